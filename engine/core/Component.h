@@ -1,0 +1,76 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Node.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace bs {
+
+// Describes a component type's scene-file fields (see ComponentRegistry.h).
+template <class T>
+class ComponentTypeBuilder;
+
+// A behaviour attached to a node. The engine calls Awake (on creation or first activation),
+// OnEnable/OnDisable, Start (once, before the first Update), Update, LateUpdate, FixedUpdate and
+// OnDestroy. An exception thrown from any of them is logged with the node's name.
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    ~Component() override;
+
+    Node* GetNode() const { return _node; }
+    const std::string& Name() const override;
+    void SetName(std::string name) override;
+
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const {
+        return _node ? _node->GetComponent<T>() : nullptr;
+    }
+
+    // Delayed calls by name (scaled time).
+    void Invoke(std::string_view name, float delay, std::function<void()> fn);
+    void CancelInvoke(std::string_view name);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view name) const;
+
+    // Timed routines; each dies with this component.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    // The scene-file type name this component was registered under ("" when unregistered).
+    virtual std::string_view TypeName() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDestroy() {}
+
+    bool HasAwoken() const { return _awoken; }
+    bool HasStarted() const { return _started; }
+
+private:
+    friend class Node;
+    friend class Engine;
+    Node* _node = nullptr;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _enabledCalled = false;  // OnEnable ran and OnDisable did not yet
+    bool _started = false;
+    bool _destroyed = false;
+    int _engineIndex = -1;
+};
+
+}  // namespace bs

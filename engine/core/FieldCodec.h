@@ -1,0 +1,183 @@
+#pragma once
+#include <cmath>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/EventList.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneValue.h"
+#include "engine/math/AnimationCurve.h"
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+
+namespace bs {
+
+// How one field type reads from a scene file, writes to a dump, and fixes references in a copy.
+// Specialise for new field types; Decode throws SceneError with the value's location.
+template <class T, class Enable = void>
+struct FieldCodec;
+
+[[noreturn]] void ThrowFieldError(const SceneValue& v, const std::string& reason);
+const char* KindName(SceneValue::Kind kind);
+double DecodeNumber(const SceneValue& v);
+float DecodeFloatArrayItem(const SceneValue& v, size_t i);
+
+template <>
+struct FieldCodec<bool> {
+    static void Decode(const SceneValue& v, bool& out, LoadContext&) {
+        if (!v.IsBool()) ThrowFieldError(v, std::string("expected true or false, found ") + KindName(v.GetKind()));
+        out = v.AsBool();
+    }
+    static void Encode(SceneWriter& w, const bool& v) { w.Bool(v); }
+    static void Remap(bool&, const RefRemap&) {}
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static void Decode(const SceneValue& v, T& out, LoadContext&) {
+        double d = DecodeNumber(v);
+        if (d != std::floor(d)) ThrowFieldError(v, "expected a whole number");
+        out = T(d);
+    }
+    static void Encode(SceneWriter& w, const T& v) { w.Number(double(v)); }
+    static void Remap(T&, const RefRemap&) {}
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static void Decode(const SceneValue& v, T& out, LoadContext&) { out = T(DecodeNumber(v)); }
+    static void Encode(SceneWriter& w, const T& v) { w.Number(double(v)); }
+    static void Remap(T&, const RefRemap&) {}
+};
+
+// Enumerations are stored as their number.
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static void Decode(const SceneValue& v, T& out, LoadContext&) {
+        double d = DecodeNumber(v);
+        if (d != std::floor(d)) ThrowFieldError(v, "expected a whole number");
+        out = T(int(d));
+    }
+    static void Encode(SceneWriter& w, const T& v) { w.Number(double(int(v))); }
+    static void Remap(T&, const RefRemap&) {}
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static void Decode(const SceneValue& v, std::string& out, LoadContext&) {
+        if (!v.IsString()) ThrowFieldError(v, std::string("expected a string, found ") + KindName(v.GetKind()));
+        out = v.AsString();
+    }
+    static void Encode(SceneWriter& w, const std::string& v) { w.String(v); }
+    static void Remap(std::string&, const RefRemap&) {}
+};
+
+template <>
+struct FieldCodec<Vector2> {
+    static void Decode(const SceneValue& v, Vector2& out, LoadContext& ctx);
+    static void Encode(SceneWriter& w, const Vector2& v);
+    static void Remap(Vector2&, const RefRemap&) {}
+};
+template <>
+struct FieldCodec<Vector3> {
+    static void Decode(const SceneValue& v, Vector3& out, LoadContext& ctx);
+    static void Encode(SceneWriter& w, const Vector3& v);
+    static void Remap(Vector3&, const RefRemap&) {}
+};
+template <>
+struct FieldCodec<Color> {
+    // [r, g, b] or [r, g, b, a] on 0..1, or "#rrggbb" / "#rrggbbaa".
+    static void Decode(const SceneValue& v, Color& out, LoadContext& ctx);
+    static void Encode(SceneWriter& w, const Color& v);
+    static void Remap(Color&, const RefRemap&) {}
+};
+template <>
+struct FieldCodec<Quaternion> {
+    // Euler degrees: a number (z alone) or [x, y, z].
+    static void Decode(const SceneValue& v, Quaternion& out, LoadContext& ctx);
+    static void Encode(SceneWriter& w, const Quaternion& v);
+    static void Remap(Quaternion&, const RefRemap&) {}
+};
+template <>
+struct FieldCodec<AnimationCurve> {
+    // [[time, value], ...] (smooth tangents) or [{"time","value","inTangent","outTangent"}, ...].
+    static void Decode(const SceneValue& v, AnimationCurve& out, LoadContext& ctx);
+    static void Encode(SceneWriter& w, const AnimationCurve& v);
+    static void Remap(AnimationCurve&, const RefRemap&) {}
+};
+template <>
+struct FieldCodec<EventList> {
+    // [{"target": reference, "method": "Name"}, ...]
+    static void Decode(const SceneValue& v, EventList& out, LoadContext& ctx);
+    static void Encode(SceneWriter& w, const EventList& v);
+    static void Remap(EventList& v, const RefRemap& map);
+};
+
+void EncodeObjectReference(SceneWriter& w, const Object* o);
+
+// A reference to a node or component; null in the file is an empty reference.
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static void Decode(const SceneValue& v, Ref<T>& out, LoadContext& ctx) {
+        if (v.IsNull()) {
+            out = nullptr;
+            return;
+        }
+        Object* o = ctx.Resolve(v);
+        T* t = dynamic_cast<T*>(o);
+        if (!t) ThrowFieldError(v, "the reference does not name an object of the field's type");
+        out = t;
+    }
+    static void Encode(SceneWriter& w, const Ref<T>& v) { EncodeObjectReference(w, v.Get()); }
+    static void Remap(Ref<T>& v, const RefRemap& map) {
+        if (T* t = v.Get()) v = static_cast<T*>(map.Map(t));
+    }
+};
+
+// A loaded asset by path; null in the file is no asset.
+template <class T>
+struct FieldCodec<std::shared_ptr<const T>> {
+    static void Decode(const SceneValue& v, std::shared_ptr<const T>& out, LoadContext& ctx) {
+        if (v.IsNull()) {
+            out.reset();
+            return;
+        }
+        out = std::static_pointer_cast<const T>(ctx.LoadAsset(typeid(T), v));
+    }
+    static void Encode(SceneWriter& w, const std::shared_ptr<const T>& v);
+    static void Remap(std::shared_ptr<const T>&, const RefRemap&) {}
+};
+
+// Assets know their own path for dumps.
+template <class T>
+void FieldCodec<std::shared_ptr<const T>>::Encode(SceneWriter& w, const std::shared_ptr<const T>& v) {
+    if (!v)
+        w.Null();
+    else
+        w.String(v->AssetPath());
+}
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static void Decode(const SceneValue& v, std::vector<T>& out, LoadContext& ctx) {
+        if (!v.IsArray()) ThrowFieldError(v, std::string("expected an array, found ") + KindName(v.GetKind()));
+        std::vector<T> items(v.Size());
+        for (size_t i = 0; i < items.size(); ++i) FieldCodec<T>::Decode(*v.At(i), items[i], ctx);
+        out = std::move(items);
+    }
+    static void Encode(SceneWriter& w, const std::vector<T>& v) {
+        w.BeginArray();
+        for (auto& item : v) FieldCodec<T>::Encode(w, item);
+        w.EndArray();
+    }
+    static void Remap(std::vector<T>& v, const RefRemap& map) {
+        for (auto& item : v) FieldCodec<T>::Remap(item, map);
+    }
+};
+
+}  // namespace bs

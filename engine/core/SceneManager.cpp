@@ -1,0 +1,115 @@
+#include "engine/core/SceneManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace bs {
+
+SceneManager::SceneManager()
+    : _active(std::make_unique<Scene>("Untitled")), _persistent(std::make_unique<Scene>("DontDestroyOnLoad")) {}
+
+SceneManager::~SceneManager() {
+    for (auto& p : _pending)
+        if (p.future.valid()) p.future.wait();
+}
+
+void SceneManager::OpenScenes(std::vector<Scene*>& out) const {
+    out.push_back(_active.get());
+    out.push_back(_persistent.get());
+}
+
+void SceneManager::DestroyAll() {
+    Engine& engine = Engine::Current();
+    for (Scene* scene : {_active.get(), _persistent.get()}) {
+        while (!scene->_roots.empty()) engine.DestroyNodeTree(scene->_roots.back().get());
+    }
+}
+
+Scene& SceneManager::CreateScene(std::string name) {
+    Replace(name, nullptr);
+    return *_active;
+}
+
+void SceneManager::Replace(const std::string& name, PreparedScene* prepared) {
+    Engine& engine = Engine::Current();
+    while (!_active->_roots.empty()) engine.DestroyNodeTree(_active->_roots.back().get());
+    _active = std::make_unique<Scene>(name);
+    engine.GetTime().levelLoadTime = engine.GetTime().time;
+    if (prepared && _source) {
+        engine.BeginBuild();
+        bool ok = _source->Build(*prepared, *_active);
+        if (!ok) {
+            while (!_active->_roots.empty()) engine.DestroyNodeTree(_active->_roots.back().get());
+        }
+        engine.EndBuild();
+    }
+}
+
+bool SceneManager::LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Error("Scene '" + name + "' couldn't be loaded: it is not in the scene list.");
+        return false;
+    }
+    auto prepared = _source->Prepare(name);
+    if (!prepared) return false;
+    Replace(name, prepared.get());
+    return true;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Error("Scene '" + name + "' couldn't be loaded: it is not in the scene list.");
+        return nullptr;
+    }
+    auto op = std::make_shared<AsyncOperation>();
+    SceneSource* source = _source.get();
+    _pending.push_back({name, std::async(std::launch::async, [source, name] { return source->Prepare(name); }), op});
+    return op;
+}
+
+void SceneManager::Poll() {
+    for (size_t i = 0; i < _pending.size();) {
+        Pending& p = _pending[i];
+        if (p.future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++i;
+            continue;
+        }
+        std::shared_ptr<PreparedScene> prepared = p.future.get();
+        auto op = p.operation;
+        std::string name = p.name;
+        _pending.erase(_pending.begin() + long(i));
+        // A scene that failed to read leaves the open scene in place.
+        if (prepared) Replace(name, prepared.get());
+        op->Complete();
+    }
+}
+
+void SceneManager::DontDestroyOnLoad(Node* node) {
+    if (!node) return;
+    Node* root = node->Root();
+    if (root->_scene == _persistent.get()) return;
+    auto& roots = root->_scene->_roots;
+    auto it = std::find_if(roots.begin(), roots.end(), [&](auto& r) { return r.get() == root; });
+    if (it == roots.end()) return;
+    std::unique_ptr<Node> owned = std::move(*it);
+    roots.erase(it);
+    root->_scene = _persistent.get();
+    _persistent->_roots.push_back(std::move(owned));
+}
+
+std::vector<std::string> SceneManager::SceneNames() const {
+    return _source ? _source->SceneNames() : std::vector<std::string>{};
+}
+
+bool SceneManager::HasScene(std::string_view name) const {
+    if (!_source) return false;
+    for (auto& n : _source->SceneNames())
+        if (n == name) return true;
+    return false;
+}
+
+void SceneManager::SetSource(std::unique_ptr<SceneSource> source) { _source = std::move(source); }
+
+}  // namespace bs

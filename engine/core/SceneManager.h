@@ -1,0 +1,71 @@
+#pragma once
+#include <future>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/AsyncOperation.h"
+#include "engine/core/Scene.h"
+
+namespace bs {
+
+// A scene read and decoded off the main thread, waiting to be built.
+class PreparedScene {
+public:
+    virtual ~PreparedScene() = default;
+};
+
+// Where scenes come from: the scene-file loader registers one.
+class SceneSource {
+public:
+    virtual ~SceneSource() = default;
+    virtual std::vector<std::string> SceneNames() const = 0;
+    // Any thread. Returns null (after logging the reason) when the scene cannot be read.
+    virtual std::shared_ptr<PreparedScene> Prepare(const std::string& name) = 0;
+    // Main thread: builds the prepared nodes as roots of the active scene. False (logged) on failure.
+    virtual bool Build(PreparedScene& prepared, Scene& into) = 0;
+};
+
+class SceneManager {
+public:
+    SceneManager();
+    ~SceneManager();
+
+    Scene* ActiveScene() const { return _active.get(); }
+    Scene& DontDestroyScene() { return *_persistent; }
+    // Every open scene: the active one, then the one that survives loads.
+    void OpenScenes(std::vector<Scene*>& out) const;
+
+    // Replaces the active scene by a new empty one with this name.
+    Scene& CreateScene(std::string name);
+    // Loads by name, replacing the open scene. False (logged) when it cannot be loaded.
+    bool LoadScene(const std::string& name);
+    // Reads off the main thread, builds on it in a later frame. Null (logged) for an unknown name.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    void DontDestroyOnLoad(Node* node);
+
+    std::vector<std::string> SceneNames() const;
+    bool HasScene(std::string_view name) const;
+    void SetSource(std::unique_ptr<SceneSource> source);
+    SceneSource* Source() const { return _source.get(); }
+
+    // Engine: finishes asynchronous loads whose reading is done.
+    void Poll();
+    void DestroyAll();
+
+private:
+    void Replace(const std::string& name, PreparedScene* prepared);
+
+    std::unique_ptr<Scene> _active;
+    std::unique_ptr<Scene> _persistent;
+    std::unique_ptr<SceneSource> _source;
+    struct Pending {
+        std::string name;
+        std::future<std::shared_ptr<PreparedScene>> future;
+        std::shared_ptr<AsyncOperation> operation;
+    };
+    std::vector<Pending> _pending;
+};
+
+}  // namespace bs

@@ -1,0 +1,54 @@
+#include "engine/input/Camera.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+
+namespace bs {
+
+Camera* Camera::Main() {
+    Camera* first = nullptr;
+    for (Component* c : Engine::Current().LiveComponents()) {
+        auto* cam = dynamic_cast<Camera*>(c);
+        if (!cam || !cam->IsActiveAndEnabled()) continue;
+        if (cam->isMain) return cam;
+        if (!first) first = cam;
+    }
+    return first;
+}
+
+float Camera::Aspect() const {
+    const Engine& e = Engine::Current();
+    return float(e.ScreenWidth()) / float(e.ScreenHeight());
+}
+
+float Camera::WorldUnitsPerPixel() const { return orthographicSize * 2.0f / float(Engine::Current().ScreenHeight()); }
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    const Engine& e = Engine::Current();
+    float upp = WorldUnitsPerPixel();
+    Vector3 local{(screen.x - e.ScreenWidth() * 0.5f) * upp, (screen.y - e.ScreenHeight() * 0.5f) * upp, screen.z};
+    return GetNode()->TransformPoint(local);
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    const Engine& e = Engine::Current();
+    Vector3 local = GetNode()->InverseTransformPoint(world);
+    float upp = WorldUnitsPerPixel();
+    return {local.x / upp + e.ScreenWidth() * 0.5f, local.y / upp + e.ScreenHeight() * 0.5f, local.z};
+}
+
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+    Vector3 origin = ScreenToWorldPoint({screen.x, screen.y, nearClip});
+    Vector3 dir = (GetNode()->Rotation() * Vector3{0, 0, 1}).Normalized();
+    return {origin, dir};
+}
+
+void Camera::Describe(ComponentTypeBuilder<Camera>& t) {
+    t.Field("orthographicSize", &Camera::orthographicSize)
+        .Field("nearClip", &Camera::nearClip)
+        .Field("farClip", &Camera::farClip)
+        .Field("isMain", &Camera::isMain)
+        .Field("backgroundColor", &Camera::backgroundColor);
+}
+
+}  // namespace bs

@@ -1,0 +1,35 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
+
+namespace bs {
+
+struct Ray {
+    Vector3 origin;
+    Vector3 direction;  // unit length
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+// An orthographic camera looking along +z. orthographicSize is half the view height in world units.
+class Camera : public Component {
+public:
+    static Camera* Main();  // the first enabled camera marked main, else the first enabled camera
+
+    float orthographicSize = 5;
+    float nearClip = 0.3f;
+    float farClip = 1000;
+    bool isMain = true;
+    Color backgroundColor{0.1f, 0.1f, 0.15f, 1};
+
+    float Aspect() const;
+    // (screen x, screen y, depth from the camera along its view) -> world point.
+    Vector3 ScreenToWorldPoint(Vector3 screen) const;
+    Vector3 WorldToScreenPoint(Vector3 world) const;  // z = depth from the camera
+    Ray ScreenPointToRay(Vector3 screen) const;
+    float WorldUnitsPerPixel() const;
+
+    static void Describe(ComponentTypeBuilder<Camera>& t);
+};
+
+}  // namespace bs
