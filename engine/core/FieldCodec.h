@@ -1,6 +1,7 @@
 #pragma once
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -161,6 +162,29 @@ void FieldCodec<std::shared_ptr<const T>>::Encode(SceneWriter& w, const std::sha
     else
         w.String(v->AssetPath());
 }
+
+// An optional value; null in the file (or a missing member) leaves it empty.
+template <class T>
+struct FieldCodec<std::optional<T>> {
+    static void Decode(const SceneValue& v, std::optional<T>& out, LoadContext& ctx) {
+        if (v.IsNull()) {
+            out.reset();
+            return;
+        }
+        T value{};
+        FieldCodec<T>::Decode(v, value, ctx);
+        out = std::move(value);
+    }
+    static void Encode(SceneWriter& w, const std::optional<T>& v) {
+        if (v)
+            FieldCodec<T>::Encode(w, *v);
+        else
+            w.Null();
+    }
+    static void Remap(std::optional<T>& v, const RefRemap& map) {
+        if (v) FieldCodec<T>::Remap(*v, map);
+    }
+};
 
 template <class T>
 struct FieldCodec<std::vector<T>> {

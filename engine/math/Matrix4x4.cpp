@@ -37,6 +37,16 @@ Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
 }
 
 Matrix4x4 Matrix4x4::InverseAffine() const {
+    // A flattened axis (scale 0 on it, as a panel squashed to z = 0) has no inverse: stand in a
+    // unit axis orthogonal to the other two, so the other axes still invert.
+    Vector3 cx = GetColumn3(0), cy = GetColumn3(1), cz = GetColumn3(2);
+    const float EPS = 1e-12f;
+    if (cz.SqrLength() < EPS && cx.SqrLength() >= EPS && cy.SqrLength() >= EPS) {
+        Matrix4x4 fixed = *this;
+        Vector3 n = Vector3::Cross(cx, cy).Normalized();
+        fixed.m[2][0] = n.x; fixed.m[2][1] = n.y; fixed.m[2][2] = n.z;
+        return fixed.InverseAffine();
+    }
     // Inverse of the upper 3x3 by cofactors, then the translation.
     float a = m[0][0], b = m[1][0], c = m[2][0];
     float d = m[0][1], e = m[1][1], f = m[2][1];
