@@ -1,0 +1,41 @@
+#include "engine/audio/ClipLoader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/audio/OggDecoder.h"
+#include "engine/audio/WavDecoder.h"
+
+namespace bs {
+
+std::string ClipNameFromPath(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
+ClipResult DecodeClip(std::span<const uint8_t> bytes, const std::string& source, int targetRate) {
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return DecodeOgg(bytes, source, targetRate);
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) return DecodeWav(bytes, source, targetRate);
+    if (bytes.empty()) return ClipResult::Fail(source, "empty file");
+    return ClipResult::Fail(source, "not a WAV or Ogg Vorbis file");
+}
+
+ClipResult LoadClip(const std::string& path, int targetRate) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return ClipResult::Fail(path, std::string("cannot open: ") + std::strerror(errno));
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[1 << 16];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return ClipResult::Fail(path, "read error");
+    return DecodeClip(bytes, path, targetRate);
+}
+
+}  // namespace bs

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "engine/audio/AudioFormat.h"
+#include "engine/audio/ClipResult.h"
+
+namespace bs {
+
+// Decodes WAV or Ogg Vorbis by the file's leading bytes (not its extension). Safe on any thread.
+ClipResult DecodeClip(std::span<const uint8_t> bytes, const std::string& source, int targetRate = MIXER_RATE);
+
+// Reads and decodes a file; errors carry the path.
+ClipResult LoadClip(const std::string& path, int targetRate = MIXER_RATE);
+
+// "assets/audio/loops/Tuba.wav" -> "Tuba".
+std::string ClipNameFromPath(const std::string& path);
+
+}  // namespace bs

@@ -1,0 +1,36 @@
+#include "engine/audio/Limiter.h"
+
+#include <cmath>
+
+namespace bs {
+
+Limiter::Limiter(int sampleRate)
+    : _holdFrames(static_cast<int>(HOLD_SECONDS * sampleRate)),
+      _release(std::exp(-1.0f / (RELEASE_SECONDS * static_cast<float>(sampleRate)))) {}
+
+void Limiter::Process(float* s, int frames) {
+    float env = _envelope;
+    int hold = _hold;
+    for (int i = 0; i < frames; ++i) {
+        const float peak = std::fmax(std::fabs(s[2 * i]), std::fabs(s[2 * i + 1]));
+        if (peak >= env) {
+            env = peak;
+            hold = _holdFrames;
+        } else if (hold > 0) {
+            --hold;
+        } else {
+            env *= _release;
+        }
+        if (env > THRESHOLD) {
+            const float g = THRESHOLD / env;
+            s[2 * i] *= g;
+            s[2 * i + 1] *= g;
+        } else {
+            env = 0;  // below the threshold the envelope is irrelevant; dropping it avoids denormals
+        }
+    }
+    _envelope = env;
+    _hold = hold;
+}
+
+}  // namespace bs

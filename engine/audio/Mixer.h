@@ -1,0 +1,130 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioFormat.h"
+#include "engine/audio/Limiter.h"
+#include "engine/audio/MixerCommand.h"
+#include "engine/audio/SpscRing.h"
+#include "engine/audio/TripleBuffer.h"
+#include "engine/audio/Voice.h"
+#include "engine/audio/VoiceHandle.h"
+
+namespace bs {
+
+// Mixes a fixed pool of voices into 48 kHz stereo float.
+//
+// Two sides. The main thread calls Play / Set* / Stop; these are collected and EndFrame() publishes
+// them as one batch through a lock-free ring, which the audio thread applies at the start of its
+// next Render() call, so every voice started in one frame starts on the same output sample. The
+// audio thread hands back each voice's state through a lock-free triple buffer; queries read the
+// latest copy. Render() never allocates, locks or frees: clips are released on the main thread
+// once the published state shows their voice has ended.
+//
+// Volume, pan, mute and stop changes ramp linearly over RAMP_SECONDS so they never click; a voice
+// that starts at frame 0 starts at full gain (the clip's own attack shapes it), one that starts
+// mid-clip ramps in. The master bus ends in a Limiter.
+//
+// The audio device must be closed before the mixer is destroyed.
+class Mixer {
+public:
+    static constexpr int MAX_VOICES = 128;
+    static constexpr float RAMP_SECONDS = 0.005f;
+    static constexpr size_t QUEUE_CAPACITY = 16384;  // commands in flight
+    static constexpr float MIN_PITCH = 0.01f;
+    static constexpr float MAX_PITCH = 16.0f;
+
+    explicit Mixer(int sampleRate = MIXER_RATE);
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    int SampleRate() const { return _rate; }
+    int RampFrames() const { return _rampFrames; }
+
+    // --- main thread ---
+    // An invalid handle (and a logged warning) when the clip is null or every voice is busy.
+    VoiceHandle Play(ClipPtr clip, const VoiceParams& params = {});
+    void SetVolume(VoiceHandle voice, float volume);
+    void SetPan(VoiceHandle voice, float pan);
+    void SetPitch(VoiceHandle voice, float pitch);
+    void SetMute(VoiceHandle voice, bool mute);
+    void Stop(VoiceHandle voice);
+    void StopAll();
+    // True from Play until Stop, or until the published state shows a one-shot has finished.
+    bool IsPlaying(VoiceHandle voice) const;
+    // Position in the clip, in seconds, as of the last published state (the start time until then).
+    double TimeSeconds(VoiceHandle voice) const;
+    void SetMasterVolume(float volume);
+    float MasterVolume() const { return _masterVolume; }
+    // Publishes this frame's commands as one batch and releases clips of voices that have ended.
+    void EndFrame();
+    // Voices holding a slot (playing, ramping out, or started and not yet seen by the audio thread).
+    int BusyVoices() const;
+    // Output frames rendered, as of the last published state.
+    uint64_t RenderedFrames() const;
+
+    // --- audio thread ---
+    // Interleaved stereo.
+    void Render(float* out, int frames);
+
+private:
+    struct Slot {
+        ClipPtr clip;
+        uint32_t serial = 0;
+        uint64_t startBatch = 0;  // batch carrying the Play
+        uint64_t lastBatch = 0;   // batch carrying the latest command
+        double startTime = 0;
+        bool busy = false;
+        bool stopped = false;
+    };
+    struct VoiceStatus {
+        uint32_t serial = 0;
+        bool active = false;
+        int64_t pos = 0;
+        uint32_t frac = 0;
+    };
+    struct Status {
+        uint64_t batch = 0;  // last batch applied
+        uint64_t frames = 0;
+        std::array<VoiceStatus, MAX_VOICES> voices{};
+    };
+
+    Slot* Find(VoiceHandle voice);
+    const Slot* Find(VoiceHandle voice) const;
+    void Queue(MixerCommand command, Slot* slot);
+    const Status& Latest() const;
+    void Reclaim();
+    void Apply(const MixerCommand& command);
+
+    int _rate;
+    int _rampFrames;
+
+    // Main thread.
+    std::array<Slot, MAX_VOICES> _slots{};
+    std::vector<MixerCommand> _pending;
+    uint64_t _batch = 1;  // the batch being collected
+    uint32_t _nextSerial = 1;
+    size_t _nextSlot = 0;
+    float _masterVolume = 1;
+    bool _warnedFull = false;
+    mutable TripleBuffer<Status> _status;
+
+    // Shared.
+    SpscRing<MixerCommand, QUEUE_CAPACITY> _queue;
+
+    // Audio thread.
+    std::array<Voice, MAX_VOICES> _voices{};
+    Limiter _limiter;
+    uint64_t _appliedBatch = 0;
+    uint64_t _framesRendered = 0;
+    float _masterGain = 1;
+    float _masterTarget = 1;
+    float _masterDelta = 0;
+    int _masterRampLeft = 0;
+};
+
+}  // namespace bs

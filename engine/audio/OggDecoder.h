@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "engine/audio/AudioFormat.h"
+#include "engine/audio/ClipResult.h"
+
+namespace bs {
+
+// Decodes an Ogg Vorbis stream held in memory (mono or stereo). A file cut short (a partial last
+// page, or no end-of-stream page) or with corrupt pages is an error, not a silently shorter clip.
+// Resamples to targetRate (0 keeps the stream's rate).
+ClipResult DecodeOgg(std::span<const uint8_t> bytes, const std::string& source, int targetRate = MIXER_RATE);
+
+}  // namespace bs
