@@ -19,7 +19,7 @@ void Limiter::Process(float* s, int frames) {
         } else if (hold > 0) {
             --hold;
         } else {
-            env *= _release;
+            env = std::fmax(peak, env * _release);  // never below the sample in hand
         }
         if (env > THRESHOLD) {
             const float g = THRESHOLD / env;
