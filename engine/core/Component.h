@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
@@ -57,6 +58,10 @@ public:
     virtual void LateUpdate() {}
     virtual void FixedUpdate() {}
     virtual void OnDestroy() {}
+
+    // Scene-data checks the loader runs once a scene's fields are set, before anything wakes up;
+    // each problem found is one line naming what is wrong. A scene with problems does not load.
+    virtual void CheckSceneData(std::vector<std::string>& problems) const { (void)problems; }
 
     bool HasAwoken() const { return _awoken; }
     bool HasStarted() const { return _started; }

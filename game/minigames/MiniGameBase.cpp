@@ -1,0 +1,7 @@
+#include "game/minigames/MiniGameBase.h"
+
+namespace bs {
+
+MiniGameBase* MiniGameBase::Instance = nullptr;
+
+}  // namespace bs

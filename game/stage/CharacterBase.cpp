@@ -1,0 +1,178 @@
+#include "game/stage/CharacterBase.h"
+
+#include <stdexcept>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/rig/RigRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "game/stage/CharactersCarousel.h"
+#include "game/stage/DragNDropSpot.h"
+
+namespace bs {
+
+namespace {
+constexpr float TAP_VOLUME = 0.9f;
+constexpr float TAP_SCALE = 1.1f;
+constexpr float TAP_DURATION = 0.1f;
+constexpr float DUCK_VOLUME = 0.05f;
+constexpr float DRAG_ALPHA = 0.5f;
+}  // namespace
+
+std::optional<float> CharacterBase::ChannelPan(int channel) {
+    static constexpr float PANS[8] = {-0.9f, 0.9f, -0.9f, 0.0f, 0.9f, -0.9f, 0.0f, 0.9f};
+    if (channel < 0 || channel > 7) return std::nullopt;
+    return PANS[channel];
+}
+
+std::optional<float> CharacterBase::ChannelLevel(int channel) {
+    static constexpr float LEVELS[8] = {0.2f, 0.2f, 0.45f, 1.0f, 0.45f, 0.9f, 0.9f, 0.9f};
+    if (channel < 0 || channel > 7) return std::nullopt;
+    return LEVELS[channel];
+}
+
+AudioSource* CharacterBase::GetAudioSource() const {
+    if (AudioSource* a = _audioSource.Get()) return a;
+    return GetComponent<AudioSource>();
+}
+
+Image* CharacterBase::LockImage() const { return _lockImage.Get(); }
+bool CharacterBase::HasTemporaryCanvas() const { return bool(_temporaryCanvas); }
+
+void CharacterBase::Start() { SetUp(); }
+
+void CharacterBase::SetUp() {
+    if (_setUp) return;
+    _setUp = true;
+    Node* node = GetNode();
+    _rectTransform = node;
+    _audioSource = GetComponent<AudioSource>();
+    _boxCollider = GetComponent<BoxCollider2D>();
+    _rig = node->GetComponentInChildren<RigRenderer>(true);
+    if (RigRenderer* rig = _rig.Get()) {
+        _defaultColor = rig->GetColor();
+        if (Node* first = node->Child(0)) first->SetName(rig->SkeletonDataName());
+    }
+    if (!_lockImage) {
+        Node* first = node->Child(0);
+        Node* firstOfFirst = first ? first->Child(0) : nullptr;
+        if (firstOfFirst) _lockImage = firstOfFirst->GetComponent<Image>();
+    }
+    _initialScale = node->LocalScale();
+    SetIsLocked(_isLocked);
+}
+
+void CharacterBase::SetPlace(CharacterPlace place) {
+    _place = place;
+    try {
+        if (place == CharacterPlace::InSpot) {
+            GetAudioSource()->SetVolume(1);
+            _rig->AnimationState().SetAnimation(1, true);
+        } else if (place == CharacterPlace::InCarousel) {
+            GetAudioSource()->SetVolume(0);
+            _rig->AnimationState().SetAnimation(0, true);
+        }
+    } catch (const std::exception& e) {
+        Log::Error(Name() + " | " + e.what(), this);
+        throw;
+    }
+}
+
+void CharacterBase::SetIsLocked(bool locked) {
+    _isLocked = locked;
+    if (RigRenderer* rig = _rig.Get()) {
+        rig->SetMaterial(locked ? _locked : _default);
+        rig->SetTimeScale(locked ? 0.0f : 1.0f);
+    }
+    if (Image* lock = _lockImage.Get()) lock->SetEnabled(locked);
+}
+
+void CharacterBase::ApplySound(int spotChannel) {
+    std::optional<float> pan = ChannelPan(spotChannel);
+    if (!pan) return;
+    AudioSource* audio = GetAudioSource();
+    audio->SetPanStereo(*pan);
+    audio->SetVolume(*ChannelLevel(spotChannel));
+}
+
+void CharacterBase::OnTap() {
+    if (_place != CharacterPlace::InCarousel) return;
+    if (CharactersCarousel::Instance) CharactersCarousel::Instance->Interacted();
+    GetAudioSource()->SetVolume(TAP_VOLUME);
+    if (!(_scaleTween.IsActive() && _scaleTween.IsPlaying()))
+        _scaleTween = Tweens::LocalScale(GetNode(), _initialScale * TAP_SCALE, TAP_DURATION);
+}
+
+void CharacterBase::CancelDrag() {
+    if (_place != CharacterPlace::InCarousel) return;
+    GetNode()->SetLocalScale(_initialScale);
+    GetAudioSource()->SetVolume(0);
+}
+
+void CharacterBase::StartDrag() {
+    if (CharactersCarousel::Instance) CharactersCarousel::Instance->Interacted();
+    if (_place == CharacterPlace::InCarousel && !CurrentSpot) {
+        Node* n = GetNode();
+        DragStartPos = {n->AnchoredPosition().x, n->AnchoredPosition().y, 0};
+        DragStartParent = n->Parent();
+        DragStartSiblingIndex = n->SiblingIndex();
+    }
+}
+
+void CharacterBase::MuteAudio(bool forceMute) {
+    AudioSource* audio = GetAudioSource();
+    if (forceMute) audio->SetMute(true);
+    _lastVolume = audio->Volume();
+    audio->SetVolume(DUCK_VOLUME);
+}
+
+void CharacterBase::UnmuteAudio() {
+    AudioSource* audio = GetAudioSource();
+    audio->SetMute(false);
+    audio->SetVolume(_lastVolume);
+}
+
+void CharacterBase::SetOpacity(bool flag) {
+    if (RigRenderer* rig = _rig.Get())
+        rig->SetColor({_defaultColor.r, _defaultColor.g, _defaultColor.b, flag ? DRAG_ALPHA : _defaultColor.a});
+}
+
+void CharacterBase::CheckSceneData(std::vector<std::string>& problems) const {
+    const Node* n = GetNode();
+    if (!n->GetComponent<AudioSource>()) problems.push_back("character '" + n->Name() + "' has no audio player");
+    if (!n->GetComponent<BoxCollider2D>()) problems.push_back("character '" + n->Name() + "' has no box collider");
+    if (!n->GetComponentInChildren<RigRenderer>(true))
+        problems.push_back("character '" + n->Name() + "' has no rig renderer");
+    if (_isLocked) {
+        bool hasLock = bool(_lockImage);
+        if (!hasLock) {
+            const Node* first = n->Child(0);
+            const Node* firstOfFirst = first ? first->Child(0) : nullptr;
+            hasLock = firstOfFirst && firstOfFirst->GetComponent<Image>();
+        }
+        if (!hasLock) problems.push_back("locked character '" + n->Name() + "' has no lock image");
+    }
+}
+
+void CharacterBase::Describe(ComponentTypeBuilder<CharacterBase>& t) {
+    t.Field("CharacterType", &CharacterBase::CharacterType)
+        .Field("_locked", &CharacterBase::_locked)
+        .Field("_default", &CharacterBase::_default)
+        .Field("_lockImage", &CharacterBase::_lockImage)
+        .Field("_isLocked", &CharacterBase::_isLocked)
+        .State("DragStartPos", &CharacterBase::DragStartPos)
+        .State("DragStartParent", &CharacterBase::DragStartParent)
+        .State("DragStartSiblingIndex", &CharacterBase::DragStartSiblingIndex)
+        .State("CurrentSpot", &CharacterBase::CurrentSpot)
+        .State("_place", &CharacterBase::_place)
+        .State("_initialScale", &CharacterBase::_initialScale)
+        .State("_lastVolume", &CharacterBase::_lastVolume)
+        .State("_defaultColor", &CharacterBase::_defaultColor)
+        .Method("TryUnlock", &CharacterBase::TryUnlock)
+        .Method("OnUnlock", &CharacterBase::OnUnlock);
+}
+
+}  // namespace bs

@@ -1,0 +1,99 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/math/Color.h"
+#include "engine/tween/Tween.h"
+#include "game/stage/CharacterType.h"
+
+namespace bs {
+
+class AudioSource;
+class BoxCollider2D;
+class Canvas;
+class DragNDropSpot;
+class Image;
+class RigRenderer;
+
+// One musician of the band: its place (carousel or spot), lock look, tap feedback, ducking, the
+// moves between carousel and spots and the unlock reveal. Its instrument loop plays from the scene
+// start; the character is heard because its volume goes up on a spot.
+class CharacterBase : public Component {
+public:
+    // --- fields, in declared order ---
+    bs::CharacterType CharacterType = bs::CharacterType::Trambon;
+    Vector3 DragStartPos{};
+    Ref<Node> DragStartParent;
+    int DragStartSiblingIndex = 0;
+    Node* RectTransform() const { return _rectTransform; }
+    Ref<DragNDropSpot> CurrentSpot;
+
+    // --- properties ---
+    CharacterPlace Place() const { return _place; }
+    void SetPlace(CharacterPlace place);
+    bool IsLocked() const { return _isLocked; }
+    void SetIsLocked(bool locked);
+    AudioSource* GetAudioSource() const;
+    RigRenderer* Rig() const { return _rig.Get(); }
+    Vector3 InitialScale() const { return _initialScale; }
+    Image* LockImage() const;
+    bool HasTemporaryCanvas() const;
+    bool IsRevealing() const { return _revealing; }
+
+    // --- tap, drag, ducking ---
+    void OnTap();
+    void CancelDrag();
+    void StartDrag();
+    void MuteAudio(bool forceMute);
+    void UnmuteAudio();
+    void SetOpacity(bool flag);
+
+    // --- moves between carousel and spots ---
+    void EndDrag(DragNDropSpot* spot, std::optional<Vector3> dragEndPos);
+    void BackToCarousel(std::optional<Vector3> dragEndPos, CharacterBase* whoReplaced);
+    void ForceBackToCarousel();
+
+    // --- unlock reveal ---
+    void OnUnlock();
+    void TryUnlock() { OnUnlock(); }
+
+    // Pan and level of each spot channel (0..7); other channels change nothing.
+    static std::optional<float> ChannelPan(int channel);
+    static std::optional<float> ChannelLevel(int channel);
+
+    void Start() override;
+    void CheckSceneData(std::vector<std::string>& problems) const override;
+    static void Describe(ComponentTypeBuilder<CharacterBase>& t);
+
+private:
+    void ApplySound(int spotChannel);
+    void SetOnSpot(DragNDropSpot* spot, bool shouldRealign);
+    void ForceUndoDragNDrop();
+    void SetUp();
+    void RevealStepA();
+    void RevealStepB();
+    void RevealStepC();
+    void RevealStepD();
+    void RevealStepE();
+
+    Node* _rectTransform = nullptr;
+    Ref<RigRenderer> _rig;
+    Color _defaultColor{};
+    Ref<AudioSource> _audioSource;
+    Ref<BoxCollider2D> _boxCollider;
+    CharacterPlace _place = CharacterPlace::InCarousel;
+    Vector3 _initialScale{1, 1, 1};
+    float _lastVolume = 0;
+    TweenHandle _scaleTween;
+    std::string _locked = "locked";
+    std::string _default = "default";
+    Ref<Image> _lockImage;
+    bool _isLocked = false;
+    Ref<Canvas> _temporaryCanvas;
+    Vector3 _revealStartPosition{};
+    bool _revealing = false;
+    bool _setUp = false;
+};
+
+}  // namespace bs

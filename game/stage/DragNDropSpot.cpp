@@ -1,0 +1,59 @@
+#include "game/stage/DragNDropSpot.h"
+
+#include <algorithm>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiTweens.h"
+#include "game/minigames/MiniGameBase.h"
+#include "game/stage/CharacterBase.h"
+
+namespace bs {
+
+std::vector<DragNDropSpot*> DragNDropSpot::Spots;
+TweenHandle DragNDropSpot::HideGlowTween;
+
+void DragNDropSpot::Awake() {
+    if (!_spot) _spot = GetNode()->Child(0);
+    if (std::find(Spots.begin(), Spots.end(), this) == Spots.end()) Spots.push_back(this);
+}
+
+void DragNDropSpot::OnDestroy() {
+    // The shared tween is forgotten, not stopped.
+    if (HideGlowTween.IsActive()) HideGlowTween = TweenHandle();
+    auto it = std::find(Spots.begin(), Spots.end(), this);
+    if (it != Spots.end()) Spots.erase(it);
+}
+
+void DragNDropSpot::SetCharacter(CharacterBase* character) {
+    _character = character;
+    if (character && _triggersMiniGame && MiniGameBase::Instance) MiniGameBase::Instance->ActivateMiniGame(this);
+}
+
+void DragNDropSpot::HighlightSpots() {
+    for (DragNDropSpot* spot : Spots)
+        if (Image* glow = spot->Glow()) Tweens::Color(glow, Color(1, 1, 1, 1), GLOW_DURATION).SetEase(Ease::InBounce);
+}
+
+void DragNDropSpot::UnhighlightSpots() {
+    if (HideGlowTween.IsActive() && HideGlowTween.IsPlaying()) return;
+    for (DragNDropSpot* spot : Spots)
+        if (Image* glow = spot->Glow())
+            HideGlowTween = Tweens::Color(glow, Color(1, 1, 1, 0), GLOW_DURATION).SetEase(Ease::OutBounce);
+}
+
+void DragNDropSpot::CheckSceneData(std::vector<std::string>& problems) const {
+    if (!_glow) problems.push_back("spot '" + GetNode()->Name() + "' has no glow image");
+    if (!_spot && GetNode()->ChildCount() == 0)
+        problems.push_back("spot '" + GetNode()->Name() + "' has no anchor node for its character");
+}
+
+void DragNDropSpot::Describe(ComponentTypeBuilder<DragNDropSpot>& t) {
+    t.Field("_channel", &DragNDropSpot::_channel)
+        .Field("_spot", &DragNDropSpot::_spot)
+        .Field("_triggersMiniGame", &DragNDropSpot::_triggersMiniGame)
+        .Field("_glow", &DragNDropSpot::_glow)
+        .State("_character", &DragNDropSpot::_character);
+}
+
+}  // namespace bs

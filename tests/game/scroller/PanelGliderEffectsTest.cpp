@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "tests/game/scroller/ScrollerFixture.h"
+
+namespace bs {
+namespace {
+
+class PanelGliderEffectsTest : public test::ScrollerFixture {
+protected:
+    static TransitionEffect Effect(std::string label, std::optional<AnimationCurve> curve) {
+        TransitionEffect e;
+        e.label = std::move(label);
+        e.function = std::move(curve);
+        return e;
+    }
+};
+
+TEST_F(PanelGliderEffectsTest, EachLabelDrivesItsProperty) {
+    // A curve giving 0.5 everywhere, so every label writes a recognisable value.
+    AnimationCurve half = AnimationCurve::Constant(-10000, 10000, 0.5f);
+    struct Case {
+        std::string label;
+        std::function<bool(Node*, Image*)> applied;
+    };
+    const Case cases[] = {
+        {"localPosition.z", [](Node* p, Image*) { return p->LocalPosition().z == 0.5f; }},
+        {"localScale.x", [](Node* p, Image*) { return p->LocalScale() == Vector3(0.5f, 1, 0); }},
+        {"localScale.y", [](Node* p, Image*) { return p->LocalScale() == Vector3(1, 0.5f, 0); }},
+        {"localRotation.x", [](Node* p, Image*) { return std::fabs(p->LocalEulerAngles().x - 0.5f) < 1e-3f; }},
+        {"localRotation.y", [](Node* p, Image*) { return std::fabs(p->LocalEulerAngles().y - 0.5f) < 1e-3f; }},
+        {"localRotation.z", [](Node* p, Image*) { return std::fabs(p->LocalEulerAngles().z - 0.5f) < 1e-3f; }},
+        {"color.r", [](Node*, Image* i) { return i->GetColor() == Color(0.5f, 1, 1, 1); }},
+        {"color.g", [](Node*, Image* i) { return i->GetColor() == Color(1, 0.5f, 1, 1); }},
+        {"color.b", [](Node*, Image* i) { return i->GetColor() == Color(1, 1, 0.5f, 1); }},
+        {"color.a", [](Node*, Image* i) { return i->GetColor() == Color(1, 1, 1, 0.5f); }},
+    };
+    for (const Case& c : cases) {
+        if (scroller) Object::DestroyImmediate(scroller);
+        panelNodes.clear();
+        Build(3, [&](PanelGlider& g) { g.transitionEffects = {Effect(c.label, half)}; });
+        Step();
+        for (Node* p : panelNodes) EXPECT_TRUE(c.applied(p, p->GetComponent<Image>())) << c.label;
+    }
+}
+
+TEST_F(PanelGliderEffectsTest, MissingCurveAppliesZeroAndUnknownLabelsDoNothing) {
+    Build(3, [](PanelGlider& g) { g.transitionEffects = {Effect("localScale.x", std::nullopt)}; });
+    Step();
+    for (Node* p : panelNodes) EXPECT_EQ(p->LocalScale().x, 0) << "a missing curve flattens";
+
+    for (const char* label : {"LocalScale.x", "localScale", "scale.x", "color.R", ""}) {
+        Object::DestroyImmediate(scroller);
+        panelNodes.clear();
+        Build(3, [&](PanelGlider& g) { g.transitionEffects = {Effect(label, AnimationCurve::Constant(-1e4f, 1e4f, 3))}; });
+        Step();
+        for (Node* p : panelNodes) {
+            EXPECT_EQ(p->LocalScale(), Vector3(1, 1, 1)) << label;
+            EXPECT_EQ(p->LocalPosition().z, 0) << label;
+            EXPECT_EQ(p->GetComponent<Image>()->GetColor(), Color::White()) << label;
+        }
+    }
+}
+
+TEST_F(PanelGliderEffectsTest, DisplacementDrivesTheCurveAndLaterEffectsWin) {
+    // localPosition.z = displacement / 1000: panel i of five opened on panel 2 sits at (i - 2) * 1000.
+    Build(5, [](PanelGlider& g) {
+        g.startingPanel = 2;
+        g.transitionEffects = {Effect("localPosition.z", AnimationCurve::Linear(-5000, 99, 5000, 99)),
+                               Effect("localPosition.z", AnimationCurve::Linear(-5000, -5, 5000, 5))};
+    });
+    Step();
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(panelNodes[i]->LocalPosition().z, float(i - 2), 1e-4f);
+}
+
+TEST_F(PanelGliderEffectsTest, GraphicsActivatedAfterCreationAreNotColoured) {
+    // A second image under panel 0 that is inactive when the glider wakes up.
+    Build(2, [this](PanelGlider& g) {
+        Node* late = MakeNode("Late", panelNodes[0]);
+        late->AddComponent<Image>();
+        late->SetActive(false);
+        g.transitionEffects = {Effect("color.g", AnimationCurve::Constant(-1e4f, 1e4f, 0.25f))};
+    });
+    Node* late = panelNodes[0]->FindChild("Late");
+    late->SetActive(true);
+    Step();
+    EXPECT_EQ(panelNodes[0]->GetComponent<Image>()->GetColor().g, 0.25f);
+    EXPECT_EQ(late->GetComponent<Image>()->GetColor().g, 1.0f);
+}
+
+TEST_F(PanelGliderEffectsTest, OcclusionCullingDeactivatesFarPanelsOnlyWhenMovingOrForced) {
+    Build(7, [](PanelGlider& g) {
+        g.startingPanel = 3;
+        g.useOcclusionCulling = true;
+    });
+    // |d| <= 800 + 400 stays active: panels 2, 3 and 4 (d = -1000, 0, 1000).
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(panelNodes[i]->ActiveSelf(), i >= 2 && i <= 4) << i;
+    // Not moving: a jump of the content changes nothing until the velocity shows the move.
+    glider->GoToPanel(3);
+    Step(5);
+    Nudge(-1000);
+    glider->velocity = {};
+    glider->OnOcclusionCulling(false);
+    EXPECT_FALSE(panelNodes[5]->ActiveSelf());
+    glider->OnOcclusionCulling(true);
+    EXPECT_TRUE(panelNodes[5]->ActiveSelf());
+    EXPECT_FALSE(panelNodes[2]->ActiveSelf());
+    EXPECT_EQ(glider->NumberOfPanels(), 7) << "inactive panels still count";
+}
+
+TEST_F(PanelGliderEffectsTest, HorizontalListWrapsOnePanelPerFrame) {
+    Build(5, [](PanelGlider& g) {
+        g.startingPanel = 2;
+        g.infinitelyScroll = true;
+        g.infiniteScrollingEndSpacing = 0.25f;
+    });
+    EXPECT_FLOAT_EQ(glider->contentLength, 4800 + 200);
+    Nudge(-1600);  // panels 0 and 1 are now more than half the content (2400) left of the centre
+    glider->velocity = {1, 0};
+    glider->OnInfiniteScrolling(false);
+    EXPECT_EQ(content->Child(4), panelNodes[0]) << "one panel wrapped to the end";
+    EXPECT_EQ(content->Child(0), panelNodes[1]) << "the other waits for a later frame";
+    EXPECT_FLOAT_EQ(panelNodes[0]->AnchoredPosition().x, 400 + 5000);
+    glider->OnInfiniteScrolling(false);
+    EXPECT_EQ(content->Child(4), panelNodes[1]);
+    glider->velocity = {};
+    Vector2 before = panelNodes[2]->AnchoredPosition();
+    Nudge(-5000);
+    glider->OnInfiniteScrolling(false);
+    EXPECT_EQ(panelNodes[2]->AnchoredPosition(), before) << "a still content wraps nothing unless forced";
+}
+
+TEST_F(PanelGliderEffectsTest, VerticalListWrapsEveryPanelInOneFrameAndKeepsChildOrder) {
+    Build(5, [](PanelGlider& g) {
+        g.movementAxis = PanelGlider::MovementAxis::Vertical;
+        g.startingPanel = 2;
+        g.infinitelyScroll = true;
+    });
+    // Panels are 400 tall, 500 apart; the content is 2400 tall.
+    Nudge(0, -1000);  // panels 0 and 1 are more than 1200 below the centre
+    glider->OnInfiniteScrolling(true);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(content->Child(size_t(i)), panelNodes[i]);
+    int wrapped = 0;
+    for (int i = 0; i < 5; ++i)
+        if (panelNodes[i]->AnchoredPosition().y > 2400) ++wrapped;
+    EXPECT_EQ(wrapped, 2) << "both panels beyond half the content wrapped at once";
+}
+
+}  // namespace
+}  // namespace bs

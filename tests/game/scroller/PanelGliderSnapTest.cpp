@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Time.h"
+#include "tests/game/scroller/ScrollerFixture.h"
+
+namespace bs {
+namespace {
+
+using Snap = PanelGlider::SnapTarget;
+using Dir = PanelGlider::Direction;
+
+class PanelGliderSnapTest : public test::ScrollerFixture {
+protected:
+    // Five 800-wide panels, 1000 apart, opened on panel 2: panel i sits 1000 * (i - 2) from the centre.
+    PanelGlider* BuildFive(std::function<void(PanelGlider&)> extra = {}) {
+        return Build(5, [extra](PanelGlider& g) {
+            g.startingPanel = 2;
+            if (extra) extra(g);
+        });
+    }
+};
+
+TEST_F(PanelGliderSnapTest, LaysOutPanelsAndOpensOnTheStartingPanel) {
+    BuildFive();
+    EXPECT_FLOAT_EQ(glider->size.x, 800);
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(panelNodes[i]->AnchoredPosition().x, 1000.0f * i + 400);
+    EXPECT_FLOAT_EQ(content->SizeDelta().x, 800 * 1.25f * 5 - 0.25f * 800);
+    EXPECT_FLOAT_EQ(content->AnchoredPosition().x, -2000);
+    EXPECT_EQ(glider->CurrentPanel(), 2);
+    EXPECT_FLOAT_EQ(glider->DisplacementFromCenter(2).Length(), 0);
+    EXPECT_FLOAT_EQ(glider->DisplacementFromCenter(4).x, 2000);
+    EXPECT_FLOAT_EQ(glider->DistBetweenElements(), 1000);
+    EXPECT_NEAR(glider->DistBetweenElementsGlobal(), 1000.0f / 108.0f, 1e-3f);
+}
+
+TEST_F(PanelGliderSnapTest, SelectionFollowsSnapTargetReleaseDirectionAndMinimumSpeed) {
+    struct Case {
+        Snap snap;
+        Dir direction;
+        float dx;            // how far the content was moved before release
+        float releaseSpeed;  // with minimumSwipeSpeed 50
+        int expected;
+    };
+    const Case cases[] = {
+        {Snap::Next, Dir::Left, -300, 500, 3},     // moving on to the next panel
+        {Snap::Next, Dir::Left, 300, 500, 2},      // swiped back: no row matches, the nearest
+        {Snap::Next, Dir::Right, 300, 500, 1},
+        {Snap::Next, Dir::Right, -300, 500, 2},
+        {Snap::Next, Dir::Left, -700, 500, 3},     // panel 3 already crossed: it is the nearest
+        {Snap::Previous, Dir::Right, -300, 500, 3},
+        {Snap::Previous, Dir::Left, 300, 500, 1},
+        {Snap::Previous, Dir::Left, -300, 500, 2},
+        {Snap::Nearest, Dir::Left, -300, 500, 2},
+        {Snap::Nearest, Dir::Left, -700, 500, 3},
+        {Snap::Next, Dir::Left, -300, 50, 2},      // at the minimum speed: the nearest
+        {Snap::Next, Dir::Left, -300, 51, 3},
+    };
+    for (const Case& c : cases) {
+        Object::DestroyImmediate(scroller);
+        panelNodes.clear();
+        BuildFive([&](PanelGlider& g) {
+            g.snapTarget = c.snap;
+            g.minimumSwipeSpeed = 50;
+        });
+        Nudge(c.dx);
+        glider->releaseDirection = c.direction;
+        glider->releaseSpeed = c.releaseSpeed;
+        glider->selected = false;
+        glider->SelectTargetPanel();
+        EXPECT_EQ(glider->TargetPanel(), c.expected)
+            << "snap " << int(c.snap) << " dir " << int(c.direction) << " dx " << c.dx << " speed " << c.releaseSpeed;
+        EXPECT_TRUE(glider->selected);
+    }
+}
+
+TEST_F(PanelGliderSnapTest, ThresholdSpeedMinusOneSelectsInTheFirstFrameAfterTheDrag) {
+    BuildFive();
+    PointerEventData e;
+    glider->OnBeginDrag(e);
+    EXPECT_FALSE(glider->selected);
+    scroll->velocity = {-3000, 0};
+    glider->OnEndDrag(e);
+    EXPECT_EQ(glider->releaseDirection, Dir::Left);
+    EXPECT_FLOAT_EQ(glider->releaseSpeed, 3000);
+    Step();
+    EXPECT_TRUE(glider->selected) << "selected at once whatever the scroll view's speed";
+}
+
+TEST_F(PanelGliderSnapTest, PositiveThresholdWaitsForTheScrollViewToSlowDown) {
+    BuildFive([](PanelGlider& g) { g.thresholdSnappingSpeed = 200; });
+    PointerEventData e;
+    glider->OnBeginDrag(e);
+    scroll->velocity = {-1000, 0};
+    glider->OnEndDrag(e);
+    Step();
+    EXPECT_FALSE(glider->selected);
+    for (int i = 0; i < 600 && !glider->selected; ++i) {
+        EXPECT_GT(scroll->velocity.Length(), 200.0f);
+        Step();
+    }
+    EXPECT_TRUE(glider->selected);
+}
+
+TEST_F(PanelGliderSnapTest, NextAndPreviousAtTheEnds) {
+    struct Case {
+        bool infinite;
+        int start;
+        bool next;
+        int expected;
+    };
+    const Case cases[] = {{false, 4, true, 4}, {true, 4, true, 0}, {false, 0, false, 0},
+                          {true, 0, false, 4}, {false, 2, true, 3}, {false, 2, false, 1}};
+    for (const Case& c : cases) {
+        if (scroller) Object::DestroyImmediate(scroller);
+        panelNodes.clear();
+        Build(5, [&](PanelGlider& g) {
+            g.startingPanel = c.start;
+            g.infinitelyScroll = c.infinite;
+        });
+        EventLog events;
+        Listen(events);
+        if (c.next)
+            glider->GoToNextPanel();
+        else
+            glider->GoToPreviousPanel();
+        EXPECT_EQ(glider->TargetPanel(), c.expected) << c.infinite << " " << c.start << " " << c.next;
+        EXPECT_EQ(events.selected, 1) << "onPanelSelected is raised even when the target stays";
+    }
+}
+
+TEST_F(PanelGliderSnapTest, EqualDistancesPickTheLowerIndex) {
+    BuildFive();
+    Nudge(-500);  // halfway between panels 2 and 3
+    EXPECT_EQ(glider->DetermineNearestPanel(), 2);
+    Nudge(-0.01f);
+    EXPECT_EQ(glider->DetermineNearestPanel(), 3);
+}
+
+TEST_F(PanelGliderSnapTest, EventTimingOfAGlideToAnotherPanel) {
+    BuildFive();
+    EventLog events;
+    Listen(events);
+    Vector2 before = content->AnchoredPosition();
+    glider->GoToPanel(3);
+    EXPECT_EQ(events.selected, 1);
+    EXPECT_EQ(events.contentAtSelected, before) << "raised before the content moves";
+    int frames = 0;
+    while (events.changed == 0 && frames < 200) {
+        Step();
+        ++frames;
+        float d = glider->DisplacementFromCenter(3).Length();
+        if (events.changed == 0) EXPECT_GE(d, 80.0f);
+    }
+    EXPECT_EQ(events.changed, 1);
+    EXPECT_EQ(events.currentAtChanged, 3) << "CurrentPanel is set just before the event";
+    EXPECT_EQ(events.changing, frames - 1) << "every earlier frame of the glide raised onPanelChanging";
+    int changingBefore = events.changing;
+    Step(60);
+    EXPECT_EQ(events.changed, 1) << "once per arrival";
+    EXPECT_EQ(events.changing, changingBefore);
+    EXPECT_NEAR(content->AnchoredPosition().x, -3000, 0.5f) << "keeps pulling towards the target";
+}
+
+TEST_F(PanelGliderSnapTest, TargetEqualToCurrentGlidesBackWithoutChangeEvents) {
+    BuildFive();
+    EventLog events;
+    Listen(events);
+    Nudge(-300);
+    glider->GoToPanel(2);
+    Step(120);
+    EXPECT_NEAR(content->AnchoredPosition().x, -2000, 0.5f);
+    EXPECT_EQ(events.changing, 0);
+    EXPECT_EQ(events.changed, 0);
+}
+
+TEST_F(PanelGliderSnapTest, HoldingThePointerFreezesTheGlide) {
+    BuildFive();
+    glider->GoToPanel(4);
+    PointerEventData e;
+    glider->OnPointerDown(e);
+    float x = content->AnchoredPosition().x;
+    Step(30);
+    EXPECT_FLOAT_EQ(content->AnchoredPosition().x, x);
+    glider->OnPointerUp(e);
+    Step(30);
+    EXPECT_LT(content->AnchoredPosition().x, x - 100);
+}
+
+TEST_F(PanelGliderSnapTest, HardSnapSwitchesInertiaOffOnSelectionAndOnAtDragBegin) {
+    for (bool hard : {true, false}) {
+        if (scroller) Object::DestroyImmediate(scroller);
+        panelNodes.clear();
+        BuildFive([hard](PanelGlider& g) { g.hardSnap = hard; });
+        scroll->inertia = true;
+        glider->GoToPanel(1);
+        EXPECT_EQ(scroll->inertia, !hard);
+        PointerEventData e;
+        scroll->inertia = false;
+        glider->OnBeginDrag(e);
+        EXPECT_EQ(scroll->inertia, hard);
+    }
+}
+
+TEST_F(PanelGliderSnapTest, SnapsInOneFrameWhenFrameTimeTimesSpeedReachesOne) {
+    BuildFive([](PanelGlider& g) { g.snappingSpeed = 60; });
+    glider->GoToPanel(0);
+    Step(1, 1.0f / 60);
+    EXPECT_FLOAT_EQ(content->AnchoredPosition().x, 0);
+    EXPECT_EQ(glider->CurrentPanel(), 0);
+}
+
+TEST_F(PanelGliderSnapTest, ZeroLengthFrameKeepsTheMeasuredVelocity) {
+    BuildFive();
+    glider->GoToPanel(4);
+    Step(3);
+    Vector2 v = glider->velocity;
+    Vector2 prev = glider->previousContentAnchoredPosition;
+    ASSERT_GT(v.Length(), 0);
+    EXPECT_LE(v.Length(), 100.0f + 1e-3f) << "the measured velocity is capped at 100";
+    Nudge(-50);
+    Step(1, 0);
+    EXPECT_EQ(glider->velocity, v);
+    EXPECT_EQ(glider->previousContentAnchoredPosition, prev);
+    EXPECT_EQ(log->Count(LogLevel::Exception), 0u);
+}
+
+TEST_F(PanelGliderSnapTest, EmptyContentDoesNothing) {
+    Build(0);
+    Step(5);
+    EXPECT_EQ(glider->NumberOfPanels(), 0);
+    EXPECT_TRUE(glider->Panels().empty());
+    EXPECT_EQ(log->Count(LogLevel::Error) + log->Count(LogLevel::Exception), 0u);
+}
+
+}  // namespace
+}  // namespace bs
