@@ -155,6 +155,17 @@ void Mixer::SetMute(VoiceHandle voice, bool mute) {
     Queue(c, s);
 }
 
+void Mixer::SetLoop(VoiceHandle voice, bool loop) {
+    Slot* s = Find(voice);
+    if (!s || s->stopped) return;
+    MixerCommand c;
+    c.type = MixerCommand::Type::Loop;
+    c.slot = voice.slot;
+    c.serial = voice.serial;
+    c.loop = loop;
+    Queue(c, s);
+}
+
 void Mixer::Stop(VoiceHandle voice) {
     Slot* s = Find(voice);
     if (!s || s->stopped) return;
@@ -276,6 +287,7 @@ void Mixer::Apply(const MixerCommand& c) {
         case T::Pan: v.pan = c.pan; break;
         case T::Mute: v.mute = c.mute; break;
         case T::Pitch: v.SetStep(c.pitch, _rate); return;
+        case T::Loop: v.loop = c.loop; return;
         case T::Stop: {
             const float zero[2] = {0, 0};
             // Nothing heard yet, or already silent: end at once instead of ramping nothing.

@@ -52,6 +52,8 @@ public:
     void SetPan(VoiceHandle voice, float pan);
     void SetPitch(VoiceHandle voice, float pitch);
     void SetMute(VoiceHandle voice, bool mute);
+    // A one-shot made looping keeps going; a loop made one-shot ends at the clip's end.
+    void SetLoop(VoiceHandle voice, bool loop);
     void Stop(VoiceHandle voice);
     void StopAll();
     // True from Play until Stop, or until the published state shows a one-shot has finished.

@@ -8,10 +8,10 @@ class AudioClip;
 // One change the main thread asks of the audio thread. Plain data: the clip pointer stays valid
 // because the main thread keeps the clip alive until it sees the voice has ended.
 struct MixerCommand {
-    enum class Type : uint8_t { Play, Volume, Pan, Pitch, Mute, Stop, Master, EndBatch };
+    enum class Type : uint8_t { Play, Volume, Pan, Pitch, Mute, Loop, Stop, Master, EndBatch };
     Type type = Type::EndBatch;
-    bool loop = false;
-    bool mute = false;
+    bool loop = false;  // Play, Loop
+    bool mute = false;  // Play, Mute
     uint16_t slot = 0;
     uint32_t serial = 0;
     float volume = 1;  // Play, Volume, Master
