@@ -1,0 +1,102 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace bs {
+
+namespace {
+
+bool ParseNumber(const std::string& s, double& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+    size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    double dw, dh;
+    if (!ParseNumber(s.substr(0, x), dw) || !ParseNumber(s.substr(x + 1), dh)) return false;
+    if (dw < 64 || dh < 64 || dw > 16384 || dh > 16384 || dw != int(dw) || dh != int(dh)) return false;
+    w = int(dw);
+    h = int(dh);
+    return true;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "Usage: bandstage [options]\n"
+           "  --scene NAME          open this scene (NewYork, Lava, Sea, Christmas, ...)\n"
+           "  --list-scenes         print the scene names and exit\n"
+           "  --window WxH          window size in pixels (default 1280x720)\n"
+           "  --fullscreen          fill the screen\n"
+           "  --data-dir DIR        where preferences and downloads are kept\n"
+           "  --headless            no window and no audio device; fixed 1/60 s frames\n"
+           "  --seconds S           stop after S seconds of game time\n"
+           "  --script FILE         timed pointer actions (press X Y, move X Y SECONDS, release,\n"
+           "                        wait SECONDS, screenshot FILE, dump FILE; window pixels, top-left)\n"
+           "  --screenshot FILE.png write the last frame to a PNG\n"
+           "  --record-audio FILE.wav  write everything the game plays to a WAV file\n"
+           "  --dump FILE.json      write every node and component field at the end\n"
+           "  --help                this text\n";
+}
+
+std::optional<PlayerOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    PlayerOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--list-scenes") {
+            o.listScenes = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--scene") {
+            auto v = value("a scene name");
+            if (!v) return std::nullopt;
+            o.scene = *v;
+        } else if (a == "--window") {
+            auto v = value("a size WxH");
+            if (!v) return std::nullopt;
+            if (!ParseSize(*v, o.width, o.height)) {
+                error = "--window takes a size like 1280x720 (64 to 16384 pixels each way), not '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--data-dir") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.dataDir = *v;
+        } else if (a == "--seconds") {
+            auto v = value("a number of seconds");
+            if (!v) return std::nullopt;
+            double s;
+            if (!ParseNumber(*v, s) || s < 0 || s > 86400) {
+                error = "--seconds takes a number of seconds from 0 to 86400, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (a == "--script" || a == "--screenshot" || a == "--record-audio" || a == "--dump") {
+            auto v = value("a file");
+            if (!v) return std::nullopt;
+            if (a == "--script") o.script = *v;
+            if (a == "--screenshot") o.screenshot = *v;
+            if (a == "--record-audio") o.recordAudio = *v;
+            if (a == "--dump") o.dump = *v;
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace bs

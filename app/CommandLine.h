@@ -1,0 +1,28 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bs {
+
+// What the player was asked to do.
+struct PlayerOptions {
+    std::string scene;  // empty: the default scene
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    bool headless = false;
+    std::optional<std::string> dataDir;
+    std::optional<double> seconds;
+    std::optional<std::string> script;
+    std::optional<std::string> screenshot;
+    std::optional<std::string> recordAudio;
+    std::optional<std::string> dump;
+    bool help = false;
+    bool listScenes = false;
+};
+
+// Parses argv; on a bad argument returns nullopt and sets error.
+std::optional<PlayerOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();
+
+}  // namespace bs

@@ -1,0 +1,114 @@
+#include "app/Script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace bs {
+
+std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, std::string& error) {
+    std::vector<ScriptAction> out;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string verb;
+        if (!(words >> verb)) continue;
+        ScriptAction a{};
+        a.line = number;
+        auto fail = [&](const std::string& why) {
+            error = "script line " + std::to_string(number) + ": " + why;
+            return std::nullopt;
+        };
+        auto finite = [](double v) { return std::isfinite(v); };
+        if (verb == "press" || verb == "move") {
+            double x, y;
+            if (!(words >> x >> y) || !finite(x) || !finite(y)) return fail(verb + " needs X Y");
+            a.kind = verb == "press" ? ScriptAction::Kind::Press : ScriptAction::Kind::Move;
+            a.position = {float(x), float(y)};
+            if (verb == "move") {
+                double s = 0;
+                if (words >> s) {
+                    if (!finite(s) || s < 0) return fail("move duration must be 0 or more seconds");
+                    a.seconds = s;
+                }
+            }
+        } else if (verb == "release") {
+            a.kind = ScriptAction::Kind::Release;
+        } else if (verb == "wait") {
+            double s;
+            if (!(words >> s) || !finite(s) || s < 0) return fail("wait needs a number of seconds");
+            a.kind = ScriptAction::Kind::Wait;
+            a.seconds = s;
+        } else if (verb == "screenshot" || verb == "dump") {
+            if (!(words >> a.file)) return fail(verb + " needs a file name");
+            a.kind = verb == "screenshot" ? ScriptAction::Kind::Screenshot : ScriptAction::Kind::Dump;
+        } else {
+            return fail("unknown action '" + verb + "'");
+        }
+        std::string extra;
+        if (words >> extra) return fail("unexpected '" + extra + "'");
+        out.push_back(std::move(a));
+    }
+    return out;
+}
+
+ScriptPlayer::Frame ScriptPlayer::Advance(double dt) {
+    Frame f;
+    double budget = dt;
+    // Instant actions run until one needs time; a press holds for at least one frame.
+    while (_index < _actions.size()) {
+        ScriptAction& a = _actions[_index];
+        if (a.kind == ScriptAction::Kind::Press) {
+            _position = a.position;
+            _held = true;
+            ++_index;
+            break;  // the press is seen in this frame before anything else happens
+        }
+        if (a.kind == ScriptAction::Kind::Release) {
+            _held = false;
+            ++_index;
+            break;  // likewise the release
+        }
+        if (a.kind == ScriptAction::Kind::Screenshot) {
+            f.screenshots.push_back(a.file);
+            ++_index;
+            continue;
+        }
+        if (a.kind == ScriptAction::Kind::Dump) {
+            f.dumps.push_back(a.file);
+            ++_index;
+            continue;
+        }
+        if (_elapsed == 0 && a.kind == ScriptAction::Kind::Move) _moveFrom = _position;
+        double remaining = a.seconds - _elapsed;
+        if (a.kind == ScriptAction::Kind::Move && a.seconds <= 0) {
+            _position = a.position;
+            ++_index;
+            _elapsed = 0;
+            break;
+        }
+        if (budget < remaining - 1e-9) {
+            _elapsed += budget;
+            if (a.kind == ScriptAction::Kind::Move) {
+                float t = float(_elapsed / a.seconds);
+                _position = Vector2::Lerp(_moveFrom, a.position, t);
+            }
+            break;
+        }
+        budget -= std::max(0.0, remaining);
+        if (a.kind == ScriptAction::Kind::Move) _position = a.position;
+        ++_index;
+        _elapsed = 0;
+        if (a.kind == ScriptAction::Kind::Move) break;
+    }
+    f.held = _held;
+    f.position = _position;
+    return f;
+}
+
+}  // namespace bs
