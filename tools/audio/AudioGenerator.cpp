@@ -1,0 +1,137 @@
+#include "tools/audio/AudioGenerator.h"
+
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "engine/content/Instruments.h"
+#include "engine/content/Midi.h"
+#include "engine/content/Song.h"
+#include "engine/content/WavFile.h"
+#include "tools/audio/Dsp.h"
+#include "tools/audio/Instrument.h"
+#include "tools/audio/Limiter.h"
+#include "tools/audio/Loudness.h"
+#include "tools/audio/Room.h"
+#include "tools/audio/Score.h"
+#include "tools/audio/TapMelody.h"
+
+namespace bs::audio {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every loop is levelled to the same weighted loudness (with a small trim per role), but never
+// peaks above -12 dBFS, so eight of them together still leave headroom.
+constexpr double TARGET_LOUDNESS_DB = -27.0;
+constexpr double PEAK_LIMIT = 0.2427;  // -12.3 dBFS
+constexpr double CLIP_SECONDS = 1.0;
+// Hammers and drum hits may be limited by up to this much to reach the common loudness; beyond it the
+// loop is simply quieter, since harder limiting would flatten the hits.
+constexpr double MAX_LIMIT_DB = 6.0;
+
+double RoleTrimDb(Role role) {
+    switch (role) {
+        case Role::Percussion: return -2.0;
+        case Role::Chords: return -1.0;
+        case Role::Bass: return 0.0;
+        case Role::Melody: return 0.0;
+    }
+    return 0.0;
+}
+
+std::vector<NoteSpec> ToSeconds(const Part& part) {
+    std::vector<NoteSpec> notes;
+    for (const auto& n : part.notes)
+        notes.push_back({n.beat * song::SECONDS_PER_BEAT, n.beats * song::SECONDS_PER_BEAT, n.pitch, n.velocity, n.tag});
+    return notes;
+}
+
+void WriteFloatWav(const fs::path& path, const std::vector<float>& samples) {
+    content::WriteWav(path, {song::SAMPLE_RATE, content::ToPcm16(samples)});
+}
+
+std::vector<float> NoteClip(const Instrument& instrument, int pitch, double gain, uint64_t seed) {
+    NoteSpec spec{0, instrument.ClipHoldSeconds(), pitch, 0.85f, 0};
+    std::vector<float> clip = instrument.RenderNote(spec, seed);
+    const size_t frames = Frames(CLIP_SECONDS);
+    clip.resize(frames, 0.0f);
+    // Let whatever still rings die away over the last fifth of a second.
+    const size_t fade = Frames(0.2);
+    for (size_t i = 0; i < fade; ++i) {
+        float u = float(i) / float(fade);
+        clip[frames - 1 - i] *= u * u;
+    }
+    double peak = PeakOf(clip) * gain;
+    if (peak > PEAK_LIMIT) gain *= PEAK_LIMIT / peak;
+    for (float& v : clip) v = float(v * gain);
+    return clip;
+}
+
+}  // namespace
+
+LoopReport GenerateMusician(int type, const fs::path& assets) {
+    const std::string name(content::INSTRUMENT_NAMES.at(size_t(type)));
+    const Part part = BuildPart(type);
+    const auto instrument = MakeInstrument(type);
+    const uint64_t seed = 0xBA5D57A6Eull + uint64_t(type) * 7919;
+
+    std::vector<float> loop(size_t(song::LOOP_FRAMES), 0.0f);
+    instrument->RenderLoop(ToSeconds(part), loop, seed);
+    std::vector<float> send(loop);
+    for (float& v : send) v *= instrument->ReverbSend();
+    const auto wet = Room::WetLoop(send);
+    for (size_t i = 0; i < loop.size(); ++i) loop[i] += wet[i];
+
+    double gain = std::pow(10.0, (TARGET_LOUDNESS_DB + RoleTrimDb(part.role) - WeightedLoudnessDb(loop)) / 20.0);
+    const double peak = PeakOf(loop) * gain;
+    const double maxOver = std::pow(10.0, MAX_LIMIT_DB / 20.0);
+    if (peak > PEAK_LIMIT * maxOver) gain *= PEAK_LIMIT * maxOver / peak;
+    for (float& v : loop) v = float(v * gain);
+    // A hair under the limit so rounding to 16 bits cannot push a sample over.
+    LimitLoop(loop, float(PEAK_LIMIT * 0.999));
+    WriteFloatWav(assets / "audio" / "loops" / (name + ".wav"), loop);
+
+    const content::Melody melody = TapMelody(part, name);
+    content::WriteMelodyJson(assets / "melodies" / (name + ".json"), melody);
+    content::WriteMidi(assets / "melodies" / (name + ".mid"), melody,
+                       {480, part.midiChannel, part.midiChannel == 9 ? -1 : part.midiProgram, 96});
+
+    // One clip per distinct note; stale clips from an older arrangement are removed first.
+    const fs::path clipDir = assets / "audio" / "notes" / name;
+    fs::remove_all(clipDir);
+    std::set<int> pitches;
+    for (const auto& n : melody.notes) pitches.insert(n.note);
+    for (int pitch : pitches)
+        WriteFloatWav(clipDir / (std::to_string(pitch) + ".wav"), NoteClip(*instrument, pitch, gain, seed + uint64_t(pitch)));
+
+    return {type, WeightedLoudnessDb(loop), PeakOf(loop), gain, pitches.size()};
+}
+
+std::vector<LoopReport> GenerateAllMusicians(const fs::path& assets, int threads) {
+    std::vector<LoopReport> reports(content::INSTRUMENT_COUNT);
+    std::atomic<int> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto work = [&] {
+        for (int type; (type = next++) < content::INSTRUMENT_COUNT;) {
+            try {
+                reports[size_t(type)] = GenerateMusician(type, assets);
+            } catch (...) {
+                std::lock_guard lock(failureLock);
+                if (!failure) failure = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int i = 0; i < std::max(1, threads); ++i) pool.emplace_back(work);
+    for (auto& t : pool) t.join();
+    if (failure) std::rethrow_exception(failure);
+    return reports;
+}
+
+}  // namespace bs::audio
