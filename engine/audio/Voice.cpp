@@ -48,17 +48,20 @@ void Voice::SetStep(float pitch, int mixerRate) {
 template <int CHANNELS, bool RAMP>
 int Voice::MixExact(float* out, int count) {
     const int n = static_cast<int>(std::min<int64_t>(count, frames - pos));
-    const float* src = data + pos * CHANNELS;
+    const float* __restrict src = data + pos * CHANNELS;
+    float* __restrict dst = out;
     float gl = gain[0], gr = gain[1];
     const float dl = delta[0], dr = delta[1];
+    // Clip data and the output buffer never overlap; telling the compiler lets it vectorise.
+#pragma GCC ivdep
     for (int i = 0; i < n; ++i) {
         if constexpr (CHANNELS == 1) {
             const float s = src[i];
-            out[2 * i] += gl * s;
-            out[2 * i + 1] += gr * s;
+            dst[2 * i] += gl * s;
+            dst[2 * i + 1] += gr * s;
         } else {
-            out[2 * i] += gl * src[2 * i];
-            out[2 * i + 1] += gr * src[2 * i + 1];
+            dst[2 * i] += gl * src[2 * i];
+            dst[2 * i + 1] += gr * src[2 * i + 1];
         }
         if constexpr (RAMP) {
             gl += dl;
