@@ -32,19 +32,31 @@ Scene& SceneManager::CreateScene(std::string name) {
     return *_active;
 }
 
-void SceneManager::Replace(const std::string& name, PreparedScene* prepared) {
+static void DestroyRoots(Engine& engine, Scene& scene) {
+    while (!scene.Roots().empty()) engine.DestroyNodeTree(scene.Roots().back().get());
+}
+
+bool SceneManager::Replace(const std::string& name, PreparedScene* prepared) {
     Engine& engine = Engine::Current();
-    while (!_active->_roots.empty()) engine.DestroyNodeTree(_active->_roots.back().get());
+    std::unique_ptr<Scene> previous = std::move(_active);
     _active = std::make_unique<Scene>(name);
-    engine.GetTime().levelLoadTime = engine.GetTime().time;
     if (prepared && _source) {
+        // Build before the old scene goes, so a file that fails to build leaves the old scene open.
         engine.BeginBuild();
-        bool ok = _source->Build(*prepared, *_active);
-        if (!ok) {
-            while (!_active->_roots.empty()) engine.DestroyNodeTree(_active->_roots.back().get());
+        if (!_source->Build(*prepared, *_active)) {
+            DestroyRoots(engine, *_active);
+            _active = std::move(previous);
+            engine.EndBuild();
+            return false;
         }
+        // The old scene's OnDestroy runs before the new scene's Awake.
+        DestroyRoots(engine, *previous);
         engine.EndBuild();
+    } else {
+        DestroyRoots(engine, *previous);
     }
+    engine.GetTime().levelLoadTime = engine.GetTime().time;
+    return true;
 }
 
 bool SceneManager::LoadScene(const std::string& name) {
@@ -54,8 +66,7 @@ bool SceneManager::LoadScene(const std::string& name) {
     }
     auto prepared = _source->Prepare(name);
     if (!prepared) return false;
-    Replace(name, prepared.get());
-    return true;
+    return Replace(name, prepared.get());
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {

@@ -55,7 +55,8 @@ public:
     void DestroyAll();
 
 private:
-    void Replace(const std::string& name, PreparedScene* prepared);
+    // False (the open scene kept) when the source fails to build the prepared scene.
+    bool Replace(const std::string& name, PreparedScene* prepared);
 
     std::unique_ptr<Scene> _active;
     std::unique_ptr<Scene> _persistent;
