@@ -4,8 +4,8 @@
 // SDL_mixer has no public call that mixes into a caller's buffer, so both mixers are also measured
 // the same way through SDL: the "disk" audio driver writing to /dev/null with no delay between
 // callbacks, so the audio thread mixes 512-frame blocks as fast as it can and the wall time to
-// produce one second of audio is the cost (SDL's thread loop included, for both). Our mixer is also
-// timed calling Render directly.
+// produce one second of audio is the cost. The /0 runs (no voices) measure SDL's own device loop;
+// subtract them to compare the mixing itself. Our mixer is also timed calling Render directly.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <benchmark/benchmark.h>
@@ -59,9 +59,9 @@ const std::vector<ClipPtr>& Clips() {
 float PanOf(int v) { return -0.9f + 1.8f * static_cast<float>(v) / (VOICES - 1); }
 float PitchOf(int v) { return 0.75f + 0.5f * static_cast<float>(v) / (VOICES - 1) + 0.001f; }  // never exactly 1
 
-std::unique_ptr<Mixer> StartedMixer(bool pitched) {
+std::unique_ptr<Mixer> StartedMixer(bool pitched, int voices = VOICES) {
     auto mixer = std::make_unique<Mixer>();
-    for (int v = 0; v < VOICES; ++v)
+    for (int v = 0; v < voices; ++v)
         mixer->Play(Clips()[static_cast<size_t>(v)], {.loop = true, .pan = PanOf(v), .pitch = pitched ? PitchOf(v) : 1.0f});
     mixer->EndFrame();
     return mixer;
@@ -114,6 +114,7 @@ BENCHMARK(BM_Ours_Band19Loops8Audible);
 // ---- both through SDL's disk driver
 
 void UseDiskDriver() {
+    SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_NUM_LOG_PRIORITIES);  // it warns on every open
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
@@ -131,7 +132,9 @@ void CountFrames(void*, Uint8*, int bytes) {
     g_sdlMixerFrames.fetch_add(static_cast<uint64_t>(bytes) / 8, std::memory_order_relaxed);
 }
 
-void BM_SdlMixer_Device32Panned(benchmark::State& state) {
+// range(0): voices playing (0 measures SDL's device loop alone).
+void BM_SdlMixer_DevicePanned(benchmark::State& state) {
+    const int voices = static_cast<int>(state.range(0));
     UseDiskDriver();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
         Mix_OpenAudioDevice(RATE, AUDIO_F32SYS, 2, BLOCK, nullptr, 0) != 0) {
@@ -140,7 +143,7 @@ void BM_SdlMixer_Device32Panned(benchmark::State& state) {
     }
     Mix_AllocateChannels(VOICES);
     std::vector<Mix_Chunk*> chunks;
-    for (int v = 0; v < VOICES; ++v) {
+    for (int v = 0; v < voices; ++v) {
         const AudioClip& clip = *Clips()[static_cast<size_t>(v)];
         // The same samples our mixer reads, already in the device format: no conversion on load.
         Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<float*>(clip.Data().data())),
@@ -151,7 +154,7 @@ void BM_SdlMixer_Device32Panned(benchmark::State& state) {
     }
     Mix_SetPostMix(&CountFrames, nullptr);
     Mix_Pause(-1);
-    for (int v = 0; v < VOICES; ++v) Mix_PlayChannel(v, chunks[static_cast<size_t>(v)], -1);
+    for (int v = 0; v < voices; ++v) Mix_PlayChannel(v, chunks[static_cast<size_t>(v)], -1);
     Mix_Resume(-1);
     for (auto _ : state) WaitOneSecondOfAudio([] { return g_sdlMixerFrames.load(std::memory_order_relaxed); });
     SetCoreCounter(state, 1.0);
@@ -161,11 +164,11 @@ void BM_SdlMixer_Device32Panned(benchmark::State& state) {
     for (Mix_Chunk* c : chunks) Mix_FreeChunk(c);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
-BENCHMARK(BM_SdlMixer_Device32Panned)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_SdlMixer_DevicePanned)->Arg(0)->Arg(VOICES)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void OursThroughDevice(benchmark::State& state, bool pitched) {
     UseDiskDriver();
-    auto mixer = StartedMixer(pitched);
+    auto mixer = StartedMixer(pitched, static_cast<int>(state.range(0)));
     AudioDevice device;
     if (!device.Open(*mixer, "disk", BLOCK)) {
         state.SkipWithError(device.Error().c_str());
@@ -176,11 +179,11 @@ void OursThroughDevice(benchmark::State& state, bool pitched) {
     device.Close();
 }
 
-void BM_Ours_Device32Panned(benchmark::State& state) { OursThroughDevice(state, false); }
-BENCHMARK(BM_Ours_Device32Panned)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+void BM_Ours_DevicePanned(benchmark::State& state) { OursThroughDevice(state, false); }
+BENCHMARK(BM_Ours_DevicePanned)->Arg(0)->Arg(VOICES)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-void BM_Ours_Device32PannedPitched(benchmark::State& state) { OursThroughDevice(state, true); }
-BENCHMARK(BM_Ours_Device32PannedPitched)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+void BM_Ours_DevicePannedPitched(benchmark::State& state) { OursThroughDevice(state, true); }
+BENCHMARK(BM_Ours_DevicePannedPitched)->Arg(VOICES)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // ---- decoding (4 s of stereo at 48 kHz)
 
