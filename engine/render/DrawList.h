@@ -16,11 +16,19 @@ struct DrawVertex {
     Vector2 uv;        // 0..1
 };
 
+// A scissor rectangle in window pixels (top-left origin); pixels outside it are left untouched.
+struct ClipRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    constexpr bool operator==(const ClipRect&) const = default;
+};
+
 // One batch of indexed triangles sharing a texture, drawn in list order.
 struct DrawCommand {
     TextureId texture = 0;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
+    bool clipped = false;  // when set, only pixels inside `clip` are drawn
+    ClipRect clip{};
 };
 
 // What a frame draws, in back-to-front order. Reused frame to frame (Clear keeps capacity).
@@ -30,11 +38,26 @@ public:
         vertices.clear();
         indices.clear();
         commands.clear();
+        _clipped = false;
+        _clip = {};
     }
-    // Starts a new command unless the last one already uses this texture.
+    // Starts a new command unless the last one already uses this texture (and the current clip).
     void SetTexture(TextureId texture) {
-        if (commands.empty() || commands.back().texture != texture)
-            commands.push_back({texture, uint32_t(indices.size()), 0});
+        if (commands.empty() || commands.back().texture != texture || !SameClip(commands.back()))
+            StartCommand(texture);
+    }
+    // Clips what follows to `clip` (a scroll view's viewport, say) until ClearClip.
+    void SetClip(const ClipRect& clip) {
+        if (_clipped && _clip == clip) return;
+        _clipped = true;
+        _clip = clip;
+        if (!commands.empty()) StartCommand(commands.back().texture);
+    }
+    void ClearClip() {
+        if (!_clipped) return;
+        _clipped = false;
+        _clip = {};
+        if (!commands.empty()) StartCommand(commands.back().texture);
     }
     uint32_t AddVertex(const DrawVertex& v) {
         vertices.push_back(v);
@@ -57,6 +80,19 @@ public:
     std::vector<DrawVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<DrawCommand> commands;
+
+private:
+    bool SameClip(const DrawCommand& c) const { return c.clipped == _clipped && (!_clipped || c.clip == _clip); }
+    // An empty last command is reused rather than left behind.
+    void StartCommand(TextureId texture) {
+        if (commands.empty() || commands.back().indexCount != 0)
+            commands.push_back({texture, uint32_t(indices.size()), 0, _clipped, _clip});
+        else
+            commands.back() = {texture, uint32_t(indices.size()), 0, _clipped, _clip};
+    }
+
+    bool _clipped = false;
+    ClipRect _clip{};
 };
 
 }  // namespace bs

@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace bs {
+
+// One pixel as stored in an Image: straight (non-premultiplied) alpha.
+struct Rgba8 {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    constexpr bool operator==(const Rgba8&) const = default;
+};
+
+struct ImageResult;
+
+// An RGBA8 pixel buffer: rows top to bottom, 4 bytes per pixel (R, G, B, A), no row padding.
+class Image {
+public:
+    Image() = default;
+    Image(int width, int height, Rgba8 fill = {});
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    bool Empty() const { return _width == 0 || _height == 0; }
+    size_t Stride() const { return size_t(_width) * 4; }
+
+    uint8_t* Data() { return _pixels.data(); }
+    const uint8_t* Data() const { return _pixels.data(); }
+    std::vector<uint8_t>& Pixels() { return _pixels; }
+    const std::vector<uint8_t>& Pixels() const { return _pixels; }
+
+    // Unchecked in release builds: callers stay inside 0..Width-1, 0..Height-1.
+    Rgba8 GetPixel(int x, int y) const {
+        const uint8_t* p = &_pixels[(size_t(y) * size_t(_width) + size_t(x)) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    void SetPixel(int x, int y, Rgba8 c) {
+        uint8_t* p = &_pixels[(size_t(y) * size_t(_width) + size_t(x)) * 4];
+        p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+    }
+    void Fill(Rgba8 c);
+    // Reallocates only when the pixel count grows; the contents are unspecified afterwards.
+    void Resize(int width, int height);
+
+    bool operator==(const Image&) const = default;
+
+    // Any PNG (palette, grey, 16-bit, interlaced) comes back as 8-bit RGBA.
+    static ImageResult LoadPng(const std::string& path);
+    static ImageResult LoadPngFromMemory(std::span<const uint8_t> bytes, const std::string& source = "<memory>");
+
+    // Encodes as an 8-bit RGBA PNG; empty on failure (with the reason in *error).
+    std::vector<uint8_t> EncodePng(std::string* error = nullptr) const;
+    // Writes to a temporary file beside `path`, then renames it over `path`: a reader never sees half a file.
+    bool SavePng(const std::string& path, std::string* error = nullptr) const;
+
+private:
+    int _width = 0, _height = 0;
+    std::vector<uint8_t> _pixels;
+};
+
+// The outcome of decoding: an image, or an error that names the source ("<path>: <reason>").
+struct ImageResult {
+    Image image;
+    std::string error;
+
+    explicit operator bool() const { return error.empty(); }
+};
+
+}  // namespace bs

@@ -1,0 +1,115 @@
+#include "engine/render/OffscreenBackend.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace bs {
+namespace {
+
+Rgba8 ToRgba8(Color c) {
+    auto byte = [](float v) { return uint8_t(v > 0 ? (v < 1 ? v * 255.0f + 0.5f : 255.0f) : 0.0f); };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+}  // namespace
+
+OffscreenBackend::OffscreenBackend(int width, int height) { Resize(width, height); }
+
+void OffscreenBackend::Resize(int width, int height) {
+    if (width <= 0 || height <= 0) throw RenderError("OffscreenBackend: size must be positive");
+    _target.Resize(width, height);
+}
+
+TextureId OffscreenBackend::CreateTexture(const Image& image) {
+    if (image.Empty()) {
+        Log::Error("OffscreenBackend: cannot make a texture from an empty image");
+        return 0;
+    }
+    const TextureId id = _textures.Add(RasterTexture::FromImage(image));
+    if (id == 0) Log::Error("OffscreenBackend: out of texture ids");
+    return id;
+}
+
+bool OffscreenBackend::UpdateTexture(TextureId id, const Image& image) {
+    RasterTexture* t = _textures.Find(id);
+    if (!t) {
+        Log::Error("OffscreenBackend: UpdateTexture with unknown id " + std::to_string(id));
+        return false;
+    }
+    if (image.Empty()) {
+        Log::Error("OffscreenBackend: cannot update a texture with an empty image");
+        return false;
+    }
+    *t = RasterTexture::FromImage(image);
+    return true;
+}
+
+void OffscreenBackend::DestroyTexture(TextureId id) {
+    RasterTexture removed;
+    _textures.Remove(id, removed);
+}
+
+void OffscreenBackend::BeginFrame(Color clear) {
+    _stats = {};
+    _target.Fill(ToRgba8(clear));
+}
+
+void OffscreenBackend::WarnOnce(bool& flag, const char* message) {
+    if (flag) return;
+    flag = true;
+    Log::Warning(message);
+}
+
+void OffscreenBackend::Draw(const DrawList& list) {
+    const PixelBox full{0, 0, _target.Width(), _target.Height()};
+    const size_t vertexCount = list.vertices.size();
+    for (const DrawCommand& cmd : list.commands) {
+        if (cmd.indexCount == 0) continue;
+        if (size_t(cmd.firstIndex) + cmd.indexCount > list.indices.size()) {
+            WarnOnce(_warnedIndices, "OffscreenBackend: a draw command reaches past the index list; skipped");
+            ++_stats.skippedCommands;
+            continue;
+        }
+        const RasterTexture* texture = nullptr;
+        if (cmd.texture != 0) {
+            texture = _textures.Find(cmd.texture);
+            if (!texture) {
+                WarnOnce(_warnedTexture, "OffscreenBackend: a draw command uses an unknown texture; skipped");
+                ++_stats.skippedCommands;
+                continue;
+            }
+        }
+        PixelBox box = full;
+        if (cmd.clipped) {
+            box.x0 = std::max(box.x0, cmd.clip.x);
+            box.y0 = std::max(box.y0, cmd.clip.y);
+            box.x1 = int(std::min<int64_t>(box.x1, int64_t(cmd.clip.x) + std::max(0, cmd.clip.width)));
+            box.y1 = int(std::min<int64_t>(box.y1, int64_t(cmd.clip.y) + std::max(0, cmd.clip.height)));
+        }
+        ++_stats.commands;
+        if (box.Empty()) continue;
+
+        const uint32_t* idx = list.indices.data() + cmd.firstIndex;
+        for (uint32_t i = 0; i + 2 < cmd.indexCount; i += 3) {
+            const uint32_t a = idx[i], b = idx[i + 1], c = idx[i + 2];
+            if (a >= vertexCount || b >= vertexCount || c >= vertexCount) {
+                WarnOnce(_warnedVertices, "OffscreenBackend: a triangle indexes past the vertex list; skipped");
+                ++_stats.skippedTriangles;
+                continue;
+            }
+            if (RasterizeTriangle(_target, box, list.vertices[a], list.vertices[b], list.vertices[c], texture))
+                ++_stats.triangles;
+            else
+                ++_stats.skippedTriangles;
+        }
+    }
+}
+
+bool OffscreenBackend::ReadPixels(Image& out) {
+    out = _target;
+    return true;
+}
+
+}  // namespace bs

@@ -1,0 +1,58 @@
+#pragma once
+#include <stdexcept>
+
+#include "engine/math/Color.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Image.h"
+
+namespace bs {
+
+// A backend that cannot start (no video device, no font): meant for the caller, who may fall back to headless.
+class RenderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PixelSize {
+    int width = 0, height = 0;
+    constexpr bool operator==(const PixelSize&) const = default;
+};
+
+// What the last Draw calls of a frame did; reset by BeginFrame.
+struct RenderStats {
+    int commands = 0;
+    int triangles = 0;
+    int skippedCommands = 0;   // unknown texture or indices outside the list
+    int skippedTriangles = 0;  // an index past the vertices, or a non-finite corner
+};
+
+// Draws DrawLists into some output (a window, an image). One frame is BeginFrame, any Draws, EndFrame.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+
+    // Returns 0 (and logs) if the texture cannot be made; drawing with 0 then shows flat colour.
+    virtual TextureId CreateTexture(const Image& image) = 0;
+    // Replaces the pixels; the size may change. False (and logged) for an unknown id.
+    virtual bool UpdateTexture(TextureId id, const Image& image) = 0;
+    // Unknown ids and 0 are ignored. Ids are not reused soon, so a stale id draws nothing rather than a stranger.
+    virtual void DestroyTexture(TextureId id) = 0;
+    virtual int TextureCount() const = 0;
+
+    virtual void BeginFrame(Color clear) = 0;
+    virtual void Draw(const DrawList& list) = 0;
+    // Shows the frame (a window presents; an image keeps it).
+    virtual void EndFrame() = 0;
+
+    // The output in pixels; a window's follows its resizes.
+    virtual PixelSize Size() const = 0;
+    // The frame drawn so far. Call it before EndFrame: a window's back buffer is undefined after presenting.
+    virtual bool ReadPixels(Image& out) = 0;
+
+    const RenderStats& Stats() const { return _stats; }
+
+protected:
+    RenderStats _stats;
+};
+
+}  // namespace bs
