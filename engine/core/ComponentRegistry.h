@@ -23,28 +23,31 @@ struct FieldBinding {
     std::function<void(Owner&, const RefRemap&)> remap;
 };
 
-// Adds fields of T (or of a base of T) to a field list.
-template <class T, class Owner>
+// Adds fields of T (or of a base of T) to a field list. Self is the builder type the chained
+// calls return (a derived builder adds more kinds of entries).
+template <class T, class Owner, class Self = void>
 class FieldListBuilder {
+    using SelfType = std::conditional_t<std::is_void_v<Self>, FieldListBuilder, Self>;
+
 public:
     explicit FieldListBuilder(std::vector<FieldBinding<Owner>>& fields) : _fields(fields) {}
 
     template <class M, class C>
         requires std::is_base_of_v<C, T>
-    FieldListBuilder& Field(std::string name, M C::*member) {
+    SelfType& Field(std::string name, M C::*member) {
         Add(std::move(name), member, true);
-        return *this;
+        return static_cast<SelfType&>(*this);
     }
     // Dumped for inspection, never read from a file.
     template <class M, class C>
         requires std::is_base_of_v<C, T>
-    FieldListBuilder& State(std::string name, M C::*member) {
+    SelfType& State(std::string name, M C::*member) {
         Add(std::move(name), member, false);
-        return *this;
+        return static_cast<SelfType&>(*this);
     }
     // A field read and written through accessors.
     template <class M>
-    FieldListBuilder& Property(std::string name, std::function<M(const T&)> get, std::function<void(T&, const M&)> set) {
+    SelfType& Property(std::string name, std::function<M(const T&)> get, std::function<void(T&, const M&)> set) {
         FieldBinding<Owner> b;
         b.name = std::move(name);
         b.decode = [set](Owner& o, const SceneValue& v, LoadContext& ctx) {
@@ -60,7 +63,7 @@ public:
             set(static_cast<T&>(o), value);
         };
         _fields.push_back(std::move(b));
-        return *this;
+        return static_cast<SelfType&>(*this);
     }
 
 protected:
@@ -106,9 +109,10 @@ private:
 };
 
 template <class T>
-class ComponentTypeBuilder : public FieldListBuilder<T, Component> {
+class ComponentTypeBuilder : public FieldListBuilder<T, Component, ComponentTypeBuilder<T>> {
 public:
-    explicit ComponentTypeBuilder(ComponentType& type) : FieldListBuilder<T, Component>(type._fields), _type(type) {}
+    explicit ComponentTypeBuilder(ComponentType& type)
+        : FieldListBuilder<T, Component, ComponentTypeBuilder<T>>(type._fields), _type(type) {}
 
     template <class C>
         requires std::is_base_of_v<C, T>

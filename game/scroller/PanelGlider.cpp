@@ -32,7 +32,7 @@ void SetNameToNumber(Node* node, int number) {
 // --- properties ---
 
 Node* PanelGlider::Content() const { return scrollView ? scrollView->content.Get() : nullptr; }
-Node* PanelGlider::Viewport() const { return scrollView ? scrollView->viewport.Get() : nullptr; }
+Node* PanelGlider::Viewport() const { return scrollView ? scrollView->Viewport() : nullptr; }
 int PanelGlider::NumberOfPanels() const {
     Node* c = Content();
     return c ? int(c->ChildCount()) : 0;

@@ -1,6 +1,10 @@
 #include "game/scroller/ScrollerComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Toggle.h"
 #include "game/scroller/PanelGlider.h"
 
 namespace bs {
