@@ -28,6 +28,10 @@ namespace bs {
 // that starts at frame 0 starts at full gain (the clip's own attack shapes it), one that starts
 // mid-clip ramps in. The master bus ends in a Limiter.
 //
+// Decoded clips arrive at the mixer's rate, so at pitch 1 a voice takes the exact path (one frame
+// per output frame, no interpolation). A clip at any other rate still plays at its own speed: the
+// voice folds the rate ratio into its step and interpolates.
+//
 // The audio device must be closed before the mixer is destroyed.
 class Mixer {
 public:
