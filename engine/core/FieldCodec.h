@@ -154,13 +154,23 @@ struct FieldCodec<std::shared_ptr<const T>> {
     static void Remap(std::shared_ptr<const T>&, const RefRemap&) {}
 };
 
-// Assets know their own path for dumps.
+// Where an asset came from, for dumps: its AssetPath(), else its Name().
+template <class T>
+std::string AssetPathOf(const T& asset) {
+    if constexpr (requires { asset.AssetPath(); })
+        return std::string(asset.AssetPath());
+    else if constexpr (requires { asset.Name(); })
+        return std::string(asset.Name());
+    else
+        return std::string();
+}
+
 template <class T>
 void FieldCodec<std::shared_ptr<const T>>::Encode(SceneWriter& w, const std::shared_ptr<const T>& v) {
     if (!v)
         w.Null();
     else
-        w.String(v->AssetPath());
+        w.String(AssetPathOf(*v));
 }
 
 // An optional value; null in the file (or a missing member) leaves it empty.

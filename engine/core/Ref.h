@@ -1,11 +1,14 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 
 namespace bs {
 
-// A weak handle to an engine object: reads empty once its target is destroyed.
+// A weak handle to an engine object: reads empty once its target is destroyed. It keeps the typed
+// pointer beside the slot, so reading it needs no cast (and works where T is only declared).
 template <class T>
 class Ref {
 public:
@@ -13,26 +16,30 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* object) {
         if (object) {
-            _slot = static_cast<const Object*>(object)->Slot();
-            _generation = static_cast<const Object*>(object)->Generation();
+            const Object* o = object;
+            _object = object;
+            _slot = o->Slot();
+            _generation = o->Generation();
         }
     }
     template <class U>
         requires std::is_convertible_v<U*, T*>
     Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
-    T* Get() const {
-        Object* o = ObjectTable::Lookup(_slot, _generation);
-        return o ? static_cast<T*>(o) : nullptr;
-    }
+    T* Get() const { return _slot && ObjectTable::Lookup(_slot, _generation) ? _object : nullptr; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* p) const { return Get() == p; }
-    void Reset() { _slot = 0; _generation = 0; }
+    void Reset() {
+        _object = nullptr;
+        _slot = 0;
+        _generation = 0;
+    }
 
 private:
+    T* _object = nullptr;
     uint32_t _slot = 0;
     uint32_t _generation = 0;
 };

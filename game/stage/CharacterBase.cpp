@@ -84,7 +84,7 @@ void CharacterBase::SetPlace(CharacterPlace place) {
 void CharacterBase::SetIsLocked(bool locked) {
     _isLocked = locked;
     if (RigRenderer* rig = _rig.Get()) {
-        rig->SetMaterial(locked ? _locked : _default);
+        rig->SetMaterialName(locked ? _locked : _default);
         rig->SetTimeScale(locked ? 0.0f : 1.0f);
     }
     if (Image* lock = _lockImage.Get()) lock->SetEnabled(locked);

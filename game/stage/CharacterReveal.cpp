@@ -47,7 +47,7 @@ void CharacterBase::OnUnlock() {
 
     if (RigRenderer* rig = _rig.Get()) {
         rig->SetColor({0, 0, 0, 1});
-        rig->SetMaterial(_default);
+        rig->SetMaterialName(_default);
     }
 
     // Three levels up (for a carousel character: out of the content and viewport, onto the carousel).
