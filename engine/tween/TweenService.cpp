@@ -70,7 +70,9 @@ void TweenService::Step(TweenSlot& t, double delta) {
         t.delay = 0;
     }
     t.time += delta;
+    bool loopEnded = false;
     while (t.time >= double(t.duration) - TIME_EPSILON) {
+        loopEnded = true;
         if (!Apply(t, 1, t.completedLoops)) return;
         ++t.completedLoops;
         Run(t, &TweenSlot::onStepComplete);
@@ -82,6 +84,8 @@ void TweenService::Step(TweenSlot& t, double delta) {
         t.time = std::max(0.0, t.time - double(t.duration));
         if (t.duration <= 0) return;  // an endless zero-length loop ends once per frame
     }
+    // A frame that lands on a loop end shows that end; the next loop's start comes with the next frame.
+    if (loopEnded && t.time <= TIME_EPSILON) return;
     Apply(t, float(t.time / double(t.duration)), t.completedLoops);
 }
 
@@ -105,40 +109,41 @@ bool TweenService::Write(TweenSlot& t, const TweenValue& v, bool atStart) {
         return false;
     }
     try {
-        auto* node = static_cast<Node*>(target);
+        // Every property but None and Custom is only ever set up with a Node target.
+        auto node = [target] { return static_cast<Node*>(target); };
         switch (t.property) {
             case TweenProperty::None:
                 break;
             case TweenProperty::Position:
-                node->SetPosition(AsVector3(v));
+                node()->SetPosition(AsVector3(v));
                 break;
             case TweenProperty::LocalPosition:
-                node->SetLocalPosition(AsVector3(v));
+                node()->SetLocalPosition(AsVector3(v));
                 break;
             case TweenProperty::AnchoredPosition:
-                node->SetAnchoredPosition({v.x, v.y});
+                node()->SetAnchoredPosition({v.x, v.y});
                 break;
             case TweenProperty::AnchoredPosition3D:
-                node->SetAnchoredPosition3D(AsVector3(v));
+                node()->SetAnchoredPosition3D(AsVector3(v));
                 break;
             case TweenProperty::AnchoredPositionX: {
-                Vector2 p = node->AnchoredPosition();
-                node->SetAnchoredPosition({v.x, p.y});
+                Vector2 p = node()->AnchoredPosition();
+                node()->SetAnchoredPosition({v.x, p.y});
                 break;
             }
             case TweenProperty::AnchoredPositionY: {
-                Vector2 p = node->AnchoredPosition();
-                node->SetAnchoredPosition({p.x, v.x});
+                Vector2 p = node()->AnchoredPosition();
+                node()->SetAnchoredPosition({p.x, v.x});
                 break;
             }
             case TweenProperty::LocalScale:
-                node->SetLocalScale(AsVector3(v));
+                node()->SetLocalScale(AsVector3(v));
                 break;
             case TweenProperty::Rotation:
-                node->SetRotation(atStart ? t.fromRotation : Quaternion::Euler(AsVector3(v)));
+                node()->SetRotation(atStart ? t.fromRotation : Quaternion::Euler(AsVector3(v)));
                 break;
             case TweenProperty::LocalRotation:
-                node->SetLocalRotation(atStart ? t.fromRotation : Quaternion::Euler(AsVector3(v)));
+                node()->SetLocalRotation(atStart ? t.fromRotation : Quaternion::Euler(AsVector3(v)));
                 break;
             case TweenProperty::Custom:
                 std::visit(CustomWriter{v}, t.setter);
