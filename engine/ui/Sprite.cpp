@@ -1,0 +1,166 @@
+#include "engine/ui/Sprite.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+
+namespace bs {
+namespace {
+
+// Scenes may be read off the main thread, so the decoder and the cache are shared under a lock.
+struct SpriteStore {
+    std::mutex mutex;
+    Sprite::PngDecoder decoder;
+    std::map<std::string, std::weak_ptr<const Sprite>> loaded;
+};
+
+SpriteStore& Store() {
+    static SpriteStore s;
+    return s;
+}
+
+std::atomic<uint64_t> g_nextId{1};
+
+const char* ShapeName(ShapeKind kind) {
+    switch (kind) {
+        case ShapeKind::Rect: return "rect";
+        case ShapeKind::Ellipse: return "ellipse";
+        case ShapeKind::RoundedRect: return "roundedrect";
+    }
+    return "rect";
+}
+
+bool ParseInt(std::string_view s, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && out > 0;
+}
+
+}  // namespace
+
+Sprite::Sprite() : _id(g_nextId++) {}
+
+void Sprite::SetPngDecoder(PngDecoder decoder) {
+    std::lock_guard lock(Store().mutex);
+    Store().decoder = std::move(decoder);
+}
+
+bool Sprite::HasPngDecoder() {
+    std::lock_guard lock(Store().mutex);
+    return bool(Store().decoder);
+}
+
+std::shared_ptr<const Sprite> Sprite::Load(const std::string& filePath, const std::string& assetPath,
+                                           std::string& error) {
+    if (auto shape = ParseShapePath(assetPath)) return shape;
+    PngDecoder decoder;
+    {
+        std::lock_guard lock(Store().mutex);
+        auto it = Store().loaded.find(assetPath);
+        if (it != Store().loaded.end())
+            if (auto alive = it->second.lock()) return alive;
+        decoder = Store().decoder;
+    }
+    if (!decoder) {
+        error = "no image decoder is installed (the renderer sets one at start-up)";
+        return nullptr;
+    }
+    std::ifstream in(filePath, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + filePath;
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DecodedImage image;
+    std::string reason;
+    if (!decoder(bytes, image, reason)) {
+        error = filePath + ": " + (reason.empty() ? "not a readable image" : reason);
+        return nullptr;
+    }
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != size_t(image.width) * image.height * 4) {
+        error = filePath + ": the decoder returned an image of inconsistent size";
+        return nullptr;
+    }
+    auto sprite = FromPixels(assetPath, image.width, image.height, std::move(image.rgba));
+    std::lock_guard lock(Store().mutex);
+    // Another thread may have loaded it meanwhile: keep the first so both callers share one.
+    auto& slot = Store().loaded[assetPath];
+    if (auto alive = slot.lock()) return alive;
+    slot = sprite;
+    return sprite;
+}
+
+std::shared_ptr<const Sprite> Sprite::Load(const std::string& filePath, const std::string& assetPath) {
+    std::string error;
+    auto sprite = Load(filePath, assetPath, error);
+    if (!sprite) Log::Error("Sprite '" + assetPath + "': " + error);
+    return sprite;
+}
+
+std::shared_ptr<const Sprite> Sprite::FromPixels(std::string assetPath, int width, int height,
+                                                 std::vector<uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4)
+        throw std::invalid_argument("Sprite::FromPixels: " + std::to_string(rgba.size()) + " bytes for " +
+                                    std::to_string(width) + "x" + std::to_string(height) + " RGBA pixels");
+    std::shared_ptr<Sprite> s(new Sprite());
+    s->_assetPath = std::move(assetPath);
+    s->_width = width;
+    s->_height = height;
+    s->_pixels = std::move(rgba);
+    return s;
+}
+
+std::shared_ptr<const Sprite> Sprite::Shape(ShapeKind kind, int width, int height, float cornerRadius) {
+    std::shared_ptr<Sprite> s(new Sprite());
+    s->_isShape = true;
+    s->_shape = kind;
+    s->_width = std::max(1, width);
+    s->_height = std::max(1, height);
+    s->_cornerRadius = kind == ShapeKind::RoundedRect ? std::max(0.0f, cornerRadius) : 0.0f;
+    s->_assetPath = std::string("shape:") + ShapeName(kind) + ":" + std::to_string(s->_width) + "x" +
+                    std::to_string(s->_height);
+    if (kind == ShapeKind::RoundedRect) s->_assetPath += ":" + std::to_string(int(std::lround(s->_cornerRadius)));
+    return s;
+}
+
+bool Sprite::IsShapePath(const std::string& path) { return path.rfind("shape:", 0) == 0; }
+
+std::shared_ptr<const Sprite> Sprite::ParseShapePath(const std::string& path) {
+    if (!IsShapePath(path)) return nullptr;
+    std::vector<std::string_view> parts;
+    std::string_view rest(path);
+    rest.remove_prefix(6);
+    while (true) {
+        size_t colon = rest.find(':');
+        parts.push_back(rest.substr(0, colon));
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+    }
+    if (parts.size() > 3) return nullptr;
+    ShapeKind kind;
+    if (parts[0] == "rect")
+        kind = ShapeKind::Rect;
+    else if (parts[0] == "ellipse")
+        kind = ShapeKind::Ellipse;
+    else if (parts[0] == "roundedrect")
+        kind = ShapeKind::RoundedRect;
+    else
+        return nullptr;
+    int w = 100, h = 100, radius = 0;
+    if (parts.size() > 1) {
+        size_t x = parts[1].find('x');
+        if (x == std::string_view::npos || !ParseInt(parts[1].substr(0, x), w) || !ParseInt(parts[1].substr(x + 1), h))
+            return nullptr;
+    }
+    if (parts.size() > 2 && (kind != ShapeKind::RoundedRect || !ParseInt(parts[2], radius))) return nullptr;
+    return Shape(kind, w, h, float(radius));
+}
+
+}  // namespace bs

@@ -1,0 +1,69 @@
+#pragma once
+#include <exception>
+#include <functional>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace bs {
+
+// Listeners added by code that receive a value (a toggle's new state). A listener may add or remove
+// listeners while the event runs; ones added then wait for the next Invoke.
+template <class T>
+class ValueEvent {
+public:
+    ValueEvent() = default;
+    // Listeners belong to the live object: a copy starts with none.
+    ValueEvent(const ValueEvent&) {}
+    ValueEvent& operator=(const ValueEvent&) { return *this; }
+
+    int AddListener(std::function<void(T)> fn) {
+        _listeners.push_back({_nextId, std::move(fn), false});
+        return _nextId++;
+    }
+    void RemoveListener(int id) {
+        for (auto& l : _listeners)
+            if (l.id == id) l.removed = true;
+        Prune();
+    }
+    void RemoveAllListeners() {
+        for (auto& l : _listeners) l.removed = true;
+        Prune();
+    }
+    size_t ListenerCount() const {
+        size_t n = 0;
+        for (auto& l : _listeners) n += !l.removed;
+        return n;
+    }
+
+    // A listener that throws is logged; the others still run.
+    void Invoke(T value) {
+        ++_invoking;
+        size_t count = _listeners.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (_listeners[i].removed) continue;
+            try {
+                _listeners[i].fn(value);
+            } catch (const std::exception& e) {
+                Log::Exception(e);
+            }
+        }
+        --_invoking;
+        Prune();
+    }
+
+private:
+    struct Listener {
+        int id;
+        std::function<void(T)> fn;
+        bool removed;
+    };
+    void Prune() {
+        if (_invoking == 0) std::erase_if(_listeners, [](const Listener& l) { return l.removed; });
+    }
+    std::vector<Listener> _listeners;
+    int _nextId = 1;
+    int _invoking = 0;
+};
+
+}  // namespace bs
