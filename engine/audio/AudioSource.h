@@ -45,6 +45,8 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
+    static void Describe(ComponentTypeBuilder<AudioSource>& t);
+
 private:
     Mixer* GetMixer() const;
     void PlayFrom(double seconds);
