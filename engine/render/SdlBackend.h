@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/render/RenderBackend.h"
+
+namespace bs {
+
+struct SdlWindowOptions {
+    std::string title = "Bandstage";
+    int width = 1280, height = 720;  // window size; the output may have more pixels on a high-DPI screen
+    bool resizable = true;
+    bool fullscreen = false;  // fullscreen at the desktop's resolution
+    bool vsync = true;
+    bool hidden = false;             // for capture runs and tests
+    bool forceSoftware = false;      // skip the accelerated renderer
+    std::string videoDriver;         // empty: SDL's choice (SDL_VIDEODRIVER); "offscreen" or "dummy" run headless
+};
+
+// A window drawn through SDL's 2D renderer (accelerated when the machine has it, software otherwise).
+// Textures are blended premultiplied where the renderer allows it, so filtered sprite edges stay clean.
+class SdlBackend final : public RenderBackend {
+public:
+    // Throws RenderError if no window or renderer can be made (no display, no video driver).
+    explicit SdlBackend(const SdlWindowOptions& options = {});
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    TextureId CreateTexture(const Image& image) override;
+    bool UpdateTexture(TextureId id, const Image& image) override;
+    void DestroyTexture(TextureId id) override;
+    int TextureCount() const override;
+
+    void BeginFrame(Color clear) override;
+    void Draw(const DrawList& list) override;
+    void EndFrame() override;
+
+    // Renderer output pixels (what DrawList coordinates address); follows the window as it is resized.
+    PixelSize Size() const override;
+    bool ReadPixels(Image& out) override;
+
+    // The window in screen coordinates, which pointer events use (smaller than Size() on high-DPI screens).
+    PixelSize WindowSize() const;
+    uint32_t WindowId() const;
+    std::string RendererName() const;
+    bool Accelerated() const;
+    bool PremultipliedBlending() const;
+    void SetTitle(const std::string& title);
+    // Resizes the window (in screen coordinates); Size() follows once the window system agrees.
+    void SetWindowSize(int width, int height);
+    bool SetFullscreen(bool fullscreen);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace bs

@@ -1,0 +1,160 @@
+// Smoke tests of the window backend on SDL's headless video drivers; skipped where none works.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/render/Quads.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/SdlBackend.h"
+#include "engine/render/SdlWindowEvents.h"
+#include "tests/engine/render/RenderTestUtil.h"
+
+namespace bs {
+namespace {
+
+using test::Near;
+
+std::unique_ptr<SdlBackend> MakeHeadless(bool software, std::string& why) {
+    for (const char* driver : {"offscreen", "dummy"}) {
+        SdlWindowOptions o;
+        o.title = "render test";
+        o.width = 64;
+        o.height = 48;
+        o.hidden = true;
+        o.vsync = false;
+        o.forceSoftware = software;
+        o.videoDriver = driver;
+        try {
+            return std::make_unique<SdlBackend>(o);
+        } catch (const RenderError& e) {
+            why += std::string(e.what()) + "; ";
+        }
+    }
+    return nullptr;
+}
+
+// Each case runs on whatever renderer SDL picks and on the forced software one (straight-alpha fallback).
+class SdlBackendSmoke : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        std::string why;
+        backend = MakeHeadless(GetParam(), why);
+        if (!backend) GTEST_SKIP() << "no headless SDL video driver: " << why;
+    }
+    Rgba8 Frame(int x, int y) {
+        Image img;
+        EXPECT_TRUE(backend->ReadPixels(img));
+        return img.Empty() ? Rgba8{} : img.GetPixel(x, y);
+    }
+
+    LogCapture log;
+    std::unique_ptr<SdlBackend> backend;
+};
+
+TEST_P(SdlBackendSmoke, DrawsFlatTexturedTintedAndClippedGeometry) {
+    EXPECT_EQ(backend->Size(), (PixelSize{64, 48}));
+    Image img(2, 2, {0, 0, 255, 255});
+    img.SetPixel(1, 1, {255, 255, 0, 255});
+    const TextureId tex = backend->CreateTexture(img);
+    ASSERT_NE(tex, 0u);
+
+    DrawList list;
+    AddRectQuad(list, 0, {0, 0, 16, 16}, {1, 0, 0, 1});
+    AddRectQuad(list, 0, {16, 0, 16, 16}, {1, 1, 1, 0.5f});
+    AddRectQuad(list, tex, {32, 0, 16, 16}, Color::White());
+    AddRectQuad(list, tex, {48, 0, 16, 16}, {0, 1, 0, 1});
+    list.SetClip({0, 20, 8, 8});
+    AddRectQuad(list, 0, {0, 16, 64, 32}, {0, 1, 0, 1});
+    backend->BeginFrame(Color::Black());
+    backend->Draw(list);
+    EXPECT_TRUE(Near(Frame(8, 8), {255, 0, 0, 255}, 2));
+    EXPECT_TRUE(Near(Frame(24, 8), {128, 128, 128, 255}, 3));
+    EXPECT_TRUE(Near(Frame(33, 1), {0, 0, 255, 255}, 3));     // top-left texel
+    EXPECT_TRUE(Near(Frame(46, 14), {255, 255, 0, 255}, 3));  // bottom-right texel
+    EXPECT_TRUE(Near(Frame(49, 1), {0, 0, 0, 255}, 3));       // blue tinted green: nothing left
+    EXPECT_TRUE(Near(Frame(62, 14), {0, 255, 0, 255}, 3));
+    EXPECT_TRUE(Near(Frame(4, 24), {0, 255, 0, 255}, 2));     // inside the clip
+    EXPECT_TRUE(Near(Frame(12, 24), {0, 0, 0, 255}, 2));      // outside it
+    EXPECT_EQ(backend->Stats().triangles, 10);
+    backend->EndFrame();
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST_P(SdlBackendSmoke, TexturesUpdateResizeAndGoAway) {
+    const TextureId tex = backend->CreateTexture(Image(1, 1, {255, 0, 0, 255}));
+    ASSERT_TRUE(backend->UpdateTexture(tex, Image(1, 1, {0, 255, 0, 255})));
+    DrawList list;
+    AddRectQuad(list, tex, {0, 0, 8, 8}, Color::White());
+    backend->BeginFrame(Color::Black());
+    backend->Draw(list);
+    EXPECT_TRUE(Near(Frame(4, 4), {0, 255, 0, 255}, 2));
+
+    ASSERT_TRUE(backend->UpdateTexture(tex, Image(3, 2, {0, 0, 255, 255})));  // new size, same id
+    backend->BeginFrame(Color::Black());
+    backend->Draw(list);
+    EXPECT_TRUE(Near(Frame(4, 4), {0, 0, 255, 255}, 2));
+
+    backend->DestroyTexture(tex);
+    EXPECT_EQ(backend->TextureCount(), 0);
+    EXPECT_FALSE(backend->UpdateTexture(tex, Image(1, 1)));
+    backend->BeginFrame(Color::Black());
+    backend->Draw(list);  // stale id: skipped, not drawn white
+    EXPECT_TRUE(Near(Frame(4, 4), {0, 0, 0, 255}, 0));
+    EXPECT_EQ(backend->Stats().skippedCommands, 1);
+}
+
+TEST_P(SdlBackendSmoke, OutputFollowsTheWindowSize) {
+    SdlWindowEvents events(*backend);
+    WindowEvent e;
+    while (events.Poll(e)) {
+    }
+    backend->SetWindowSize(80, 50);
+    bool resized = false;
+    while (events.Poll(e))
+        if (e.type == WindowEvent::Type::Resized) {
+            resized = true;
+            EXPECT_EQ(e.size, (PixelSize{80, 50}));
+        }
+    if (!resized) GTEST_SKIP() << "this video driver does not report resizes";
+    EXPECT_EQ(backend->Size(), (PixelSize{80, 50}));
+    // The headless GL path draws into a fixed-size pbuffer, so only the software renderer shows the new pixels.
+    if (backend->Accelerated()) return;
+    backend->BeginFrame({0, 0, 1, 1});
+    Image frame;
+    ASSERT_TRUE(backend->ReadPixels(frame));
+    EXPECT_EQ(frame.Width(), 80);
+    EXPECT_TRUE(Near(frame.GetPixel(79, 49), {0, 0, 255, 255}, 0));
+}
+
+TEST_P(SdlBackendSmoke, ScreenshotSavesTheCurrentFrame) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("bs_sdl_shot_" + std::to_string(GetParam()) + ".png");
+    DrawList list;
+    AddRectQuad(list, 0, {10, 10, 20, 20}, {1, 1, 0, 1});
+    backend->BeginFrame({0, 0, 1, 1});
+    backend->Draw(list);
+    ASSERT_TRUE(SaveScreenshot(*backend, file.string()));
+    backend->EndFrame();
+    ImageResult shot = Image::LoadPng(file.string());
+    std::filesystem::remove(file);
+    ASSERT_TRUE(shot) << shot.error;
+    EXPECT_EQ(shot.image.Width(), 64);
+    EXPECT_TRUE(Near(shot.image.GetPixel(20, 20), {255, 255, 0, 255}, 2));
+    EXPECT_TRUE(Near(shot.image.GetPixel(2, 2), {0, 0, 255, 255}, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlBackendSmoke, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Software" : "Default"; });
+
+TEST(SdlBackendStart, UnknownVideoDriverIsAnErrorForTheCaller) {
+    SdlWindowOptions o;
+    o.videoDriver = "no-such-driver";
+    o.hidden = true;
+    EXPECT_THROW(SdlBackend backend(o), RenderError);
+}
+
+}  // namespace
+}  // namespace bs
