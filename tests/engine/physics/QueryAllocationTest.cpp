@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "tests/engine/physics/PhysicsFixture.h"
+
+// Counts every operator new in this test program while counting is switched on.
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+void* CountedAlloc(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedAlloc(size); }
+void* operator new[](std::size_t size) { return CountedAlloc(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace bs::test {
+namespace {
+
+class QueryAllocationTest : public PhysicsFixture {
+protected:
+    // Counts operator new calls made by fn.
+    template <class Fn>
+    long AllocationsDuring(Fn fn) {
+        g_allocations = 0;
+        g_counting = true;
+        fn();
+        g_counting = false;
+        return g_allocations.load();
+    }
+};
+
+TEST_F(QueryAllocationTest, CountingSeesAnAllocation) {
+    // The counter itself must be able to fail.
+    // Called through a volatile pointer so the compiler cannot drop the pair.
+    void* (*volatile allocate)(std::size_t) = &::operator new;
+    long n = AllocationsDuring([&] { ::operator delete(allocate(16)); });
+    EXPECT_EQ(n, 1);
+}
+
+TEST_F(QueryAllocationTest, QueriesOnAMovingSceneAllocateNothing) {
+    // A scrolling carousel of UI characters over a few falling bodies.
+    Node* canvas = MakeNode("Canvas");
+    canvas->SetLocalScale({1.0f / 108, 1.0f / 108, 1.0f / 108});
+    for (int i = 0; i < 40; ++i) {
+        BoxCollider2D* box = MakeBox(("c" + std::to_string(i)).c_str(), {float(i % 8) * 60 - 200, float(i / 8) * 60, 0},
+                                     {100, 100}, canvas);
+        box->GetNode()->SetLayer(i % 3);
+    }
+    for (int i = 0; i < 5; ++i) MakeDynamicBox(("d" + std::to_string(i)).c_str(), {float(i) - 2, 4, 1}, {0.5f, 0.5f});
+    MakeBox("Floor", {0, -4, 1}, {20, 1});
+    Step(5);
+
+    RaycastHit2D hits[8];
+    int total = 0;
+    BoxCollider2D* found = nullptr;
+    // Warm up once, as a game's first frame would.
+    total += Hits({0, 0}, hits, 8);
+    long allocations = AllocationsDuring([&] {
+        for (int frame = 0; frame < 30; ++frame) {
+            canvas->SetLocalPosition({float(frame) * 0.05f, 0, 0});  // every character moves
+            total += Hits({float(frame % 5) * 0.3f - 0.6f, 0.2f}, hits, 8);
+            total += Hits({-1.0f, 1.0f}, hits, 2);
+            found = Physics2D::OverlapPoint({0, 0.3f}, 1);
+        }
+    });
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GT(total, 30) << "the queries found something";
+    EXPECT_NE(found, nullptr);
+}
+
+}  // namespace
+}  // namespace bs::test
