@@ -1,6 +1,7 @@
 #include "tools/audio/LineVoices.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/content/Song.h"
 
@@ -89,13 +90,21 @@ void SingerVoice::Voice(const Line& line, std::vector<float>& out, uint64_t seed
     // Soprano vowels: "ah" and "oh"; bandwidths are widened because a high voice samples the formants sparsely.
     static constexpr Formant AH[] = {{800, 200, 0}, {1150, 220, -6}, {2900, 300, -28}, {3900, 320, -20}, {4950, 340, -40}};
     static constexpr Formant OH[] = {{450, 180, 0}, {800, 200, -9}, {2830, 260, -22}, {3800, 320, -22}, {4950, 340, -40}};
-    auto response = [](const Formant (&vowel)[5], double h, double f0) {
+    static const auto gains = [] {
+        std::array<std::array<double, 5>, 2> g{};
+        for (size_t k = 0; k < 5; ++k) {
+            g[0][k] = std::pow(10.0, AH[k].db / 20);
+            g[1][k] = std::pow(10.0, OH[k].db / 20);
+        }
+        return g;
+    }();
+    auto response = [](const Formant (&vowel)[5], const std::array<double, 5>& gain, double h, double f0) {
         double sum = 0.02;
         for (size_t k = 0; k < 5; ++k) {
             // A soprano opens her first formant up to the sung pitch so the fundamental rings.
             double centre = k == 0 ? std::max(vowel[k].hz, f0 * 1.08) : vowel[k].hz;
             double x = (h - centre) / (vowel[k].bandwidth / 2);
-            sum += std::pow(10.0, vowel[k].db / 20) / std::sqrt(1 + x * x);
+            sum += gain[k] / std::sqrt(1 + x * x);
         }
         return sum;
     };
@@ -105,7 +114,7 @@ void SingerVoice::Voice(const Line& line, std::vector<float>& out, uint64_t seed
             double e = line.env[i];
             double f0 = line.hz[i];
             double v = std::clamp(double(line.tag[i]), 0.0, 1.0);
-            double formants = (1 - v) * response(AH, h, f0) + v * response(OH, h, f0);
+            double formants = (1 - v) * response(AH, gains[0], h, f0) + v * response(OH, gains[1], h, f0);
             // Louder singing brightens the source.
             return e * formants * std::exp(-(n - 1) * (0.25 - 0.15 * e)) / n;
         },
