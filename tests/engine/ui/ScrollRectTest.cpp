@@ -175,6 +175,13 @@ TEST_F(ScrollRectTest, VelocitySetByCodeMovesTheContentWithoutADrag) {
     EXPECT_NEAR(Y(), -300 * k * dt, 1e-3f);
     StepSeconds(3);
     EXPECT_NEAR(X(), 300, 0.5f) << "coasted into the edge and sprang back";
+
+    // A locked axis stays put whatever the code asks.
+    scroll->vertical = false;
+    float y = Y();
+    scroll->velocity = {0, 2000};
+    Step(30);
+    EXPECT_EQ(Y(), y);
 }
 
 TEST_F(ScrollRectTest, SmallContentRestsOnItsPivotSide) {
