@@ -76,6 +76,24 @@ TEST_F(ContactTest, TriggerFlagDecidesBetweenCollisionAndPassingThrough) {
     }
 }
 
+TEST_F(ContactTest, TurningSolidInsideAnotherBodyBeginsACollision) {
+    // A trigger already overlapping a body must not carry that overlap over into a solid contact.
+    World().SetGravity({0, 0});
+    floor = MakeBox("Zone", {0, 0, 0}, {2, 2});
+    floorLog = floor->GetNode()->AddComponent<ContactLog>();
+    floor->SetTrigger(true);
+    body = MakeDynamicBox("Box", {0.5f, 0, 0}, {0.5f, 0.5f});
+    boxLog = body->GetNode()->AddComponent<ContactLog>();
+    Step(10);
+    ASSERT_EQ(boxLog->triggers.size(), 1u);
+    EXPECT_TRUE(boxLog->collisions.empty());
+
+    floor->SetTrigger(false);
+    Step(10);
+    EXPECT_EQ(boxLog->collisions.size(), 1u);
+    EXPECT_EQ(floorLog->collisions.size(), 1u);
+}
+
 TEST_F(ContactTest, BothSidesHearTheOtherColliderAndANormalPointingIntoThemselves) {
     struct Case {
         const char* name;

@@ -51,12 +51,14 @@ TEST_F(QueryAllocationTest, CountingSeesAnAllocation) {
 }
 
 TEST_F(QueryAllocationTest, QueriesOnAMovingSceneAllocateNothing) {
-    // A scrolling carousel of UI characters over a few falling bodies.
+    // A scrolling carousel of UI characters over a few falling bodies; more colliders than any
+    // starting reserve, all of them under the query point at once for the widest query.
     Node* canvas = MakeNode("Canvas");
     canvas->SetLocalScale({1.0f / 108, 1.0f / 108, 1.0f / 108});
-    for (int i = 0; i < 40; ++i) {
-        BoxCollider2D* box = MakeBox(("c" + std::to_string(i)).c_str(), {float(i % 8) * 60 - 200, float(i / 8) * 60, 0},
+    for (int i = 0; i < 160; ++i) {
+        BoxCollider2D* box = MakeBox(("c" + std::to_string(i)).c_str(), {float(i % 8) * 60 - 200, float(i / 8 % 5) * 60, 0},
                                      {100, 100}, canvas);
+        if (i >= 40) box->SetSize({2000, 2000});
         box->GetNode()->SetLayer(i % 3);
     }
     for (int i = 0; i < 5; ++i) MakeDynamicBox(("d" + std::to_string(i)).c_str(), {float(i) - 2, 4, 1}, {0.5f, 0.5f});
@@ -77,6 +79,7 @@ TEST_F(QueryAllocationTest, QueriesOnAMovingSceneAllocateNothing) {
         }
     });
     EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(Hits({0, 0.2f}, hits, 8), 8) << "the widest query saw every overlapping collider";
     EXPECT_GT(total, 30) << "the queries found something";
     EXPECT_NE(found, nullptr);
 }
