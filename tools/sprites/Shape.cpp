@@ -153,10 +153,14 @@ std::vector<Vector2> CubicCurve(Vector2 a, Vector2 c1, Vector2 c2, Vector2 b) {
 
 std::vector<Vector2> Arc(float cx, float cy, float rx, float ry, float a0, float a1) {
     int n = SegmentsFor(std::max(rx, ry), a1 - a0);
+    // Chords cut inside the curve; pushing the vertices out a touch keeps the enclosed area true, so
+    // circles are not drawn slightly small.
+    const float step = std::abs(a1 - a0) / float(n);
+    const float k = step > 1e-4f ? std::sqrt(step / std::sin(step)) : 1.0f;
     std::vector<Vector2> pts;
     for (int i = 0; i <= n; ++i) {
         float a = a0 + (a1 - a0) * float(i) / float(n);
-        pts.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
+        pts.push_back({cx + rx * k * std::cos(a), cy + ry * k * std::sin(a)});
     }
     return pts;
 }
