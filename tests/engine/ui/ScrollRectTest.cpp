@@ -103,6 +103,32 @@ TEST_F(ScrollRectTest, InertiaCarriesTheSwipeAndDecaysByTheDecelerationRate) {
     EXPECT_EQ(X(), rest);
 }
 
+TEST_F(ScrollRectTest, DragVelocityIsASmoothedMeasureOfTheMovement) {
+    scroll->movementType = Movement::Unrestricted;
+    PointerDown(CENTRE);
+    Step();
+    Vector2 p = CENTRE + Vector2{12, 0};
+    PointerMove(p);
+    Step();  // the drag begins here; the content has not moved yet
+    EXPECT_EQ(scroll->velocity, (Vector2{}));
+    const float speed = 10 * UNITS_PER_PIXEL / test::EngineFixture::FRAME;  // 10 pixels a frame
+    const float blend = test::EngineFixture::FRAME * 10;
+    float expected = 0;
+    for (int i = 0; i < 3; ++i) {
+        p.x += 10;
+        PointerMove(p);
+        Step();
+        expected += (speed - expected) * blend;
+        EXPECT_NEAR(scroll->velocity.x, expected, 0.5f) << "frame " << i;
+    }
+    for (int i = 0; i < 60; ++i) {
+        p.x += 10;
+        PointerMove(p);
+        Step();
+    }
+    EXPECT_NEAR(scroll->velocity.x, speed, 1);
+}
+
 TEST_F(ScrollRectTest, WithoutInertiaTheContentStopsAtTheRelease) {
     scroll->inertia = false;
     DragBy({-100, 0}, 4, false);
@@ -118,6 +144,7 @@ TEST_F(ScrollRectTest, WithoutInertiaTheContentStopsAtTheRelease) {
 TEST_F(ScrollRectTest, ElasticSpringsBackWithoutOvershooting) {
     content->SetAnchoredPosition({500, -350});  // past both edges
     Step();
+    EXPECT_GT(X(), 450) << "a spring, not a jump";
     float lastX = X();
     for (int i = 0; i < 60; ++i) {
         Step();
