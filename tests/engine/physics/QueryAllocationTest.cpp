@@ -68,8 +68,7 @@ TEST_F(QueryAllocationTest, QueriesOnAMovingSceneAllocateNothing) {
     RaycastHit2D hits[8];
     int total = 0;
     BoxCollider2D* found = nullptr;
-    // Warm up once, as a game's first frame would.
-    total += Hits({0, 0}, hits, 8);
+    // No warm-up query: room for every candidate was made as the colliders joined.
     long allocations = AllocationsDuring([&] {
         for (int frame = 0; frame < 30; ++frame) {
             canvas->SetLocalPosition({float(frame) * 0.05f, 0, 0});  // every character moves
@@ -79,7 +78,10 @@ TEST_F(QueryAllocationTest, QueriesOnAMovingSceneAllocateNothing) {
         }
     });
     EXPECT_EQ(allocations, 0);
-    EXPECT_EQ(Hits({0, 0.2f}, hits, 8), 8) << "the widest query saw every overlapping collider";
+    // Below the small characters only the 120 wide boxes are under the point: all must be found.
+    canvas->SetLocalPosition({0, 0, 0});
+    RaycastHit2D all[200];
+    EXPECT_EQ(Hits({0, -3}, all, 200), 120) << "the query saw every overlapping collider";
     EXPECT_GT(total, 30) << "the queries found something";
     EXPECT_NE(found, nullptr);
 }
