@@ -13,7 +13,7 @@ void RenderLoop(benchmark::State& state) {
     const int type = int(state.range(0));
     const auto part = bs::audio::BuildPart(type);
     const auto instrument = bs::audio::MakeInstrument(type);
-    std::vector<bs::audio::NoteSpec> notes;
+    std::vector<bs::audio::PlayedNote> notes;
     for (const auto& n : part.notes)
         notes.push_back({n.beat * bs::song::SECONDS_PER_BEAT, n.beats * bs::song::SECONDS_PER_BEAT, n.pitch, n.velocity, n.tag});
     for (auto _ : state) {

@@ -7,12 +7,12 @@
 namespace bs::audio {
 
 // Sums the harmonics of a moving fundamental into `out`. `hz[i]` is the fundamental at frame i and
-// `spectrum(n, harmonicHz, i)` gives harmonic n's amplitude; it is evaluated every BLOCK frames and
+// `levels(n, harmonicHz, i)` gives harmonic n's amplitude; it is evaluated every BLOCK frames and
 // ramped in between, which keeps vibrato and brightness sweeps smooth at a fraction of the cost.
 constexpr int MAX_HARMONICS = 64;
 
-template <class Spectrum>
-void AddHarmonics(const std::vector<float>& hz, int maxHarmonics, Spectrum&& spectrum, std::vector<float>& out,
+template <class Levels>
+void AddHarmonics(const std::vector<float>& hz, int maxHarmonics, Levels&& levels, std::vector<float>& out,
                   double startPhase = 0) {
     constexpr size_t BLOCK = 32;
     const auto& sine = SineTable::Get();
@@ -24,7 +24,7 @@ void AddHarmonics(const std::vector<float>& hz, int maxHarmonics, Spectrum&& spe
         i = std::min(i, frames - 1);
         for (int n = 1; n <= maxHarmonics; ++n) {
             double h = double(hz[i]) * n;
-            a[size_t(n - 1)] = h < SR * 0.45 ? float(spectrum(n, h, i)) : 0.0f;
+            a[size_t(n - 1)] = h < SR * 0.45 ? float(levels(n, h, i)) : 0.0f;
         }
     };
     evaluate(0, from);

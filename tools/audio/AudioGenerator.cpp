@@ -44,8 +44,8 @@ double RoleTrimDb(Role role) {
     return 0.0;
 }
 
-std::vector<NoteSpec> ToSeconds(const Part& part) {
-    std::vector<NoteSpec> notes;
+std::vector<PlayedNote> ToSeconds(const Part& part) {
+    std::vector<PlayedNote> notes;
     for (const auto& n : part.notes)
         notes.push_back({n.beat * song::SECONDS_PER_BEAT, n.beats * song::SECONDS_PER_BEAT, n.pitch, n.velocity, n.tag});
     return notes;
@@ -56,8 +56,8 @@ void WriteFloatWav(const fs::path& path, const std::vector<float>& samples) {
 }
 
 std::vector<float> NoteClip(const Instrument& instrument, int pitch, double gain, uint64_t seed) {
-    NoteSpec spec{0, instrument.ClipHoldSeconds(), pitch, 0.85f, 0};
-    std::vector<float> clip = instrument.RenderNote(spec, seed);
+    PlayedNote request{0, instrument.ClipHoldSeconds(), pitch, 0.85f, 0};
+    std::vector<float> clip = instrument.RenderNote(request, seed);
     const size_t frames = Frames(CLIP_SECONDS);
     clip.resize(frames, 0.0f);
     // Let whatever still rings die away over the last fifth of a second.

@@ -26,7 +26,7 @@ void FadeTail(std::vector<float>& out) {
 
 }  // namespace
 
-std::vector<float> SynthBassVoice::RenderNote(const NoteSpec& note, uint64_t seed) const {
+std::vector<float> SynthBassVoice::RenderNote(const PlayedNote& note, uint64_t seed) const {
     (void)seed;
     const Adsr amp{0.004, 0.25, 0.75, 0.06};
     const double f0 = MidiToHz(note.pitch);
@@ -51,7 +51,7 @@ std::vector<float> SynthBassVoice::RenderNote(const NoteSpec& note, uint64_t see
     return out;
 }
 
-std::vector<float> DrumKitVoice::RenderNote(const NoteSpec& note, uint64_t seed) const {
+std::vector<float> DrumKitVoice::RenderNote(const PlayedNote& note, uint64_t seed) const {
     Noise noise(seed);
     const float v = note.velocity;
     std::vector<float> out;
@@ -107,7 +107,7 @@ std::vector<float> DrumKitVoice::RenderNote(const NoteSpec& note, uint64_t seed)
     return out;
 }
 
-std::vector<float> ShakerVoice::RenderNote(const NoteSpec& note, uint64_t seed) const {
+std::vector<float> ShakerVoice::RenderNote(const PlayedNote& note, uint64_t seed) const {
     Noise noise(seed);
     std::vector<float> out(Frames(0.14));
     Biquad band = Biquad::BandPass(6500, 1.2), hp = Biquad::HighPass(3000, 0.7);

@@ -7,21 +7,21 @@ namespace bs::audio {
 // quickly after each attack, the "blup".
 class SynthBassVoice : public Instrument {
 public:
-    std::vector<float> RenderNote(const NoteSpec& note, uint64_t seed) const override;
+    std::vector<float> RenderNote(const PlayedNote& note, uint64_t seed) const override;
     float ReverbSend() const override { return 0.03f; }
 };
 
 // Drum kit by General MIDI number: 36 kick, 38 snare, 42 closed hi-hat, 46 open hi-hat.
 class DrumKitVoice : public Instrument {
 public:
-    std::vector<float> RenderNote(const NoteSpec& note, uint64_t seed) const override;
+    std::vector<float> RenderNote(const PlayedNote& note, uint64_t seed) const override;
     float ReverbSend() const override { return 0.07f; }
 };
 
 // A shaker: beads thrown against the shell, bright noise with a soft swell and a quick fall.
 class ShakerVoice : public Instrument {
 public:
-    std::vector<float> RenderNote(const NoteSpec& note, uint64_t seed) const override;
+    std::vector<float> RenderNote(const PlayedNote& note, uint64_t seed) const override;
     float ReverbSend() const override { return 0.08f; }
 };
 

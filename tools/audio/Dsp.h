@@ -70,7 +70,7 @@ public:
     void Process(std::vector<float>& buffer) {
         for (float& v : buffer) v = Process(v);
     }
-    // Magnitude response at a frequency, used to shape additive spectra without running the filter.
+    // Magnitude response at a frequency, used to shape additive voices without running the filter.
     double Magnitude(double hz) const {
         double w = TAU * hz / SR;
         double cr = std::cos(w), ci = -std::sin(w), c2r = std::cos(2 * w), c2i = -std::sin(2 * w);

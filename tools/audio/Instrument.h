@@ -7,7 +7,7 @@
 namespace bs::audio {
 
 // A note to sound, in seconds.
-struct NoteSpec {
+struct PlayedNote {
     double start = 0;
     double length = 0.5;
     int pitch = 60;
@@ -22,11 +22,11 @@ public:
     virtual ~Instrument() = default;
 
     // One note from its start, including its release tail.
-    virtual std::vector<float> RenderNote(const NoteSpec& note, uint64_t seed) const = 0;
+    virtual std::vector<float> RenderNote(const PlayedNote& note, uint64_t seed) const = 0;
 
     // Adds the part into a loop buffer as if the loop had always been playing: tails that run past
     // the end wrap into the start. Notes carry their start within the loop.
-    virtual void RenderLoop(std::span<const NoteSpec> notes, std::vector<float>& loop, uint64_t seed) const;
+    virtual void RenderLoop(std::span<const PlayedNote> notes, std::vector<float>& loop, uint64_t seed) const;
 
     // How much of the voice goes to the shared room; drums stay drier, harp and voice bloom.
     virtual float ReverbSend() const { return 0.14f; }

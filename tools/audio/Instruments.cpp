@@ -20,7 +20,7 @@ void AddWrapped(std::vector<float>& loop, int64_t frame, std::span<const float> 
     }
 }
 
-void Instrument::RenderLoop(std::span<const NoteSpec> notes, std::vector<float>& loop, uint64_t seed) const {
+void Instrument::RenderLoop(std::span<const PlayedNote> notes, std::vector<float>& loop, uint64_t seed) const {
     uint64_t index = 0;
     for (const auto& n : notes) {
         // Every note gets its own noise seed, so repeated notes are alike but not identical.

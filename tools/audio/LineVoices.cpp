@@ -7,7 +7,7 @@
 
 namespace bs::audio {
 
-LineVoice::Line LineVoice::BuildLine(std::span<const NoteSpec> notes, size_t frames, uint64_t seed) const {
+LineVoice::Line LineVoice::BuildLine(std::span<const PlayedNote> notes, size_t frames, uint64_t seed) const {
     const Shape shape = LineShape();
     Line line{std::vector<float>(frames, 0.0f), std::vector<float>(frames, 0.0f), std::vector<float>(frames, 0.0f)};
     if (notes.empty()) return line;
@@ -17,7 +17,7 @@ LineVoice::Line LineVoice::BuildLine(std::span<const NoteSpec> notes, size_t fra
     for (size_t i = 0; i < frames; ++i) {
         double t = double(i) / SR;
         while (current + 1 < notes.size() && notes[current + 1].start <= t) ++current;
-        const NoteSpec& n = notes[current];
+        const PlayedNote& n = notes[current];
         double semis = n.pitch;
         double since = t - n.start;
         if (current > 0 && since >= 0 && since < shape.glideSeconds) {
@@ -41,8 +41,8 @@ LineVoice::Line LineVoice::BuildLine(std::span<const NoteSpec> notes, size_t fra
     return line;
 }
 
-std::vector<float> LineVoice::RenderNote(const NoteSpec& note, uint64_t seed) const {
-    NoteSpec n = note;
+std::vector<float> LineVoice::RenderNote(const PlayedNote& note, uint64_t seed) const {
+    PlayedNote n = note;
     n.start = 0;
     const size_t frames = Frames(note.length + LineShape().envelope.release);
     std::vector<float> out(frames, 0.0f);
@@ -50,16 +50,16 @@ std::vector<float> LineVoice::RenderNote(const NoteSpec& note, uint64_t seed) co
     return out;
 }
 
-void LineVoice::RenderLoop(std::span<const NoteSpec> notes, std::vector<float>& loop, uint64_t seed) const {
+void LineVoice::RenderLoop(std::span<const PlayedNote> notes, std::vector<float>& loop, uint64_t seed) const {
     const size_t length = loop.size();
     const double loopSeconds = double(length) / SR;
-    std::vector<NoteSpec> twice;
+    std::vector<PlayedNote> twice;
     for (int pass = 0; pass < 2; ++pass)
         for (auto n : notes) {
             n.start += pass * loopSeconds;
             twice.push_back(n);
         }
-    std::sort(twice.begin(), twice.end(), [](const NoteSpec& a, const NoteSpec& b) { return a.start < b.start; });
+    std::sort(twice.begin(), twice.end(), [](const PlayedNote& a, const PlayedNote& b) { return a.start < b.start; });
     std::vector<float> out(2 * length, 0.0f);
     Voice(BuildLine(twice, out.size(), seed), out, seed);
     for (size_t i = 0; i < length; ++i) loop[i] += out[length + i];

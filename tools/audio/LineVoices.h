@@ -8,8 +8,8 @@ namespace bs::audio {
 // over two passes of the loop and keep the second, so the first note slides in from the last.
 class LineVoice : public Instrument {
 public:
-    std::vector<float> RenderNote(const NoteSpec& note, uint64_t seed) const override;
-    void RenderLoop(std::span<const NoteSpec> notes, std::vector<float>& loop, uint64_t seed) const override;
+    std::vector<float> RenderNote(const PlayedNote& note, uint64_t seed) const override;
+    void RenderLoop(std::span<const PlayedNote> notes, std::vector<float>& loop, uint64_t seed) const override;
 
 protected:
     struct Line {
@@ -25,7 +25,7 @@ protected:
     virtual void Voice(const Line& line, std::vector<float>& out, uint64_t seed) const = 0;
 
 private:
-    Line BuildLine(std::span<const NoteSpec> notes, size_t frames, uint64_t seed) const;
+    Line BuildLine(std::span<const PlayedNote> notes, size_t frames, uint64_t seed) const;
 };
 
 // Whistling: an almost pure tone, breathy, with lively vibrato and slides.

@@ -2,7 +2,7 @@
 
 namespace bs::audio {
 
-std::vector<float> PluckedVoice::RenderNote(const NoteSpec& note, uint64_t seed) const {
+std::vector<float> PluckedVoice::RenderNote(const PlayedNote& note, uint64_t seed) const {
     const PluckTone& t = _tone;
     const double f0 = MidiToHz(note.pitch);
     const size_t frames = Frames(note.length + t.ringAfter);

@@ -23,7 +23,7 @@ struct PluckTone {
 class PluckedVoice : public Instrument {
 public:
     explicit PluckedVoice(PluckTone tone) : _tone(std::move(tone)) {}
-    std::vector<float> RenderNote(const NoteSpec& note, uint64_t seed) const override;
+    std::vector<float> RenderNote(const PlayedNote& note, uint64_t seed) const override;
     float ReverbSend() const override { return _tone.send; }
     double ClipHoldSeconds() const override { return 0.75; }
 

@@ -7,7 +7,7 @@
 namespace bs::audio {
 
 // A fixed magnitude response sampled every 10 Hz: body resonances and vowel formants are applied to
-// additive spectra by looking up each harmonic's frequency.
+// additive voices by looking up each harmonic's frequency.
 class ResponseCurve {
 public:
     ResponseCurve() = default;

@@ -9,7 +9,7 @@ struct NoteEvent {
     double beats = 1;
     int pitch = 60;
     float velocity = 0.8f;
-    int tag = 0;  // voice-specific: the singer's vowel, a strum direction
+    int tag = 0;  // per voice: the singer's vowel, a strum direction
 };
 
 enum class Role { Bass, Chords, Melody, Percussion };

@@ -24,7 +24,7 @@ void AddModes(const std::vector<Mode>& modes, std::vector<float>& out, size_t da
     }
 }
 
-std::vector<float> PianoVoice::RenderNote(const NoteSpec& note, uint64_t seed) const {
+std::vector<float> PianoVoice::RenderNote(const PlayedNote& note, uint64_t seed) const {
     const PianoTone& t = _tone;
     const double f0 = MidiToHz(note.pitch);
     const size_t frames = Frames(note.length + t.ringAfter);
@@ -67,7 +67,7 @@ std::vector<float> PianoVoice::RenderNote(const NoteSpec& note, uint64_t seed) c
     return out;
 }
 
-std::vector<float> XylophoneVoice::RenderNote(const NoteSpec& note, uint64_t seed) const {
+std::vector<float> XylophoneVoice::RenderNote(const PlayedNote& note, uint64_t seed) const {
     const double f0 = MidiToHz(note.pitch);
     const size_t frames = Frames(std::max(note.length, 0.3) + 0.5);
     std::vector<float> out(frames, 0.0f);

@@ -23,7 +23,7 @@ struct PianoTone {
 class PianoVoice : public Instrument {
 public:
     explicit PianoVoice(PianoTone tone) : _tone(tone) {}
-    std::vector<float> RenderNote(const NoteSpec& note, uint64_t seed) const override;
+    std::vector<float> RenderNote(const PlayedNote& note, uint64_t seed) const override;
     float ReverbSend() const override { return _tone.send; }
     double ClipHoldSeconds() const override { return 0.7; }
 
@@ -35,7 +35,7 @@ private:
 // hard mallet click.
 class XylophoneVoice : public Instrument {
 public:
-    std::vector<float> RenderNote(const NoteSpec& note, uint64_t seed) const override;
+    std::vector<float> RenderNote(const PlayedNote& note, uint64_t seed) const override;
     float ReverbSend() const override { return 0.18f; }
 };
 

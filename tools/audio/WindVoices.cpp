@@ -16,7 +16,7 @@ std::vector<float> Drift(size_t frames, double cents, uint64_t seed) {
 
 }  // namespace
 
-std::vector<float> BrassVoice::RenderNote(const NoteSpec& note, uint64_t seed) const {
+std::vector<float> BrassVoice::RenderNote(const PlayedNote& note, uint64_t seed) const {
     const auto& t = _tone;
     const size_t frames = Frames(note.length + t.envelope.release);
     const double f0 = MidiToHz(note.pitch);
@@ -42,7 +42,7 @@ std::vector<float> BrassVoice::RenderNote(const NoteSpec& note, uint64_t seed) c
     return out;
 }
 
-std::vector<float> ClarinetVoice::RenderNote(const NoteSpec& note, uint64_t seed) const {
+std::vector<float> ClarinetVoice::RenderNote(const PlayedNote& note, uint64_t seed) const {
     const Adsr envelope{0.045, 0.3, 0.85, 0.09};
     const Vibrato vibrato{4.8, 4, 0.3, 0.4};
     const size_t frames = Frames(note.length + envelope.release);
@@ -69,7 +69,7 @@ std::vector<float> ClarinetVoice::RenderNote(const NoteSpec& note, uint64_t seed
     return out;
 }
 
-std::vector<float> AccordionVoice::RenderNote(const NoteSpec& note, uint64_t seed) const {
+std::vector<float> AccordionVoice::RenderNote(const PlayedNote& note, uint64_t seed) const {
     const Adsr envelope{0.03, 0.2, 0.9, 0.06};
     const size_t frames = Frames(note.length + envelope.release);
     const double f0 = MidiToHz(note.pitch);
@@ -99,7 +99,7 @@ ViolinVoice::ViolinVoice()
                                         Biquad::Peak(2900, 1.1, 6), Biquad::LowPass(6000, 0.7),
                                         Biquad::HighPass(190, 0.7)})) {}
 
-std::vector<float> ViolinVoice::RenderNote(const NoteSpec& note, uint64_t seed) const {
+std::vector<float> ViolinVoice::RenderNote(const PlayedNote& note, uint64_t seed) const {
     const Adsr envelope{0.08, 0.25, 0.88, 0.14};
     const Vibrato vibrato{5.6, 14, 0.12, 0.25};
     const size_t frames = Frames(note.length + envelope.release);

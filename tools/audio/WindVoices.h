@@ -11,7 +11,7 @@ struct BrassTone {
     Adsr envelope;
     double brightSoft = 1.5;  // harmonic roll-off at the quietest
     double brightLoud = 5;    // extra harmonics at full level
-    double bellHz = 3000;     // spectrum corner
+    double bellHz = 3000;     // where the harmonics start to fall away
     double scoopCents = 40;
     Vibrato vibrato;
     double breath = 0.01;
@@ -21,7 +21,7 @@ struct BrassTone {
 class BrassVoice : public Instrument {
 public:
     explicit BrassVoice(BrassTone tone) : _tone(tone) {}
-    std::vector<float> RenderNote(const NoteSpec& note, uint64_t seed) const override;
+    std::vector<float> RenderNote(const PlayedNote& note, uint64_t seed) const override;
     float ReverbSend() const override { return _tone.send; }
 
 private:
@@ -31,13 +31,13 @@ private:
 // Clarinet: a cylindrical bore, so odd harmonics lead; darker when soft.
 class ClarinetVoice : public Instrument {
 public:
-    std::vector<float> RenderNote(const NoteSpec& note, uint64_t seed) const override;
+    std::vector<float> RenderNote(const PlayedNote& note, uint64_t seed) const override;
 };
 
 // Accordion: two reeds a few cents apart beat against each other, plus a reed an octave below.
 class AccordionVoice : public Instrument {
 public:
-    std::vector<float> RenderNote(const NoteSpec& note, uint64_t seed) const override;
+    std::vector<float> RenderNote(const PlayedNote& note, uint64_t seed) const override;
     float ReverbSend() const override { return 0.1f; }
 };
 
@@ -45,7 +45,7 @@ public:
 class ViolinVoice : public Instrument {
 public:
     ViolinVoice();
-    std::vector<float> RenderNote(const NoteSpec& note, uint64_t seed) const override;
+    std::vector<float> RenderNote(const PlayedNote& note, uint64_t seed) const override;
     float ReverbSend() const override { return 0.2f; }
     double ClipHoldSeconds() const override { return 0.6; }
 
