@@ -166,6 +166,9 @@ void PanelGlider::Setup() {
         previousContentAnchoredPosition = c;
     }
     _currentPanel = _targetPanel = _nearestPanel = startingPanel;
+    // Cull again now that the view stands on its opening panel: the pass above saw the content
+    // where it was before, and a resting content is not culled again until it moves.
+    if (fixedMode && useOcclusionCulling) OnOcclusionCulling(true);
 
     if (Button* prev = previousButton.Get()) {
         prev->onClick.RemoveAllListeners();

@@ -77,6 +77,10 @@ TEST_F(PanelGliderCarouselTest, NeverSelectsOrSnapsAndRidesTheCurve) {
     Step(30);
     EXPECT_EQ(events.selected + events.changing + events.changed, 0);
     EXPECT_FALSE(glider->selected);
+    EXPECT_EQ(glider->CurrentPanel(), 0) << "stays as Setup left it";
+    EXPECT_EQ(glider->TargetPanel(), 0);
+    scroll->StopMovement();
+    Step();  // the heights now follow a content that stands still
     for (size_t i = 0; i < content->ChildCount(); ++i) {
         Node* p = content->Child(i);
         float dx = glider->DisplacementFromCenter(int(i)).x;

@@ -50,8 +50,11 @@ TEST_F(PanelGliderConfigTest, ValidationMessagesThenInvalidConfiguration) {
         EXPECT_EQ(log->Contains(LogLevel::Exception, "Invalid configuration."), invalid);
         // Not set up: the panels keep the positions they were made with.
         EXPECT_EQ(panelNodes[1]->AnchoredPosition().x == 1400, !invalid);
-        for (auto& e : log->Entries())
-            if (e.level != LogLevel::Info) EXPECT_EQ(e.context, "Scroller");
+        for (auto& e : log->Entries()) {
+            if (e.level != LogLevel::Info) {
+                EXPECT_EQ(e.context, "Scroller");
+            }
+        }
         if (pag) Object::DestroyImmediate(pag);
     }
 }
@@ -128,8 +131,11 @@ TEST_F(PanelGliderConfigTest, AddAndRemoveNeedAutomaticLayoutAndPanels) {
     glider->Remove(0);
     EXPECT_TRUE(Logged(PREFIX + "\"Automatic Layout\" must be enabled for content to be dynamically removed during runtime."));
     EXPECT_EQ(glider->NumberOfPanels(), 2);
-    for (auto& e : log->Entries())
-        if (e.message.find("Automatic Layout") != std::string::npos) EXPECT_EQ(e.context, "") << "logged without context";
+    for (auto& e : log->Entries()) {
+        if (e.message.find("Automatic Layout") != std::string::npos) {
+            EXPECT_EQ(e.context, "") << "logged without context";
+        }
+    }
 
     Object::DestroyImmediate(scroller);
     panelNodes.clear();

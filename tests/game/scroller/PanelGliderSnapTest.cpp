@@ -95,8 +95,9 @@ TEST_F(PanelGliderSnapTest, PositiveThresholdWaitsForTheScrollViewToSlowDown) {
     Step();
     EXPECT_FALSE(glider->selected);
     for (int i = 0; i < 600 && !glider->selected; ++i) {
-        EXPECT_GT(scroll->velocity.Length(), 200.0f);
+        float speedSeen = scroll->velocity.Length();  // what the glider reads in the next frame
         Step();
+        EXPECT_EQ(glider->selected, speedSeen <= 200.0f) << speedSeen;
     }
     EXPECT_TRUE(glider->selected);
 }
@@ -149,7 +150,9 @@ TEST_F(PanelGliderSnapTest, EventTimingOfAGlideToAnotherPanel) {
         Step();
         ++frames;
         float d = glider->DisplacementFromCenter(3).Length();
-        if (events.changed == 0) EXPECT_GE(d, 80.0f);
+        if (events.changed == 0) {
+            EXPECT_GE(d, 80.0f);
+        }
     }
     EXPECT_EQ(events.changed, 1);
     EXPECT_EQ(events.currentAtChanged, 3) << "CurrentPanel is set just before the event";
