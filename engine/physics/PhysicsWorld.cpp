@@ -236,6 +236,7 @@ void PhysicsWorld::RebuildFixture(ColliderRecord& record) {
     }
     record.dirty = false;
     record.builtFrame = body.frame;
+    ++_movesSinceStep;
     const BoxCollider2D& c = *record.collider;
     BodyBox box = MakeBodyBox(body.frame, c._size, c._offset);
     if (!box.IsDegenerate(MIN_HALF_EXTENT)) {
@@ -280,6 +281,7 @@ void PhysicsWorld::SyncTransforms() {
             b2Vec2 p = ToB2(pose.position);
             if (!(p == r.body->GetPosition()) || pose.angle != r.body->GetAngle()) {
                 r.body->SetTransform(p, pose.angle);
+                _movesSinceStep += r.colliders.size();
                 if (r.body->GetType() != b2_staticBody) r.body->SetAwake(true);
             }
             r.position = p;
@@ -293,12 +295,20 @@ void PhysicsWorld::SyncTransforms() {
         ColliderRecord& c = *cp;
         if (c.dirty || (c.body->moved && !c.builtFrame.SameAs(c.body->frame))) RebuildFixture(c);
     }
+    // Moved boxes wait in the broad phase's move buffer until a step looks for new pairs. While
+    // the game is paused (no steps) a drifting carousel would grow that buffer every frame, and
+    // every fixture removal scans it: look for pairs early once it could hold a few rounds.
+    if (_movesSinceStep > 4 * _bodies.size() + 64) {
+        const_cast<b2ContactManager&>(_world->GetContactManager()).FindNewContacts();
+        _movesSinceStep = 0;
+    }
 }
 
 void PhysicsWorld::FixedStep(float dt) {
     if (!(dt > 0)) return;
     SyncTransforms();
     _world->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+    _movesSinceStep = 0;  // the step took every buffered move
     WriteBack();
     DeliverContacts();
 }

@@ -98,6 +98,7 @@ private:
     std::vector<Candidate> _candidates;
     std::vector<ContactEvent> _events;
     std::vector<ContactEvent> _delivering;
+    size_t _movesSinceStep = 0;  // broad-phase moves since the last step (see SyncTransforms)
     float _minZ = 0;  // the world z range of the bodies, from the last sync
     float _maxZ = 0;
 };
