@@ -60,7 +60,9 @@ void CharactersCarousel::Update() {
     if (Input::GetMouseButtonDown(0) && _handGuideTween.IsActive() && _handGuide) DismissHandGuide();
     bool animating = IsAnimating();
     if (Image* vp = _viewport.Get()) vp->SetRaycastTarget(!animating);
-    if (!animating && !_handGuide && !MiniGameIsActive() && _moveCarousel)
+    // Only while interactive: a switched-off scroll view neither moves nor slows down, so drift added
+    // during a long drag or an unlock reveal would pile up and fling the row once it is back.
+    if (!animating && !_handGuide && !MiniGameIsActive() && _moveCarousel && _isInteractive)
         _panelGlider->AddVelocity({DRIFT_SPEED * Time::DeltaTime(), 0});
 }
 

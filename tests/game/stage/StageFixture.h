@@ -57,8 +57,8 @@ protected:
                            R"("slots":[{"name":"body","bone":"root","order":0,"color":"#ff8800","shape":{"type":"rect","x":0,"y":100,"w":150,"h":200}}],)"
                            R"("animations":[)" + anims + "]}";
         RigLoadResult r = ParseRig(json, "test-rig");
-        EXPECT_TRUE(r.rig) << r.error;
-        return r.rig;
+        EXPECT_TRUE(r.data) << r.error;
+        return r.data;
     }
 
     // A clip whose every sample carries the character's number, so a mix shows who is audible.
@@ -192,6 +192,9 @@ protected:
         PointerUp();
         Step();
     }
+
+    CharacterBase* PotentialDragOf() const { return DragNDropController::Instance->PotentialDrag(); }
+    CharacterBase* Dragged() const { return DragNDropController::Instance->DraggedCharacter(); }
 
     void SetSpotFields(DragNDropSpot& spot, int channel, Image* glow);
     void SetLocked(CharacterBase& c, bool locked);
