@@ -9,6 +9,7 @@
 #include "engine/input/Camera.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiRole.h"
 #include "engine/ui/UiView.h"
 
 namespace bs {
@@ -16,7 +17,7 @@ namespace {
 
 const Canvas* EnabledCanvasOn(const Node* n) {
     for (auto& c : n->Components())
-        if (auto* canvas = dynamic_cast<const Canvas*>(c.get()); canvas && canvas->Enabled()) return canvas;
+        if (RoleOf(*c) == UiRole::Canvas && c->Enabled()) return static_cast<const Canvas*>(c.get());
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/math/Mathf.h"
+#include "engine/ui/UiRole.h"
 
 namespace bs {
 
@@ -15,8 +16,9 @@ template <class F>
 void ForEachGroup(const Node* node, F visit) {
     for (const Node* n = node; n; n = n->Parent())
         for (auto& c : n->Components()) {
-            auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-            if (!g || !g->Enabled()) continue;
+            if (RoleOf(*c) != UiRole::CanvasGroup) continue;
+            auto* g = static_cast<const CanvasGroup*>(c.get());
+            if (!g->Enabled()) continue;
             if (!visit(*g) || g->ignoreParentGroups) return;
         }
 }

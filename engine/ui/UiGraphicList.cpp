@@ -7,6 +7,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiRole.h"
 
 namespace bs {
 
@@ -28,26 +29,37 @@ void UiGraphicList::Visit(const Node& node, Inherited s) {
     if (!node.ActiveInHierarchy()) return;
     ++_counter;
     // Canvases and groups on this node apply to its own graphics too.
+    bool hasGraphic = false;
     for (auto& c : node.Components()) {
-        if (auto* canvas = dynamic_cast<const Canvas*>(c.get())) {
-            if (!canvas->IsActiveAndEnabled()) return;  // a disabled canvas hides its subtree
-            if (!s.inCanvas || canvas->overrideSorting) s.sortingOrder = canvas->sortingOrder;
-            s.inCanvas = true;
-        } else if (auto* group = dynamic_cast<const CanvasGroup*>(c.get())) {
-            if (!group->IsActiveAndEnabled()) continue;
-            if (group->ignoreParentGroups) {
-                s.alpha = 1;
-                s.blocksRaycasts = s.interactable = true;
+        switch (RoleOf(*c)) {
+            case UiRole::Canvas: {
+                auto* canvas = static_cast<const Canvas*>(c.get());
+                if (!canvas->IsActiveAndEnabled()) return;  // a disabled canvas hides its subtree
+                if (!s.inCanvas || canvas->overrideSorting) s.sortingOrder = canvas->sortingOrder;
+                s.inCanvas = true;
+                break;
             }
-            s.alpha *= Clamp01(group->alpha);
-            s.blocksRaycasts = s.blocksRaycasts && group->blocksRaycasts;
-            s.interactable = s.interactable && group->interactable;
+            case UiRole::CanvasGroup: {
+                auto* group = static_cast<const CanvasGroup*>(c.get());
+                if (!group->IsActiveAndEnabled()) break;
+                if (group->ignoreParentGroups) {
+                    s.alpha = 1;
+                    s.blocksRaycasts = s.interactable = true;
+                }
+                s.alpha *= Clamp01(group->alpha);
+                s.blocksRaycasts = s.blocksRaycasts && group->blocksRaycasts;
+                s.interactable = s.interactable && group->interactable;
+                break;
+            }
+            case UiRole::Graphic: hasGraphic = true; break;
+            case UiRole::None: break;
         }
     }
-    if (s.inCanvas)
+    if (s.inCanvas && hasGraphic)
         for (auto& c : node.Components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (!g || !g->IsActiveAndEnabled()) continue;
+            if (RoleOf(*c) != UiRole::Graphic) continue;
+            auto* g = static_cast<Graphic*>(c.get());
+            if (!g->IsActiveAndEnabled()) continue;
             _entries.push_back({g, {s.sortingOrder, _counter++}, s.alpha, s.blocksRaycasts, s.interactable});
         }
     for (auto& child : node.Children()) Visit(*child, s);
