@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,8 +33,15 @@ Image::Image(int width, int height, Rgba8 fill) {
 
 void Image::Fill(Rgba8 c) {
     if (_pixels.empty()) return;
-    const uint8_t px[4] = {c.r, c.g, c.b, c.a};
-    for (size_t i = 0; i < _pixels.size(); i += 4) std::memcpy(&_pixels[i], px, 4);
+    // One pixel, then copies of what is already filled, doubling each time: a frame clear runs at memcpy speed.
+    uint8_t* p = _pixels.data();
+    const size_t total = _pixels.size();
+    p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+    for (size_t done = 4; done < total;) {
+        const size_t n = std::min(done, total - done);
+        std::memcpy(p + done, p, n);
+        done += n;
+    }
 }
 
 void Image::Resize(int width, int height) {

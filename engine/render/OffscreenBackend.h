@@ -1,17 +1,25 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SoftwareRasterizer.h"
 #include "engine/render/TextureTable.h"
+#include "engine/render/WorkerPool.h"
 
 namespace bs {
 
 // Renders into an Image in software: headless runs, tests and screenshots. The same DrawList gives the same
-// pixels bit for bit on every run.
+// pixels bit for bit on every run, whatever the thread count: threads split the image into bands of rows and
+// every band draws all triangles in list order.
 class OffscreenBackend final : public RenderBackend {
 public:
-    OffscreenBackend(int width, int height);
+    static constexpr int BAND_ROWS = 32;
+    static constexpr int MAX_AUTO_THREADS = 8;
+
+    // threads = 0 picks one per core (up to MAX_AUTO_THREADS); 1 draws on the caller's thread only.
+    OffscreenBackend(int width, int height, int threads = 0);
+    int Threads() const { return _threads; }
 
     // The next frame renders at this size (a headless "window resize").
     void Resize(int width, int height);
@@ -30,11 +38,21 @@ public:
     bool ReadPixels(Image& out) override;
 
 private:
+    // A command that passed the checks, ready for every band.
+    struct Batch {
+        const RasterTexture* texture;
+        PixelBox box;
+        uint32_t firstIndex, indexCount;
+    };
+    void DrawBand(const DrawList& list, int band);
     // Logged once per backend: a bad list repeats every frame and would flood the log.
     void WarnOnce(bool& flag, const char* message);
 
     Image _target;
     TextureTable<RasterTexture> _textures;
+    std::vector<Batch> _batches;  // reused frame to frame
+    int _threads;
+    std::unique_ptr<WorkerPool> _pool;  // made on the first frame that can use it
     bool _warnedTexture = false, _warnedIndices = false, _warnedVertices = false;
 };
 

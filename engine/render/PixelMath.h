@@ -31,8 +31,28 @@ constexpr uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f) {
     return rb | ga;
 }
 
+// The same in four 16-bit lanes of a 64-bit word (r, g, b, a from low to high), one multiply for all channels.
+constexpr uint64_t LANES = 0x00ff00ff00ff00ffull;
+constexpr uint64_t LANE_HALF = 0x0080008000800080ull;
+constexpr uint64_t Spread(uint32_t p) {
+    uint64_t x = p;
+    x = (x | (x << 16)) & 0x0000ffff0000ffffull;
+    return (x | (x << 8)) & LANES;
+}
+constexpr uint32_t Compress(uint64_t x) {
+    x = (x | (x >> 8)) & 0x0000ffff0000ffffull;
+    return uint32_t(x | (x >> 16));
+}
+constexpr uint64_t Lerp4(uint64_t a, uint64_t b, uint32_t f) { return ((a * (256 - f) + b * f + LANE_HALF) >> 8) & LANES; }
+// Div255 of each lane; lanes must stay below 65281.
+constexpr uint64_t Div255x4(uint64_t x) {
+    x += LANE_HALF;
+    return ((x + ((x >> 8) & LANES)) >> 8) & LANES;
+}
+constexpr uint32_t LaneA(uint64_t x) { return uint32_t(x >> 48); }
+
 // Premultiplied source (r, g, b <= a) over a straight-alpha destination pixel, in place.
-inline void BlendOver(uint8_t* dst, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t sa) {
+[[gnu::always_inline]] inline void BlendOver(uint8_t* dst, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t sa) {
     if (sa == 0) return;
     const uint32_t da = dst[3];
     if (sa == 255) {
@@ -58,7 +78,7 @@ inline void BlendOver(uint8_t* dst, uint32_t sr, uint32_t sg, uint32_t sb, uint3
 }
 
 // Straight source over a straight destination, in place: a flat colour keeps all its bits this way.
-inline void BlendOverStraight(uint8_t* dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+[[gnu::always_inline]] inline void BlendOverStraight(uint8_t* dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     if (a == 0) return;
     if (a == 255) {
         dst[0] = uint8_t(r), dst[1] = uint8_t(g), dst[2] = uint8_t(b), dst[3] = 255;

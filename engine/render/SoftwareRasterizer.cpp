@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/PixelLanes.h"
 #include "engine/render/PixelMath.h"
 
 namespace bs {
@@ -55,20 +56,6 @@ struct Attrs {
     int64_t value[ATTRS];
 };
 
-uint32_t Sample(const RasterTexture& t, int64_t u, int64_t v) {
-    u = std::clamp<int64_t>(u, -(int64_t(1) << FIX_BITS), int64_t(t.width) << FIX_BITS);
-    v = std::clamp<int64_t>(v, -(int64_t(1) << FIX_BITS), int64_t(t.height) << FIX_BITS);
-    const int ux = int(u >> (FIX_BITS - 8)), vy = int(v >> (FIX_BITS - 8));  // texels * 256
-    const int ix = ux >> 8, iy = vy >> 8;
-    const uint32_t fx = uint32_t(ux & 255), fy = uint32_t(vy & 255);
-    const int x0 = std::clamp(ix, 0, t.width - 1), x1 = std::clamp(ix + 1, 0, t.width - 1);
-    const int y0 = std::clamp(iy, 0, t.height - 1), y1 = std::clamp(iy + 1, 0, t.height - 1);
-    const uint32_t* row0 = &t.texels[size_t(y0) * size_t(t.width)];
-    if ((fx | fy) == 0) return row0[x0];  // texel-aligned (text drawn 1:1)
-    const uint32_t* row1 = &t.texels[size_t(y1) * size_t(t.width)];
-    return pixel::Lerp(pixel::Lerp(row0[x0], row0[x1], fx), pixel::Lerp(row1[x0], row1[x1], fx), fy);
-}
-
 // A triangle's single colour: straight, and premultiplied for modulating premultiplied texels.
 struct FlatColor {
     uint32_t r, g, b, a;
@@ -76,34 +63,116 @@ struct FlatColor {
     bool white;
 };
 
-template <bool TEXTURED, bool SMOOTH>
-void FillSpan(uint8_t* dst, int count, Attrs s, const Attrs& d, const RasterTexture* tex, const FlatColor& flat) {
+namespace L = pixel::lanes;
+
+// Premultiplied source lanes over the destination pixel.
+[[gnu::always_inline]] inline void BlendLanes(uint8_t* dst, L::Lanes s) {
+    const uint32_t sa = L::Alpha(s);
+    if (sa == 0) return;
+    uint32_t packed;
+    if (sa == 255) {
+        packed = L::Store(s);
+    } else {
+        uint32_t d;
+        std::memcpy(&d, dst, 4);
+        if (pixel::A(d) != 255) {
+            pixel::BlendOver(dst, L::Lane(s, 0), L::Lane(s, 1), L::Lane(s, 2), sa);
+            return;
+        }
+        packed = L::OverOpaque(s, sa, d);  // the alpha lane works out to exactly 255
+    }
+    std::memcpy(dst, &packed, 4);
+}
+
+// Texture coordinates along a span are linear, so its two ends tell whether any pixel samples past an edge.
+bool SpanNeedsClamp(const Attrs& s, const Attrs& d, int count, const RasterTexture& t) {
+    const int64_t lo = -(int64_t(1) << FIX_BITS);
+    auto outside = [&](int64_t start, int64_t step, int size) {
+        const int64_t end = start + step * (count - 1), hi = (int64_t(size) << FIX_BITS) - 1;
+        return std::min(start, end) < lo || std::max(start, end) > hi;
+    };
+    return outside(s.value[AU], d.value[AU], t.width) || outside(s.value[AV], d.value[AV], t.height);
+}
+
+// MODULATE: the texel is multiplied by a colour (smooth, or flat but not opaque white). CLAMP: some pixel of the
+// span samples beyond the texture's edge.
+template <bool SMOOTH, bool MODULATE, bool CLAMP>
+void TexturedSpan(uint8_t* dst, int count, Attrs s, const Attrs& d, const RasterTexture& tex, const FlatColor& flat) {
+    const int64_t lo = -(int64_t(1) << FIX_BITS);
+    const int64_t uHi = (int64_t(tex.width) << FIX_BITS) - 1, vHi = (int64_t(tex.height) << FIX_BITS) - 1;
+    const uint32_t* texels = tex.texels.data();
+    const size_t stride = size_t(tex.stride);
     for (int i = 0; i < count; ++i, dst += 4) {
-        if constexpr (TEXTURED) {
-            uint32_t pr = flat.pr, pg = flat.pg, pb = flat.pb, ca = flat.a;
+        int64_t u = s.value[AU], v = s.value[AV];
+        if constexpr (CLAMP) {
+            u = std::clamp(u, lo, uHi);
+            v = std::clamp(v, lo, vHi);
+        }
+        const int ux = int(u >> (FIX_BITS - 8)), vy = int(v >> (FIX_BITS - 8));  // texels * 256
+        const uint32_t fx = uint32_t(ux & 255), fy = uint32_t(vy & 255);
+        // Texel -1 .. size - 1 is 0 .. size among the stored texels, thanks to the border.
+        const uint32_t* row0 = texels + size_t((vy >> 8) + 1) * stride + size_t((ux >> 8) + 1);
+        L::Lanes t = (fx | fy) == 0 ? L::Load(row0[0]) : L::Bilinear(row0, row0 + stride, fx, fy);
+        if constexpr (MODULATE) {
             if constexpr (SMOOTH) {
-                ca = Channel(s.value[AA]);
-                pr = pixel::Div255(Channel(s.value[AR]) * ca);
-                pg = pixel::Div255(Channel(s.value[AG]) * ca);
-                pb = pixel::Div255(Channel(s.value[AB]) * ca);
-            }
-            const uint32_t t = Sample(*tex, s.value[AU], s.value[AV]);
-            if (!SMOOTH && flat.white) {
-                pixel::BlendOver(dst, pixel::R(t), pixel::G(t), pixel::B(t), pixel::A(t));
+                const uint32_t ca = Channel(s.value[AA]);
+                t = L::Modulate(t, pixel::Div255(Channel(s.value[AR]) * ca), pixel::Div255(Channel(s.value[AG]) * ca),
+                                pixel::Div255(Channel(s.value[AB]) * ca), ca);
             } else {
-                pixel::BlendOver(dst, pixel::Div255(pixel::R(t) * pr), pixel::Div255(pixel::G(t) * pg),
-                                 pixel::Div255(pixel::B(t) * pb), pixel::Div255(pixel::A(t) * ca));
+                t = L::Modulate(t, flat.pr, flat.pg, flat.pb, flat.a);
             }
-            s.value[AU] += d.value[AU];
-            s.value[AV] += d.value[AV];
-        } else if constexpr (SMOOTH) {
-            pixel::BlendOverStraight(dst, Channel(s.value[AR]), Channel(s.value[AG]), Channel(s.value[AB]),
-                                     Channel(s.value[AA]));
+        }
+        BlendLanes(dst, t);
+        s.value[AU] += d.value[AU];
+        s.value[AV] += d.value[AV];
+        if constexpr (SMOOTH)
+            for (int k = AR; k <= AA; ++k) s.value[k] += d.value[k];
+    }
+}
+
+void FillTextured(uint8_t* dst, int count, const Attrs& s, const Attrs& d, const RasterTexture& tex,
+                  const FlatColor& flat, bool smooth) {
+    const bool clamp = SpanNeedsClamp(s, d, count, tex);
+    if (smooth) {
+        if (clamp)
+            TexturedSpan<true, true, true>(dst, count, s, d, tex, flat);
+        else
+            TexturedSpan<true, true, false>(dst, count, s, d, tex, flat);
+    } else if (flat.white) {
+        if (clamp)
+            TexturedSpan<false, false, true>(dst, count, s, d, tex, flat);
+        else
+            TexturedSpan<false, false, false>(dst, count, s, d, tex, flat);
+    } else {
+        if (clamp)
+            TexturedSpan<false, true, true>(dst, count, s, d, tex, flat);
+        else
+            TexturedSpan<false, true, false>(dst, count, s, d, tex, flat);
+    }
+}
+
+// Gouraud-shaded flat colour.
+void SmoothSpan(uint8_t* dst, int count, Attrs s, const Attrs& d) {
+    for (int i = 0; i < count; ++i, dst += 4) {
+        pixel::BlendOverStraight(dst, Channel(s.value[AR]), Channel(s.value[AG]), Channel(s.value[AB]),
+                                 Channel(s.value[AA]));
+        for (int k = AR; k <= AA; ++k) s.value[k] += d.value[k];
+    }
+}
+
+// One translucent colour: its share of every pixel is worked out once per span.
+void TranslucentSpan(uint8_t* dst, int count, const FlatColor& flat) {
+    const L::Lanes colourTimesAlpha = L::Scale(L::Load(pixel::Pack(flat.r, flat.g, flat.b, 255)), flat.a);
+    const uint32_t inv = 255 - flat.a;
+    for (int i = 0; i < count; ++i, dst += 4) {
+        uint32_t d;
+        std::memcpy(&d, dst, 4);
+        if (pixel::A(d) == 255) {
+            const uint32_t packed = L::StraightOverOpaque(colourTimesAlpha, inv, d);
+            std::memcpy(dst, &packed, 4);
         } else {
             pixel::BlendOverStraight(dst, flat.r, flat.g, flat.b, flat.a);
         }
-        if constexpr (SMOOTH)
-            for (int k = AR; k <= AA; ++k) s.value[k] += d.value[k];
     }
 }
 
@@ -212,17 +281,12 @@ void RasterizeSnapped(Image& target, const PixelBox& box, const Vert& v0, const 
         for (int i = 0; i < ATTRS; ++i)
             start.value[i] = int64_t(std::floor(f[0][i] * e[0] + f[1][i] * e[1] + f[2][i] * e[2] + 0.5));
 
-        if (tex) {
-            if (smooth)
-                FillSpan<true, true>(dst, count, start, step, tex, flat);
-            else
-                FillSpan<true, false>(dst, count, start, step, tex, flat);
-        } else {
-            if (smooth)
-                FillSpan<false, true>(dst, count, start, step, tex, flat);
-            else
-                FillSpan<false, false>(dst, count, start, step, tex, flat);
-        }
+        if (tex)
+            FillTextured(dst, count, start, step, *tex, flat, smooth);
+        else if (smooth)
+            SmoothSpan(dst, count, start, step);
+        else
+            TranslucentSpan(dst, count, flat);
     }
 }
 
@@ -261,9 +325,17 @@ RasterTexture RasterTexture::FromImage(const Image& image) {
     RasterTexture t;
     t.width = image.Width();
     t.height = image.Height();
-    t.texels.resize(size_t(t.width) * size_t(t.height));
-    const uint8_t* p = image.Data();
-    for (size_t i = 0; i < t.texels.size(); ++i, p += 4) t.texels[i] = pixel::Premultiply(p[0], p[1], p[2], p[3]);
+    if (image.Empty()) return t;
+    t.stride = t.width + 2;
+    t.texels.resize(size_t(t.stride) * size_t(t.height + 2));
+    for (int y = -1; y <= t.height; ++y) {
+        const uint8_t* src = image.Data() + size_t(std::clamp(y, 0, t.height - 1)) * image.Stride();
+        uint32_t* row = &t.texels[size_t(y + 1) * size_t(t.stride)];
+        for (int x = -1; x <= t.width; ++x) {
+            const uint8_t* p = src + size_t(std::clamp(x, 0, t.width - 1)) * 4;
+            row[x + 1] = pixel::Premultiply(p[0], p[1], p[2], p[3]);
+        }
+    }
     return t;
 }
 

@@ -11,7 +11,10 @@ namespace bs {
 // colour of invisible texels into a sprite's edge.
 struct RasterTexture {
     int width = 0, height = 0;
-    std::vector<uint32_t> texels;  // pixel::Pack order, premultiplied
+    // pixel::Pack order, premultiplied, with a one-texel border copied from the edge: a bilinear footprint
+    // then never needs its corners clamped.
+    std::vector<uint32_t> texels;
+    int stride = 0;  // width + 2
 
     static RasterTexture FromImage(const Image& image);
 };

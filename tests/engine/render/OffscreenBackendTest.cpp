@@ -92,30 +92,34 @@ void BusyScene(OffscreenBackend& backend, DrawList& list) {
     for (int i = 0; i < 60; ++i) {
         const float t = float(i);
         AddRotatedQuad(list, i % 3 == 0 ? 0 : (i % 3 == 1 ? a : b), {10 + std::fmod(t * 17.3f, 100.0f),
-                                                                     8 + std::fmod(t * 11.9f, 70.0f)},
+                                                                     8 + std::fmod(t * 11.9f, 130.0f)},
                        {12 + std::fmod(t * 5.1f, 30.0f), 9 + std::fmod(t * 3.7f, 25.0f)}, t * 0.37f,
                        {0.3f + std::fmod(t * 0.13f, 0.7f), 0.9f, 1 - std::fmod(t * 0.07f, 0.8f),
                         0.35f + std::fmod(t * 0.11f, 0.65f)});
     }
 }
 
-TEST(OffscreenBackendFrames, SameListGivesIdenticalPixelsInAFreshBackend) {
-    OffscreenBackend first(120, 90), second(120, 90);
-    DrawList listA, listB;
-    BusyScene(first, listA);
-    BusyScene(second, listB);
-    first.BeginFrame({0.1f, 0.2f, 0.3f, 1});
-    first.Draw(listA);
-    // The second backend draws an unrelated frame first: nothing may leak from frame to frame.
-    second.BeginFrame(Color::White());
-    second.Draw(listB);
-    second.BeginFrame({0.1f, 0.2f, 0.3f, 1});
-    second.Draw(listB);
-    Image a, b;
-    ASSERT_TRUE(first.ReadPixels(a));
-    ASSERT_TRUE(second.ReadPixels(b));
-    EXPECT_TRUE(a == b);
-    EXPECT_EQ(first.Stats().triangles, 120);
+// The image is tall enough for several bands of rows, so thread counts split it differently.
+TEST(OffscreenBackendFrames, SameListGivesIdenticalPixelsWhateverTheThreadsOrHistory) {
+    OffscreenBackend reference(120, 150, 1);
+    DrawList list;
+    BusyScene(reference, list);
+    reference.BeginFrame({0.1f, 0.2f, 0.3f, 1});
+    reference.Draw(list);
+    EXPECT_EQ(reference.Stats().triangles, 120);
+
+    for (int threads : {2, 3, 8}) {
+        SCOPED_TRACE(threads);
+        OffscreenBackend other(120, 150, threads);
+        DrawList otherList;
+        BusyScene(other, otherList);
+        // An unrelated frame first: nothing may leak from one frame into the next.
+        other.BeginFrame(Color::White());
+        other.Draw(otherList);
+        other.BeginFrame({0.1f, 0.2f, 0.3f, 1});
+        other.Draw(otherList);
+        EXPECT_TRUE(other.Target() == reference.Target());
+    }
 }
 
 TEST(OffscreenBackendFrames, ResizeChangesTheOutput) {

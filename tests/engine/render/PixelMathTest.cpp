@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
+#include "engine/render/PixelLanes.h"
 #include "engine/render/PixelMath.h"
 
 namespace bs {
@@ -75,6 +77,62 @@ TEST(PixelMath, BlendsMatchStraightAlphaSourceOver) {
                         EXPECT_NEAR(premul[2], want.b * 255, tolerance);
                     }
                 }
+}
+
+// The rasteriser uses whichever lane implementation the machine has; both must give the same bits, or the
+// offscreen output would depend on the build.
+TEST(PixelLanes, VectorAndWordKernelsAgree) {
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    auto premul = [](uint32_t p) { return pixel::Premultiply(pixel::R(p), pixel::G(p), pixel::B(p), pixel::A(p)); };
+    for (int i = 0; i < 20000; ++i) {
+        const uint32_t row0[2] = {premul(next()), premul(next())}, row1[2] = {premul(next()), premul(next())};
+        const uint32_t fx = next() & 255, fy = next() & 255;
+        const uint32_t dst = next() | 0xff000000u;
+        // A premultiplied tint, as the rasteriser passes it: colour factors never exceed the alpha factor.
+        const uint32_t ta = next() & 255;
+        const uint32_t f[4] = {pixel::Div255((next() & 255) * ta), pixel::Div255((next() & 255) * ta),
+                               pixel::Div255((next() & 255) * ta), ta};
+
+        const auto w = pixel::swar::Bilinear(row0, row1, fx, fy);
+        // The word kernel against the plain formula.
+        ASSERT_EQ(pixel::swar::Store(w), pixel::Lerp(pixel::Lerp(row0[0], row0[1], fx),
+                                                     pixel::Lerp(row1[0], row1[1], fx), fy));
+        const auto wm = pixel::swar::Modulate(w, f[0], f[1], f[2], f[3]);
+        const uint32_t wa = pixel::swar::Alpha(wm);
+        const uint32_t wo = pixel::swar::OverOpaque(wm, wa, dst);
+        const auto ws = pixel::swar::Scale(pixel::swar::Load(row0[0] | 0xff000000u), f[3]);
+        const uint32_t wt = pixel::swar::StraightOverOpaque(ws, 255 - f[3], dst);
+#if defined(BS_RENDER_SSE2)
+        const auto v = pixel::sse2::Bilinear(row0, row1, fx, fy);
+        ASSERT_EQ(pixel::sse2::Store(v), pixel::swar::Store(w)) << i;
+        const auto vm = pixel::sse2::Modulate(v, f[0], f[1], f[2], f[3]);
+        ASSERT_EQ(pixel::sse2::Store(vm), pixel::swar::Store(wm)) << i;
+        ASSERT_EQ(pixel::sse2::Alpha(vm), wa);
+        for (int lane = 0; lane < 4; ++lane) ASSERT_EQ(pixel::sse2::Lane(vm, lane), pixel::swar::Lane(wm, lane));
+        ASSERT_EQ(pixel::sse2::OverOpaque(vm, wa, dst), wo) << i;
+        const auto vs = pixel::sse2::Scale(pixel::sse2::Load(row0[0] | 0xff000000u), f[3]);
+        ASSERT_EQ(pixel::sse2::StraightOverOpaque(vs, 255 - f[3], dst), wt) << i;
+#endif
+        // Over an opaque pixel the result is opaque, and it matches the per-channel blend.
+        uint8_t bytes[4];
+        std::memcpy(bytes, &dst, 4);
+        pixel::BlendOver(bytes, pixel::swar::Lane(wm, 0), pixel::swar::Lane(wm, 1), pixel::swar::Lane(wm, 2), wa);
+        uint32_t expected;
+        std::memcpy(&expected, bytes, 4);
+        if (wa != 0) {
+            ASSERT_EQ(wo, expected) << i;
+        }
+        std::memcpy(bytes, &dst, 4);
+        pixel::BlendOverStraight(bytes, pixel::R(row0[0]), pixel::G(row0[0]), pixel::B(row0[0]), f[3]);
+        std::memcpy(&expected, bytes, 4);
+        if (f[3] != 0) {
+            ASSERT_EQ(wt, expected) << i;
+        }
+    }
 }
 
 }  // namespace
