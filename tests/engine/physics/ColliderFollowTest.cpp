@@ -74,6 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
                        canvas.SetLocalEulerAngles({0, 0, 90});
                    },
                    {{{0.9f, 0}, false, false}, {{0, 0.9f}, false, true}, {{0.4f, 0}, true, true}}},
+        FollowCase{"TurnedUnderStretchedParent",
+                   [](Node& canvas, Node& ch, BoxCollider2D&) {
+                       // A square turned 45 degrees inside a parent stretched 2:1 is a rhombus
+                       // with corners at (+-1.41, 0) and (0, +-0.71).
+                       canvas.SetLocalScale({2 * UI, UI, UI});
+                       ch.SetLocalEulerAngles({0, 0, 45});
+                   },
+                   {{{1.2f, 0}, false, true},
+                    {{0, 0.65f}, false, true},
+                    {{0.49f, 0.49f}, true, false},
+                    {{0.7f, 0.4f}, false, false}}},
         FollowCase{"MirroredWithOffset",
                    [](Node&, Node& ch, BoxCollider2D& box) {
                        box.SetOffset({27, 0});  // a quarter unit right of the node, before the mirror
