@@ -1,0 +1,59 @@
+#include "engine/io/FileSceneSource.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/io/Resources.h"
+#include "engine/io/SceneBuilder.h"
+#include "engine/io/SceneLoadError.h"
+#include "engine/io/SceneSpec.h"
+
+namespace bs {
+
+namespace {
+
+constexpr std::string_view FOLDER = "scenes";
+constexpr std::string_view SUFFIX = ".json";
+
+class PreparedFile : public PreparedScene {
+public:
+    std::shared_ptr<const detail::CompiledFile> compiled;
+    std::string error;
+};
+
+}  // namespace
+
+std::vector<std::string> FileSceneSource::SceneNames() const {
+    std::vector<std::string> names;
+    for (auto& path : Resources::List(FOLDER, SUFFIX))
+        names.push_back(path.substr(FOLDER.size() + 1, path.size() - FOLDER.size() - 1 - SUFFIX.size()));
+    return names;
+}
+
+std::shared_ptr<PreparedScene> FileSceneSource::Prepare(const std::string& name) {
+    auto prepared = std::make_shared<PreparedFile>();
+    std::string assetPath = std::string(FOLDER) + "/" + name + std::string(SUFFIX);
+    try {
+        std::string error;
+        std::string full = Resources::Find(assetPath, error);
+        if (full.empty()) throw SceneLoadError("Scene '" + name + "' couldn't be loaded: " + error);
+        prepared->compiled = detail::CompileFile(detail::ReadSourceFile(assetPath, full), detail::FileKind::Scene);
+        detail::PreloadAssets(*prepared->compiled);
+    } catch (const SceneLoadError& e) {
+        prepared->compiled.reset();
+        prepared->error = e.what();
+    }
+    return prepared;
+}
+
+bool FileSceneSource::Build(PreparedScene& prepared, Scene&) {
+    auto& file = static_cast<PreparedFile&>(prepared);
+    if (!file.compiled) {
+        Log::Error(file.error);
+        return false;
+    }
+    return detail::BuildFile(*file.compiled, nullptr, nullptr);
+}
+
+void FileSceneSource::Install() { Engine::Current().Scenes().SetSource(std::make_unique<FileSceneSource>()); }
+
+}  // namespace bs

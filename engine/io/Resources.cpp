@@ -1,0 +1,359 @@
+#include "engine/io/Resources.h"
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/io/ResourceCache.h"
+#include "engine/io/SceneBuilder.h"
+#include "engine/io/SceneSpec.h"
+
+namespace bs {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LoaderEntry {
+    Resources::AnyLoader load;
+    std::vector<std::string> extensions;
+};
+
+struct State {
+    std::mutex mutex;
+    bool rootsKnown = false;
+    std::vector<std::string> roots;
+    std::unordered_map<std::type_index, LoaderEntry> loaders;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache;
+
+    State() {
+        // Templates are assets like any other, so a component field can hold one.
+        loaders.emplace(std::type_index(typeid(SceneTemplate)),
+                        LoaderEntry{[](const std::string& fullPath, std::string& error) -> std::shared_ptr<const void> {
+                                        return detail::LoadTemplateFile(fullPath, error);
+                                    },
+                                    {".json"}});
+    }
+};
+
+State& GetState() {
+    static State state;
+    return state;
+}
+
+thread_local std::string t_loadingPath;
+
+std::string WithoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::vector<std::string> DefaultRoots() {
+    std::vector<std::string> roots;
+    auto add = [&](std::string root) {
+        if (root.empty()) return;
+        root = WithoutTrailingSlash(fs::path(root).lexically_normal().string());
+        for (auto& r : roots)
+            if (r == root) return;
+        roots.push_back(std::move(root));
+    };
+    if (const char* env = std::getenv("BS_ASSETS_DIR")) add(env);
+#ifdef BS_BUILD_ASSETS_DIR
+    add(BS_BUILD_ASSETS_DIR);
+#endif
+#ifdef BS_SOURCE_DIR
+    add(BS_SOURCE_DIR "/assets");
+#endif
+    return roots;
+}
+
+bool EndsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+std::shared_ptr<const void> FromCache(std::type_index type, const std::string& normalized) {
+    State& s = GetState();
+    std::lock_guard lock(s.mutex);
+    auto it = s.cache.find({type, normalized});
+    return it == s.cache.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::shared_ptr<const void> LoadCached(std::type_index type, const std::string& normalizedPath,
+                                       const std::string& fullPath, std::string& error) {
+    State& s = GetState();
+    Resources::AnyLoader load;
+    {
+        std::lock_guard lock(s.mutex);
+        auto it = s.cache.find({type, normalizedPath});
+        if (it != s.cache.end()) return it->second;
+        auto loader = s.loaders.find(type);
+        if (loader == s.loaders.end()) {
+            error = "no loader is registered for this kind of asset";
+            return nullptr;
+        }
+        load = loader->second.load;
+    }
+    // Decoding runs outside the lock so other threads keep loading; a racing load of the same path
+    // keeps whichever finished first.
+    std::string saved = std::exchange(t_loadingPath, normalizedPath);
+    std::shared_ptr<const void> asset;
+    std::string reason;
+    try {
+        asset = load(fullPath, reason);
+    } catch (const std::exception& e) {
+        asset = nullptr;
+        reason = e.what();
+    }
+    t_loadingPath = std::move(saved);
+    if (!asset) {
+        error = reason.empty() ? "the loader gave no asset and no reason" : reason;
+        return nullptr;
+    }
+    std::lock_guard lock(s.mutex);
+    return s.cache.emplace(std::make_pair(type, normalizedPath), std::move(asset)).first->second;
+}
+
+}  // namespace detail
+
+std::vector<std::string> Resources::Roots() {
+    State& s = GetState();
+    std::lock_guard lock(s.mutex);
+    if (!s.rootsKnown) {
+        s.roots = DefaultRoots();
+        s.rootsKnown = true;
+    }
+    return s.roots;
+}
+
+void Resources::SetRoots(std::vector<std::string> roots) {
+    State& s = GetState();
+    std::lock_guard lock(s.mutex);
+    for (auto& r : roots) r = WithoutTrailingSlash(std::move(r));
+    s.roots = std::move(roots);
+    s.rootsKnown = true;
+    s.cache.clear();
+}
+
+void Resources::UseDefaultRoots() {
+    State& s = GetState();
+    std::lock_guard lock(s.mutex);
+    s.rootsKnown = false;
+    s.roots.clear();
+    s.cache.clear();
+}
+
+bool Resources::CheckPath(std::string_view path, std::string& normalized, std::string& error) {
+    if (path.empty()) {
+        error = "the path is empty";
+        return false;
+    }
+    bool drive = path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+    if (path[0] == '/' || drive) {
+        error = "absolute paths are not allowed";
+        return false;
+    }
+    if (path.find('\\') != std::string_view::npos) {
+        error = "asset paths use '/', not '\\'";
+        return false;
+    }
+    if (path.find('\0') != std::string_view::npos) {
+        error = "the path holds a NUL character";
+        return false;
+    }
+    std::vector<std::string_view> parts;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (parts.empty()) {
+                error = "'..' leads out of the assets folder";
+                return false;
+            }
+            parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    if (parts.empty()) {
+        error = "the path names no file";
+        return false;
+    }
+    normalized.clear();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) normalized += '/';
+        normalized += parts[i];
+    }
+    return true;
+}
+
+std::string Resources::Find(std::string_view path, std::string& error) {
+    std::string normalized;
+    if (!CheckPath(path, normalized, error)) {
+        error = "bad asset path '" + std::string(path) + "': " + error;
+        return {};
+    }
+    for (auto& root : Roots()) {
+        std::string full = root + "/" + normalized;
+        if (IsFile(full)) return full;
+    }
+    error = "asset '" + normalized + "' not found";
+    return {};
+}
+
+std::string Resources::Find(std::string_view path) {
+    std::string normalized, error;
+    if (!CheckPath(path, normalized, error)) {
+        Log::Error("Resources: bad asset path '" + std::string(path) + "': " + error);
+        return {};
+    }
+    return Find(normalized, error);
+}
+
+std::vector<std::string> Resources::List(std::string_view folder, std::string_view suffix) {
+    std::string normalized, error;
+    if (!CheckPath(folder, normalized, error)) return {};
+    std::set<std::string> names;
+    for (auto& root : Roots()) {
+        std::error_code ec;
+        for (fs::directory_iterator it(root + "/" + normalized, ec), end; !ec && it != end; it.increment(ec)) {
+            std::string name = it->path().filename().string();
+            if (EndsWith(name, suffix) && it->is_regular_file(ec)) names.insert(name);
+        }
+    }
+    std::vector<std::string> out;
+    out.reserve(names.size());
+    for (auto& n : names) out.push_back(normalized + "/" + n);
+    return out;
+}
+
+void Resources::RegisterAnyLoader(std::type_index type, AnyLoader loader, std::vector<std::string> extensions) {
+    State& s = GetState();
+    std::lock_guard lock(s.mutex);
+    s.loaders[type] = LoaderEntry{std::move(loader), std::move(extensions)};
+    // Assets made by the old loader would no longer match what a fresh load gives.
+    std::erase_if(s.cache, [&](auto& entry) { return entry.first.first == type; });
+}
+
+bool Resources::HasLoader(std::type_index type) {
+    State& s = GetState();
+    std::lock_guard lock(s.mutex);
+    return s.loaders.count(type) > 0;
+}
+
+std::shared_ptr<const void> Resources::TryLoad(std::type_index type, std::string_view path, std::string& error) {
+    std::string normalized, reason;
+    if (!CheckPath(path, normalized, reason)) {
+        error = "bad asset path '" + std::string(path) + "': " + reason;
+        return nullptr;
+    }
+    if (auto cached = FromCache(type, normalized)) return cached;
+    if (!HasLoader(type)) {
+        error = "no loader is registered for the asset '" + normalized + "'";
+        return nullptr;
+    }
+    std::string full = Find(normalized, reason);
+    if (full.empty()) {
+        error = reason;
+        return nullptr;
+    }
+    auto asset = detail::LoadCached(type, normalized, full, reason);
+    if (!asset) error = "asset '" + normalized + "' could not be loaded: " + reason;
+    return asset;
+}
+
+std::shared_ptr<const void> Resources::LoadLogged(std::type_index type, std::string_view path) {
+    std::string error;
+    auto asset = TryLoad(type, path, error);
+    if (!asset) Log::Error("Resources: " + error);
+    return asset;
+}
+
+void Resources::Preload(std::string_view path) {
+    std::string normalized, error;
+    if (!CheckPath(path, normalized, error)) return;
+    std::vector<std::type_index> types;
+    {
+        State& s = GetState();
+        std::lock_guard lock(s.mutex);
+        for (auto& [type, entry] : s.loaders)
+            for (auto& ext : entry.extensions)
+                if (EndsWith(normalized, ext) && !s.cache.count({type, normalized})) {
+                    types.push_back(type);
+                    break;
+                }
+    }
+    if (types.empty()) return;
+    std::string full = Find(normalized, error);
+    if (full.empty()) return;
+    for (auto type : types) detail::LoadCached(type, normalized, full, error);
+}
+
+const std::string& Resources::LoadingAssetPath() { return t_loadingPath; }
+
+bool Resources::IsCached(std::type_index type, std::string_view path) {
+    std::string normalized, error;
+    if (!CheckPath(path, normalized, error)) return false;
+    return FromCache(type, normalized) != nullptr;
+}
+
+size_t Resources::UnloadUnused() {
+    State& s = GetState();
+    std::lock_guard lock(s.mutex);
+    return std::erase_if(s.cache, [](auto& entry) { return entry.second.use_count() == 1; });
+}
+
+void Resources::ClearCache() {
+    State& s = GetState();
+    std::lock_guard lock(s.mutex);
+    s.cache.clear();
+}
+
+TemplatePtr Resources::LoadTemplate(std::string_view path) {
+    std::string given(path);
+    std::vector<std::string> candidates;
+    if (EndsWith(given, ".json")) {
+        candidates.push_back(given);
+    } else {
+        if (given.find('/') == std::string::npos) candidates.push_back("templates/" + given + ".json");
+        candidates.push_back(given + ".json");
+    }
+    std::string error;
+    for (auto& candidate : candidates) {
+        std::string normalized;
+        if (!CheckPath(candidate, normalized, error)) {
+            Log::Error("Resources: bad template path '" + given + "': " + error);
+            return nullptr;
+        }
+        if (Find(normalized, error).empty()) continue;
+        return std::static_pointer_cast<const SceneTemplate>(LoadLogged(typeid(SceneTemplate), normalized));
+    }
+    Log::Error("Resources: template '" + given + "' not found");
+    return nullptr;
+}
+
+Node* Resources::Instantiate(std::string_view templatePath, Node* parent) {
+    TemplatePtr t = LoadTemplate(templatePath);
+    return t ? bs::Instantiate(*t, parent) : nullptr;
+}
+
+Node* Instantiate(const SceneTemplate& source, Node* parent) {
+    std::vector<Node*> roots;
+    if (!detail::BuildFile(source.Compiled(), parent, &roots)) return nullptr;
+    return roots.empty() ? nullptr : roots.front();
+}
+
+}  // namespace bs

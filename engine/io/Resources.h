@@ -1,0 +1,91 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/io/SceneTemplate.h"
+
+namespace bs {
+
+class Node;
+
+// Packaged files by path relative to the asset roots, and the loaded-asset cache.
+//
+// Roots, first match wins: $BS_ASSETS_DIR (when set), the build's generated assets, then the authored
+// assets in the source tree. Paths use '/', may not be absolute and may not leave the root with "..".
+// Loaders are registered per asset type (and claim file extensions, so a scene's assets can be decoded
+// ahead on the loading thread). Everything here may be called from any thread except Instantiate.
+class Resources {
+public:
+    template <class T>
+    using LoaderFor = std::function<std::shared_ptr<const T>(const std::string& fullPath, std::string& error)>;
+    using AnyLoader = std::function<std::shared_ptr<const void>(const std::string& fullPath, std::string& error)>;
+
+    // --- roots and files ---
+    static std::vector<std::string> Roots();
+    // Replaces the roots (tests, tools) and empties the cache.
+    static void SetRoots(std::vector<std::string> roots);
+    // Back to the roots from the environment and the build; empties the cache.
+    static void UseDefaultRoots();
+    // Normalises a relative asset path ("a/./b/../c.png" -> "a/c.png"). False with a reason when the
+    // path is empty, absolute or leaves the root.
+    static bool CheckPath(std::string_view path, std::string& normalized, std::string& error);
+    // The full path of the first root holding the file, or "" (a rejected path is logged).
+    static std::string Find(std::string_view path);
+    // As Find, but a rejected or missing path gives the reason instead of logging.
+    static std::string Find(std::string_view path, std::string& error);
+    // Relative paths of the files directly in folder whose names end in suffix, across the roots (a name
+    // found in an earlier root hides the same name in later ones), sorted.
+    static std::vector<std::string> List(std::string_view folder, std::string_view suffix);
+
+    // --- loaders and the cache ---
+    // Extensions are name endings like ".png" or ".rig.json"; several types may claim one.
+    template <class T>
+    static void RegisterLoader(LoaderFor<T> loader, std::vector<std::string> extensions = {}) {
+        RegisterAnyLoader(
+            typeid(T),
+            [loader = std::move(loader)](const std::string& fullPath, std::string& error) -> std::shared_ptr<const void> {
+                return loader(fullPath, error);
+            },
+            std::move(extensions));
+    }
+    static void RegisterAnyLoader(std::type_index type, AnyLoader loader, std::vector<std::string> extensions);
+    static bool HasLoader(std::type_index type);
+
+    // The asset, loaded once per path and type: loading the same path again returns the same pointer.
+    // Null on failure, which is logged. Off the main thread prefer TryLoad.
+    template <class T>
+    static std::shared_ptr<const T> Load(std::string_view path) {
+        return std::static_pointer_cast<const T>(LoadLogged(typeid(T), path));
+    }
+    // As Load, but a failure gives the reason instead of logging.
+    static std::shared_ptr<const void> TryLoad(std::type_index type, std::string_view path, std::string& error);
+    // Loads path with every loader whose extension it carries; failures are ignored (a warm-up).
+    static void Preload(std::string_view path);
+    // The relative path of the asset a loader is loading now (for the asset's AssetPath()); "" outside.
+    static const std::string& LoadingAssetPath();
+
+    static bool IsCached(std::type_index type, std::string_view path);
+    // Drops the cached assets nobody else holds; returns how many went.
+    static size_t UnloadUnused();
+    static void ClearCache();
+
+    // --- templates ---
+    // A template by asset path ("templates/Note.json"). A path without ".json" gets it, and a bare name
+    // ("BannerLoader") is looked for in "templates/" first. Null on failure (logged).
+    static TemplatePtr LoadTemplate(std::string_view path);
+    // Builds a copy of the template under parent (null: a root of the active scene); it wakes up once
+    // complete. Main thread. Null on failure (logged); nothing of the copy is left behind then.
+    static Node* Instantiate(std::string_view templatePath, Node* parent = nullptr);
+
+private:
+    static std::shared_ptr<const void> LoadLogged(std::type_index type, std::string_view path);
+};
+
+// Builds a copy of a loaded template under parent (see Resources::Instantiate).
+Node* Instantiate(const SceneTemplate& source, Node* parent = nullptr);
+
+}  // namespace bs

@@ -1,0 +1,378 @@
+#include <algorithm>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Layers.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/JsonSceneValue.h"
+#include "engine/io/ResourceCache.h"
+#include "engine/io/Resources.h"
+#include "engine/io/SceneLoadError.h"
+#include "engine/io/SceneSpec.h"
+
+namespace bs::detail {
+
+namespace {
+
+// Files being compiled on this thread, outermost first: a template that reaches itself is a cycle.
+thread_local std::vector<std::string> t_compiling;
+
+class CompilingGuard {
+public:
+    explicit CompilingGuard(const std::string& path) { t_compiling.push_back(path); }
+    ~CompilingGuard() { t_compiling.pop_back(); }
+    CompilingGuard(const CompilingGuard&) = delete;
+    CompilingGuard& operator=(const CompilingGuard&) = delete;
+};
+
+std::string CycleText(const std::string& closing) {
+    auto it = std::find(t_compiling.begin(), t_compiling.end(), closing);
+    std::string chain;
+    for (; it != t_compiling.end(); ++it) chain += *it + " -> ";
+    return "template cycle: " + chain + closing;
+}
+
+// Node values are plain numbers and vectors: a reference or an asset there is a mistake.
+class PlainValues : public LoadContext {
+public:
+    Object* Resolve(const SceneValue& v) override { throw SceneError(v.Location(), "a reference is not allowed here"); }
+    std::shared_ptr<const void> LoadAsset(std::type_index, const SceneValue& v) override {
+        throw SceneError(v.Location(), "an asset is not allowed here");
+    }
+};
+
+const char* KindOf(const Json& j) {
+    return KindName(JsonSceneValue(nullptr, &j, "").GetKind());
+}
+
+void CollectChildren(const NodeSpec& node, std::vector<const NodeSpec*>& out) {
+    if (node.templ) CollectChildren(node.templ->Compiled().roots[0], out);
+    for (auto& c : node.children) out.push_back(&c);
+}
+
+void CollectComponents(const NodeSpec& node, std::vector<const ComponentSpec*>& out) {
+    if (node.templ) CollectComponents(node.templ->Compiled().roots[0], out);
+    for (auto& c : node.components) out.push_back(&c);
+}
+
+class Compiler {
+public:
+    Compiler(std::shared_ptr<const SourceFile> source, FileKind kind)
+        : _source(std::move(source)), _document(_source, &_source->root), _kind(kind) {}
+
+    std::shared_ptr<const CompiledFile> Run() {
+        auto out = std::make_shared<CompiledFile>();
+        out->source = _source;
+        const Json& root = _source->root;
+        if (!root.is_object())
+            Fail("", std::string("expected an object {\"scene\": ..., \"nodes\": [...]}, found ") + KindOf(root));
+        const Json* nodes = nullptr;
+        for (auto it = root.begin(); it != root.end(); ++it) {
+            std::string loc = Key("", it.key());
+            if (it.key() == "scene") {
+                if (!it->is_string()) Fail(loc, std::string("expected a string, found ") + KindOf(*it));
+                out->sceneName = it->get<std::string>();
+            } else if (it.key() == "nodes") {
+                if (!it->is_array()) Fail(loc, std::string("expected an array of nodes, found ") + KindOf(*it));
+                nodes = &*it;
+            } else {
+                Fail(loc, "unknown member '" + it.key() + "' (a scene file has \"scene\" and \"nodes\")");
+            }
+        }
+        if (!nodes) Fail("", "the file has no \"nodes\"");
+        if (_kind == FileKind::Template && nodes->size() != 1)
+            Fail("/nodes", "a template file needs exactly one root node, found " + std::to_string(nodes->size()));
+        out->roots.reserve(nodes->size());
+        for (size_t i = 0; i < nodes->size(); ++i) out->roots.push_back(CompileNode((*nodes)[i], "/nodes/" + std::to_string(i)));
+        return out;
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& location, const std::string& reason) const {
+        throw SceneLoadError(_source->displayPath, location, reason);
+    }
+
+    static std::string Key(const std::string& location, const std::string& key) {
+        return location + "/" + EscapePointerToken(key);
+    }
+
+    template <class T>
+    T Decode(const Json& j, const std::string& location) const {
+        T out{};
+        PlainValues context;
+        try {
+            FieldCodec<T>::Decode(JsonSceneValue(_document, &j, location), out, context);
+        } catch (const SceneError& e) {
+            Fail(e.Location(), e.Reason());
+        }
+        return out;
+    }
+
+    std::string String(const Json& j, const std::string& location) const {
+        if (!j.is_string()) Fail(location, std::string("expected a string, found ") + KindOf(j));
+        return j.get<std::string>();
+    }
+
+    bool Bool(const Json& j, const std::string& location) const {
+        if (!j.is_boolean()) Fail(location, std::string("expected true or false, found ") + KindOf(j));
+        return j.get<bool>();
+    }
+
+    Vector3 Scale(const Json& j, const std::string& location) const {
+        if (j.is_number()) {
+            float s = Decode<float>(j, location);
+            return {s, s, s};
+        }
+        if (!j.is_array() || j.size() < 2 || j.size() > 3)
+            Fail(location, std::string("expected a scale: a number, [x, y] or [x, y, z], found ") + KindOf(j));
+        Vector3 v = Decode<Vector3>(j, location);
+        if (j.size() == 2) v.z = 1;  // a flat scale leaves depth alone
+        return v;
+    }
+
+    TemplatePtr Template(const Json& j, const std::string& location) const {
+        std::string path = String(j, location);
+        std::string normalized, error;
+        if (!Resources::CheckPath(path, normalized, error)) Fail(location, "bad template path '" + path + "': " + error);
+        if (IsCompiling(normalized)) Fail(location, CycleText(normalized));
+        std::string full = Resources::Find(normalized, error);
+        if (full.empty()) Fail(location, "template '" + normalized + "' not found");
+        auto loaded = LoadCached(typeid(SceneTemplate), normalized, full, error);
+        if (!loaded) throw SceneLoadError(error + " (template used at " + _source->displayPath + ": " + location + ")");
+        return std::static_pointer_cast<const SceneTemplate>(loaded);
+    }
+
+    NodeSpec CompileNode(const Json& j, const std::string& location) {
+        if (!j.is_object()) Fail(location, std::string("expected a node object, found ") + KindOf(j));
+        NodeSpec spec;
+        spec.location = location;
+        // The template first: "set" is checked against it.
+        if (auto t = j.find("template"); t != j.end()) {
+            spec.templateLocation = Key(location, "template");
+            spec.templ = Template(*t, spec.templateLocation);
+        }
+        const Json* overrides = nullptr;
+        std::string overridesLocation;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            const Json& v = *it;
+            std::string loc = Key(location, key);
+            if (key == "name") {
+                spec.name = String(v, loc);
+            } else if (key == "id") {
+                spec.id = String(v, loc);
+                if (spec.id.empty()) Fail(loc, "an id cannot be empty");
+                auto [seen, fresh] = _ids.emplace(spec.id, loc);
+                if (!fresh) Fail(loc, "the id '" + spec.id + "' is already used at " + seen->second);
+            } else if (key == "active") {
+                spec.active = Bool(v, loc);
+            } else if (key == "layer") {
+                std::string name = String(v, loc);
+                int layer = Layers::NameToLayer(name);
+                if (layer < 0) Fail(loc, "unknown layer '" + name + "'");
+                spec.layer = layer;
+            } else if (key == "anchorMin") {
+                spec.anchorMin = Decode<Vector2>(v, loc);
+            } else if (key == "anchorMax") {
+                spec.anchorMax = Decode<Vector2>(v, loc);
+            } else if (key == "pivot") {
+                spec.pivot = Decode<Vector2>(v, loc);
+            } else if (key == "sizeDelta") {
+                spec.sizeDelta = Decode<Vector2>(v, loc);
+            } else if (key == "anchoredPosition" || key == "position") {
+                if (spec.placement != NodeSpec::Placement::None)
+                    Fail(loc, "a node has \"position\" or \"anchoredPosition\", not both");
+                spec.placement = key == "position" ? NodeSpec::Placement::Local : NodeSpec::Placement::Anchored;
+                spec.placementValue = Decode<Vector3>(v, loc);
+            } else if (key == "rotation") {
+                spec.rotation = Decode<Quaternion>(v, loc);
+            } else if (key == "scale") {
+                spec.scale = Scale(v, loc);
+            } else if (key == "components") {
+                if (!v.is_array()) Fail(loc, std::string("expected an array of components, found ") + KindOf(v));
+                for (size_t i = 0; i < v.size(); ++i) spec.components.push_back(CompileComponent(v[i], loc + "/" + std::to_string(i)));
+            } else if (key == "children") {
+                if (!v.is_array()) Fail(loc, std::string("expected an array of nodes, found ") + KindOf(v));
+                for (size_t i = 0; i < v.size(); ++i) spec.children.push_back(CompileNode(v[i], loc + "/" + std::to_string(i)));
+            } else if (key == "template") {
+                // read above
+            } else if (key == "set") {
+                overrides = &v;
+                overridesLocation = loc;
+            } else {
+                Fail(loc, "unknown node member '" + key + "'");
+            }
+        }
+        if (!spec.templ && !spec.name) Fail(location, "a node needs a \"name\"");
+        if (overrides) {
+            if (!spec.templ) Fail(overridesLocation, "\"set\" needs a \"template\" to override");
+            if (!overrides->is_object())
+                Fail(overridesLocation, std::string("expected an object {\"Type.field\": value}, found ") + KindOf(*overrides));
+            for (auto it = overrides->begin(); it != overrides->end(); ++it)
+                spec.overrides.push_back(Override(spec, it.key(), *it, Key(overridesLocation, it.key())));
+        }
+        return spec;
+    }
+
+    ComponentSpec CompileComponent(const Json& j, const std::string& location) const {
+        if (!j.is_object()) Fail(location, std::string("expected a component object {\"type\": ...}, found ") + KindOf(j));
+        ComponentSpec spec;
+        spec.location = location;
+        auto typeIt = j.find("type");
+        if (typeIt == j.end()) Fail(location, "a component needs a \"type\"");
+        spec.type = String(*typeIt, Key(location, "type"));
+        const ComponentType* type = ComponentRegistry::Find(spec.type);
+        if (!type) Fail(Key(location, "type"), "unknown component type '" + spec.type + "'");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            std::string loc = Key(location, key);
+            if (key == "type") continue;
+            if (key == "enabled") {
+                spec.enabled = Bool(*it, loc);
+                continue;
+            }
+            spec.fields.push_back(Field(*type, key, *it, loc));
+        }
+        return spec;
+    }
+
+    FieldSpec Field(const ComponentType& type, const std::string& name, const Json& v, const std::string& loc) const {
+        const FieldBinding<Component>* field = type.FindField(name);
+        if (!field) Fail(loc, type.Name() + " has no field '" + name + "'");
+        if (!field->authored) Fail(loc, type.Name() + " field '" + name + "' is runtime state, not read from files");
+        return FieldSpec{name, &v, loc};
+    }
+
+    // "Type.field", "Type[2].field", "Child/Grandchild/Type.field".
+    OverrideSpec Override(const NodeSpec& node, const std::string& key, const Json& v, const std::string& loc) const {
+        OverrideSpec o;
+        size_t slash = key.rfind('/');
+        std::string tail = slash == std::string::npos ? key : key.substr(slash + 1);
+        o.nodePath = slash == std::string::npos ? std::string() : key.substr(0, slash);
+        size_t dot = tail.find('.');
+        std::string typePart = dot == std::string::npos ? std::string() : tail.substr(0, dot);
+        std::string fieldName = dot == std::string::npos ? std::string() : tail.substr(dot + 1);
+        if (size_t open = typePart.find('['); open != std::string::npos) {
+            std::string digits = typePart.substr(open + 1);
+            bool ok = digits.size() >= 2 && digits.back() == ']' &&
+                      std::all_of(digits.begin(), digits.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
+            if (!ok) typePart.clear();
+            else {
+                o.index = std::stoul(digits.substr(0, digits.size() - 1));
+                typePart = typePart.substr(0, open);
+            }
+        }
+        if (typePart.empty() || fieldName.empty())
+            Fail(loc, "expected \"Type.field\", \"Type[index].field\" or \"Child/Type.field\"");
+        o.type = typePart;
+
+        const NodeSpec* target = &node;
+        if (!o.nodePath.empty()) {
+            std::string_view rest = o.nodePath;
+            while (target) {
+                size_t s = rest.find('/');
+                std::string_view part = rest.substr(0, s);
+                std::vector<const NodeSpec*> children;
+                CollectChildren(*target, children);
+                const NodeSpec* next = nullptr;
+                for (auto* c : children)
+                    if (EffectiveName(*c) == part) {
+                        next = c;
+                        break;
+                    }
+                target = next;
+                if (s == std::string_view::npos) break;
+                rest.remove_prefix(s + 1);
+            }
+            if (!target) Fail(loc, "the template has no node '" + o.nodePath + "'");
+        }
+        const ComponentType* type = ComponentRegistry::Find(o.type);
+        if (!type) Fail(loc, "unknown component type '" + o.type + "'");
+        std::vector<const ComponentSpec*> components;
+        CollectComponents(*target, components);
+        size_t count = std::count_if(components.begin(), components.end(), [&](auto* c) { return c->type == o.type; });
+        if (o.index >= count) {
+            std::string where = o.nodePath.empty() ? "the template's root" : "'" + o.nodePath + "'";
+            Fail(loc, count == 0 ? where + " has no " + o.type
+                                 : where + " has " + std::to_string(count) + " " + o.type + ", no " + o.type + "[" +
+                                       std::to_string(o.index) + "]");
+        }
+        o.field = Field(*type, fieldName, v, loc);
+        return o;
+    }
+
+    std::shared_ptr<const SourceFile> _source;
+    std::shared_ptr<const Json> _document;
+    FileKind _kind;
+    std::unordered_map<std::string, std::string> _ids;  // id -> where it was first given
+};
+
+void PreloadValue(const Json& v) {
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        if (!IsCompiling(s)) Resources::Preload(s);
+    } else if (v.is_array() || v.is_object()) {
+        for (auto& item : v) PreloadValue(item);
+    }
+}
+
+void PreloadNode(const NodeSpec& node) {
+    for (auto& c : node.components)
+        for (auto& f : c.fields) PreloadValue(*f.value);
+    for (auto& o : node.overrides) PreloadValue(*o.field.value);
+    for (auto& child : node.children) PreloadNode(child);
+}
+
+}  // namespace
+
+bool IsCompiling(const std::string& assetPath) {
+    return std::find(t_compiling.begin(), t_compiling.end(), assetPath) != t_compiling.end();
+}
+
+const std::string& EffectiveName(const NodeSpec& spec) {
+    if (spec.name || !spec.templ) return *spec.name;
+    return EffectiveName(spec.templ->Compiled().roots[0]);
+}
+
+std::shared_ptr<const SourceFile> ReadSourceFile(const std::string& assetPath, const std::string& fullPath) {
+    auto source = std::make_shared<SourceFile>();
+    source->assetPath = assetPath;
+    source->displayPath = "assets/" + assetPath;
+    std::string error;
+    auto text = ReadFile(fullPath, &error);
+    if (!text) throw SceneLoadError(source->displayPath, "", error);
+    if (!ParseJson(*text, source->root, error)) throw SceneLoadError(source->displayPath, "", error);
+    return source;
+}
+
+std::shared_ptr<const CompiledFile> CompileFile(std::shared_ptr<const SourceFile> source, FileKind kind) {
+    if (IsCompiling(source->assetPath)) throw SceneLoadError(source->displayPath, "", CycleText(source->assetPath));
+    CompilingGuard guard(source->assetPath);
+    return Compiler(std::move(source), kind).Run();
+}
+
+void PreloadAssets(const CompiledFile& file) {
+    for (auto& root : file.roots) PreloadNode(root);
+}
+
+std::shared_ptr<const SceneTemplate> LoadTemplateFile(const std::string& fullPath, std::string& error) {
+    std::string assetPath = Resources::LoadingAssetPath();
+    try {
+        auto compiled = CompileFile(ReadSourceFile(assetPath, fullPath), FileKind::Template);
+        PreloadAssets(*compiled);
+        return std::make_shared<SceneTemplate>(compiled);
+    } catch (const SceneLoadError& e) {
+        error = e.what();
+        return nullptr;
+    }
+}
+
+}  // namespace bs::detail
+
+namespace bs {
+
+SceneTemplate::SceneTemplate(std::shared_ptr<const detail::CompiledFile> compiled) : _compiled(std::move(compiled)) {}
+const std::string& SceneTemplate::AssetPath() const { return _compiled->source->assetPath; }
+const std::string& SceneTemplate::RootName() const { return detail::EffectiveName(_compiled->roots[0]); }
+
+}  // namespace bs

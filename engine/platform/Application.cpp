@@ -1,0 +1,57 @@
+#include "engine/platform/Application.h"
+
+#include "engine/core/Log.h"
+#include "engine/io/Http.h"
+
+namespace bs {
+
+namespace {
+
+struct AppState {
+    std::string lastUrl;
+    Application::UrlHandler handler;
+    int targetFrameRate = -1;
+    SleepTimeout sleep = SleepTimeout::SystemSetting;
+};
+
+AppState& State() {
+    static AppState s;
+    return s;
+}
+
+}  // namespace
+
+std::string Application::Version() { return BS_VERSION; }
+
+std::string Application::Platform() {
+#if defined(__linux__)
+    return "Linux";
+#elif defined(__APPLE__)
+    return "macOS";
+#elif defined(_WIN32)
+    return "Windows";
+#else
+    return "Unknown";
+#endif
+}
+
+bool Application::OpenURL(std::string_view url) {
+    if (!Http::IsWebUrl(url)) {
+        Log::Error("Application: refusing to open '" + std::string(url) + "': only http and https URLs are opened");
+        return false;
+    }
+    AppState& s = State();
+    s.lastUrl = std::string(url);
+    if (s.handler) s.handler(s.lastUrl);
+    return true;
+}
+
+const std::string& Application::LastOpenedUrl() { return State().lastUrl; }
+void Application::SetUrlHandler(UrlHandler handler) { State().handler = std::move(handler); }
+int Application::TargetFrameRate() { return State().targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps <= 0 ? -1 : fps; }
+bs::SleepTimeout Application::SleepTimeout() { return State().sleep; }
+void Application::SetSleepTimeout(bs::SleepTimeout timeout) { State().sleep = timeout; }
+void Application::Reset() { State() = AppState{}; }
+
+}  // namespace bs

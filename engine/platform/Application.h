@@ -1,0 +1,36 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace bs {
+
+enum class SleepTimeout { SystemSetting, NeverSleep };
+
+// App-wide settings the game asks for and the player carries out (the SDL player opens URLs with the
+// system's handler, keeps the screen awake and paces frames). Main thread.
+class Application {
+public:
+    static std::string Version();
+    static std::string Platform();  // "Linux"
+
+    // Opens a web page with the handler the player set. Only http and https URLs are opened; others are
+    // logged and refused (false).
+    static bool OpenURL(std::string_view url);
+    static const std::string& LastOpenedUrl();  // "" until a URL was opened
+    using UrlHandler = std::function<void(const std::string& url)>;
+    static void SetUrlHandler(UrlHandler handler);
+
+    // Frames per second the player aims for; -1 is the platform's own pace.
+    static int TargetFrameRate();
+    static void SetTargetFrameRate(int fps);
+
+    // Whether the screen may dim and sleep while the game runs.
+    static bs::SleepTimeout SleepTimeout();
+    static void SetSleepTimeout(bs::SleepTimeout timeout);
+
+    // Back to the start-up values (the handler too): a fresh run, for tests and the headless player.
+    static void Reset();
+};
+
+}  // namespace bs
