@@ -19,7 +19,7 @@ public:
     virtual void OnFramePhase(FramePhase) {}
     // Once per fixed step, after the components' FixedUpdate.
     virtual void FixedStep(float) {}
-    // Before a fixed-step sequence and before physics queries: bring derived state up to date.
+    // A node or component is going away (after its OnDestroy).
     virtual void OnObjectDestroyed(Object&) {}
 };
 
