@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/io/Resources.h"
 #include "engine/rig/RigParser.h"
 
 namespace bs {
@@ -14,11 +15,18 @@ RigLibrary::RigLibrary() {
 
 void RigLibrary::SetAssetsRoot(std::filesystem::path root) {
     _root = std::move(root);
+    _explicitRoot = true;
     _rigs.clear();
 }
 
 std::filesystem::path RigLibrary::RigPath(std::string_view name) const {
-    return _root / "rigs" / (std::string(name) + ".json");
+    std::string relative = "rigs/" + std::string(name) + ".json";
+    // Without a folder of its own the library looks where every other asset is looked up.
+    if (!_explicitRoot) {
+        std::string found = Resources::Find(relative);
+        if (!found.empty()) return found;
+    }
+    return _root / relative;
 }
 
 RigDataPtr RigLibrary::Load(std::string_view name, const Object* context) {

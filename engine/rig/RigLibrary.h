@@ -31,6 +31,7 @@ public:
 
 private:
     std::filesystem::path _root;
+    bool _explicitRoot = false;
     std::unordered_map<std::string, RigDataPtr> _rigs;
 };
 

@@ -1,0 +1,262 @@
+#include "app/Player.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "app/GameTypes.h"
+#include "app/Script.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/SceneDump.h"
+#include "engine/platform/Application.h"
+#include "engine/render/OffscreenBackend.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/SdlBackend.h"
+#include "engine/render/SdlWindowEvents.h"
+#include "engine/runtime/EngineSetup.h"
+#include "engine/runtime/SceneRenderer.h"
+
+namespace bs {
+
+namespace {
+constexpr double HEADLESS_DT = 1.0 / 60.0;
+constexpr double MAX_WINDOW_DT = 0.1;  // a stalled frame does not fast-forward the game
+const char* NO_DISPLAY_SCREENSHOT = "bandstage-screenshot.png";
+const char* NO_DISPLAY_RECORDING = "bandstage-recording.wav";
+
+std::string ReadText(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = bool(in);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+}  // namespace
+
+Player::Player(PlayerOptions options) : _options(std::move(options)) {}
+
+Player::~Player() {
+    // The scene goes before the renderer and the window it draws into.
+    if (_engine) _engine->Service<SceneRenderer>().Attach(nullptr);
+    _engine.reset();
+    _backend.reset();
+}
+
+bool Player::OpenOutput() {
+    if (!_options.headless) {
+        SdlWindowOptions w;
+        w.width = _options.width;
+        w.height = _options.height;
+        w.fullscreen = _options.fullscreen;
+        try {
+            auto window = std::make_unique<SdlBackend>(w);
+            _window = window.get();
+            _backend = std::move(window);
+        } catch (const std::exception& e) {
+            std::cout << "No display found (" << e.what() << "): running headless.\n";
+            _noDisplay = true;
+            _options.headless = true;
+            if (!_options.screenshot) _options.screenshot = NO_DISPLAY_SCREENSHOT;
+            if (!_options.recordAudio) _options.recordAudio = NO_DISPLAY_RECORDING;
+        }
+    }
+    if (_options.headless) _backend = std::make_unique<OffscreenBackend>(_options.width, _options.height);
+    PixelSize size = _backend->Size();
+    _engine->SetScreenSize(size.width, size.height);
+    _engine->Service<SceneRenderer>().Attach(_backend.get());
+    return true;
+}
+
+bool Player::Screenshot(const std::string& path) {
+    bool ok = SaveScreenshot(*_backend, path);
+    if (ok) std::cout << "Screenshot: " << path << "\n";
+    return ok;
+}
+
+bool Player::Dump(const std::string& path) {
+    std::ostringstream out;
+    DumpScene(out);
+    std::string text = out.str();
+    bool ok = AtomicFile::Write(path, text);
+    if (ok)
+        std::cout << "State dump: " << path << "\n";
+    else
+        Log::Error("could not write the dump " + path);
+    return ok;
+}
+
+int Player::Run() {
+    if (_options.help) {
+        std::cout << UsageText();
+        return 0;
+    }
+    RegisterGameTypes();
+    if (_options.dataDir) DataFolder::SetOverride(*_options.dataDir);
+    _engine = std::make_unique<Engine>();
+    InstallSceneFiles(*_engine);
+    if (_options.listScenes) {
+        for (auto& name : _engine->Scenes().SceneNames()) std::cout << name << "\n";
+        return 0;
+    }
+    OpenOutput();
+
+    AudioSystem& audio = _engine->Service<AudioSystem>();
+    if (_options.headless) {
+        if (_options.recordAudio && !audio.StartRecording(*_options.recordAudio)) return 1;
+    } else if (!audio.AttachDevice()) {
+        Log::Warning("no audio device: the game plays silently");
+    }
+
+    std::string scene = _options.scene.empty() ? DEFAULT_SCENE : _options.scene;
+    if (!_engine->Scenes().LoadScene(scene)) {
+        std::cerr << "The scene '" << scene << "' could not be loaded. Scenes:";
+        for (auto& n : _engine->Scenes().SceneNames()) std::cerr << " " << n;
+        std::cerr << "\n";
+        return 2;
+    }
+    int code = _options.headless ? RunHeadless() : RunWindowed();
+    Finish();
+    return code;
+}
+
+static std::optional<ScriptPlayer> LoadScript(const std::optional<std::string>& path, bool& failed) {
+    failed = false;
+    if (!path) return std::nullopt;
+    bool ok;
+    std::string text = ReadText(*path, ok);
+    if (!ok) {
+        std::cerr << "cannot read the script " << *path << "\n";
+        failed = true;
+        return std::nullopt;
+    }
+    std::string error;
+    auto actions = ParseScript(text, error);
+    if (!actions) {
+        std::cerr << *path << ": " << error << "\n";
+        failed = true;
+        return std::nullopt;
+    }
+    return ScriptPlayer(std::move(*actions));
+}
+
+int Player::RunHeadless() {
+    bool failed;
+    std::optional<ScriptPlayer> script = LoadScript(_options.script, failed);
+    if (failed) return 2;
+    double seconds = _options.seconds ? *_options.seconds : (script ? 3600.0 : DEFAULT_HEADLESS_SECONDS);
+    long frames = long(seconds / HEADLESS_DT + 0.5);
+    int height = _engine->ScreenHeight();
+    for (long f = 0; f < frames; ++f) {
+        std::vector<std::string> shots, dumps;
+        if (script) {
+            ScriptPlayer::Frame sf = script->Advance(HEADLESS_DT);
+            _engine->SetPointer(sf.held, {sf.position.x, float(height) - sf.position.y});
+            shots = std::move(sf.screenshots);
+            dumps = std::move(sf.dumps);
+        }
+        _engine->Step(float(HEADLESS_DT));
+        for (auto& s : shots) Screenshot(s);
+        for (auto& d : dumps) Dump(d);
+        bool last = f + 1 == frames || (script && script->Finished() && !_options.seconds);
+        if (last && _options.screenshot) Screenshot(*_options.screenshot);
+        _backend->EndFrame();
+        if (last) break;
+    }
+    return 0;
+}
+
+int Player::RunWindowed() {
+    bool failed;
+    std::optional<ScriptPlayer> script = LoadScript(_options.script, failed);
+    if (failed) return 2;
+    SdlWindowEvents events(*_window);
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    double elapsed = 0;
+    bool held = false, releaseNext = false;
+    Vector2 pointer{};
+    while (true) {
+        WindowEvent e;
+        bool quit = false, pressedThisFrame = false;
+        while (events.Poll(e)) {
+            switch (e.type) {
+                case WindowEvent::Type::Quit: quit = true; break;
+                case WindowEvent::Type::Resized: _engine->SetScreenSize(e.size.width, e.size.height); break;
+                case WindowEvent::Type::PointerDown:
+                    held = true;
+                    pressedThisFrame = true;
+                    pointer = e.position;
+                    break;
+                case WindowEvent::Type::PointerUp:
+                    pointer = e.position;
+                    // A click shorter than a frame is still seen as a press, then a release.
+                    if (pressedThisFrame)
+                        releaseNext = true;
+                    else
+                        held = false;
+                    break;
+                case WindowEvent::Type::PointerMove: pointer = e.position; break;
+                case WindowEvent::Type::KeyDown:
+                    if (e.key == WindowEvent::Key::Escape) quit = true;
+                    if (e.key == WindowEvent::Key::F11) {
+                        _options.fullscreen = !_options.fullscreen;
+                        _window->SetFullscreen(_options.fullscreen);
+                    }
+                    break;
+                default: break;
+            }
+        }
+        if (quit) break;
+        auto now = Clock::now();
+        double dt = std::min(MAX_WINDOW_DT, std::chrono::duration<double>(now - last).count());
+        last = now;
+        elapsed += dt;
+        PixelSize size = _backend->Size();
+        std::vector<std::string> shots, dumps;
+        if (script) {
+            ScriptPlayer::Frame sf = script->Advance(dt);
+            held = sf.held;
+            pointer = sf.position;
+            shots = std::move(sf.screenshots);
+            dumps = std::move(sf.dumps);
+        }
+        _engine->SetPointer(held, {pointer.x, float(size.height) - pointer.y});
+        _engine->Step(float(dt));
+        if (releaseNext) {
+            held = false;
+            releaseNext = false;
+        }
+        for (auto& s : shots) Screenshot(s);
+        for (auto& d : dumps) Dump(d);
+        bool done = _options.seconds && elapsed >= *_options.seconds;
+        if (done && _options.screenshot) Screenshot(*_options.screenshot);
+        _backend->EndFrame();
+        if (done) break;
+        // Frame pacing for renderers without vsync.
+        int fps = Application::TargetFrameRate();
+        if (fps > 0) {
+            auto frameEnd = now + std::chrono::duration<double>(1.0 / fps);
+            auto spent = Clock::now();
+            if (spent < frameEnd) std::this_thread::sleep_until(frameEnd);
+        }
+    }
+    return 0;
+}
+
+void Player::Finish() {
+    if (_options.dump) Dump(*_options.dump);
+    AudioSystem& audio = _engine->Service<AudioSystem>();
+    if (audio.IsRecording()) {
+        audio.StopRecording();
+        if (_options.recordAudio) std::cout << "Sound recording: " << *_options.recordAudio << "\n";
+    }
+}
+
+}  // namespace bs

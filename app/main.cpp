@@ -1,0 +1,18 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Player.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = bs::ParseCommandLine(args, error);
+    if (!options) {
+        std::cerr << "bandstage: " << error << "\n\n" << bs::UsageText();
+        return 2;
+    }
+    bs::Player player(std::move(*options));
+    return player.Run();
+}

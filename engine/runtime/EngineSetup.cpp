@@ -1,0 +1,64 @@
+#include "engine/runtime/EngineSetup.h"
+
+#include <mutex>
+
+#include "engine/anim/NodeAnimation.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/audio/ClipLoader.h"
+#include "engine/core/Engine.h"
+#include "engine/input/InputComponents.h"
+#include "engine/io/FileSceneSource.h"
+#include "engine/io/Resources.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/Image.h"
+#include "engine/rig/RigParser.h"
+#include "engine/rig/RigRenderer.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UiComponents.h"
+
+namespace bs {
+
+void RegisterEngineTypes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterInputComponents();
+        RegisterUiComponents();
+        RegisterPhysicsComponents();
+        RegisterRigComponents();
+        RegisterAudioComponents();
+        RegisterAnimComponents();
+
+        Sprite::SetPngDecoder([](std::span<const uint8_t> bytes, DecodedImage& out, std::string& error) {
+            ImageResult r = Image::LoadPngFromMemory(bytes);
+            if (!r) {
+                error = r.error;
+                return false;
+            }
+            out.width = r.image.Width();
+            out.height = r.image.Height();
+            out.rgba = std::move(r.image.Pixels());
+            return true;
+        });
+        Resources::RegisterLoader<Sprite>(
+            [](const std::string& path, std::string& error) {
+                return Sprite::Load(path, Resources::LoadingAssetPath(), error);
+            },
+            {".png"});
+        Resources::RegisterLoader<AudioClip>(
+            [](const std::string& path, std::string& error) -> ClipPtr {
+                ClipResult r = LoadClip(path);
+                if (!r) error = r.error;
+                return r.clip;
+            },
+            {".wav", ".ogg"});
+        Resources::RegisterLoader<RigData>([](const std::string& path, std::string& error) -> RigDataPtr {
+            RigLoadResult r = LoadRigFile(path);
+            if (!r) error = r.error;
+            return r.data;
+        });
+    });
+}
+
+void InstallSceneFiles(Engine& engine) { engine.Scenes().SetSource(std::make_unique<FileSceneSource>()); }
+
+}  // namespace bs

@@ -1,0 +1,78 @@
+#include "engine/runtime/SceneRenderer.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/input/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextCache.h"
+#include "engine/render/TextRasterizer.h"
+#include "engine/ui/Sprite.h"
+
+namespace bs {
+
+SceneRenderer::SceneRenderer() = default;
+
+SceneRenderer::~SceneRenderer() { DropTextures(); }
+
+void SceneRenderer::DropTextures() {
+    _text.reset();
+    if (_backend)
+        for (auto& [sprite, tex] : _sprites) _backend->DestroyTexture(tex.id);
+    _sprites.clear();
+}
+
+void SceneRenderer::Attach(RenderBackend* backend) {
+    if (backend == _backend) return;
+    DropTextures();
+    _backend = backend;
+    if (!_backend) return;
+    try {
+        if (!_rasterizer) _rasterizer = std::make_unique<TextRasterizer>();
+        _text = std::make_unique<TextCache>(*_backend, *_rasterizer);
+    } catch (const std::exception& e) {
+        // Without a font the game still draws; labels stay empty.
+        Log::Error(std::string("text is not available: ") + e.what());
+        _text.reset();
+    }
+}
+
+void SceneRenderer::OnFramePhase(FramePhase phase) {
+    if (phase == FramePhase::Render && _backend) RenderFrame();
+}
+
+void SceneRenderer::RenderFrame() {
+    if (!_backend) return;
+    Camera* camera = Camera::Main();
+    Color clear = camera ? camera->backgroundColor : Color{0.1f, 0.1f, 0.15f, 1};
+    _list.Clear();
+    if (_text) _text->NewFrame();
+    _painter.Paint(_list, *this, camera);
+    _backend->BeginFrame(clear);
+    _backend->Draw(_list);
+}
+
+TextureId SceneRenderer::SpriteTexture(const Sprite& sprite) {
+    if (!_backend || sprite.Pixels().empty()) return 0;
+    auto it = _sprites.find(&sprite);
+    if (it != _sprites.end()) {
+        SpriteEntry& t = it->second;
+        if (t.path == sprite.AssetPath() && t.width == sprite.Width() && t.height == sprite.Height()) return t.id;
+        _backend->DestroyTexture(t.id);
+        _sprites.erase(it);
+    }
+    Image image(sprite.Width(), sprite.Height());
+    image.Pixels() = sprite.Pixels();
+    TextureId id = _backend->CreateTexture(image);
+    _sprites[&sprite] = {std::string(sprite.AssetPath()), sprite.Width(), sprite.Height(), id};
+    return id;
+}
+
+RenderedText SceneRenderer::RenderText(const TextRequest& request) {
+    if (!_text || request.text.empty()) return {};
+    int size = std::max(1, int(std::lround(request.pixelSize)));
+    CachedText t = _text->Get(request.text, size);
+    return {t.texture, Vector2{float(t.width), float(t.height)}};
+}
+
+}  // namespace bs

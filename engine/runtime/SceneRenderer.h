@@ -1,0 +1,55 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/EngineService.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/ui/TextureProvider.h"
+#include "engine/ui/UiPainter.h"
+
+namespace bs {
+
+class Sprite;
+class TextCache;
+class TextRasterizer;
+
+// Draws the open scenes each frame (the engine's render phase): every canvas's graphics, back to
+// front, through the attached backend. Sprites become textures once; text is rasterised once per
+// string and size.
+class SceneRenderer : public EngineService, public TextureProvider {
+public:
+    SceneRenderer();
+    ~SceneRenderer() override;
+
+    // The backend to draw into (a window or an offscreen image); null stops drawing.
+    void Attach(RenderBackend* backend);
+    RenderBackend* Backend() const { return _backend; }
+    // Draws one frame now (the render phase calls this when a backend is attached).
+    void RenderFrame();
+    size_t LastGraphicCount() const { return _painter.PaintedCount(); }
+
+    void OnFramePhase(FramePhase phase) override;
+
+    TextureId SpriteTexture(const Sprite& sprite) override;
+    RenderedText RenderText(const TextRequest& request) override;
+
+private:
+    void DropTextures();
+
+    RenderBackend* _backend = nullptr;
+    DrawList _list;
+    UiPainter _painter;
+    std::unique_ptr<TextRasterizer> _rasterizer;
+    std::unique_ptr<TextCache> _text;
+    // Keyed by the sprite; the path and size tell a sprite made at a freed one's address apart.
+    struct SpriteEntry {
+        std::string path;
+        int width = 0, height = 0;
+        TextureId id = 0;
+    };
+    std::unordered_map<const Sprite*, SpriteEntry> _sprites;
+};
+
+}  // namespace bs
