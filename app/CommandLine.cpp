@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace bs {
 
@@ -79,7 +80,7 @@ std::optional<PlayerOptions> ParseCommandLine(const std::vector<std::string>& ar
             auto v = value("a number of seconds");
             if (!v) return std::nullopt;
             double s;
-            if (!ParseNumber(*v, s) || s < 0 || s > 86400) {
+            if (!ParseNumber(*v, s) || !std::isfinite(s) || s < 0 || s > 86400) {
                 error = "--seconds takes a number of seconds from 0 to 86400, not '" + *v + "'";
                 return std::nullopt;
             }

@@ -1,6 +1,7 @@
 #include "app/Script.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <sstream>
 
@@ -31,9 +32,12 @@ std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, st
             a.kind = verb == "press" ? ScriptAction::Kind::Press : ScriptAction::Kind::Move;
             a.position = {float(x), float(y)};
             if (verb == "move") {
-                double s = 0;
-                if (words >> s) {
-                    if (!finite(s) || s < 0) return fail("move duration must be 0 or more seconds");
+                std::string duration;
+                if (words >> duration) {
+                    double s = 0;
+                    auto [end, ec] = std::from_chars(duration.data(), duration.data() + duration.size(), s);
+                    if (ec != std::errc() || end != duration.data() + duration.size() || !finite(s) || s < 0)
+                        return fail("move duration must be 0 or more seconds, not '" + duration + "'");
                     a.seconds = s;
                 }
             }
