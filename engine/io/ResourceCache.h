@@ -11,6 +11,9 @@ namespace bs::detail {
 std::shared_ptr<const void> LoadCached(std::type_index type, const std::string& normalizedPath,
                                        const std::string& fullPath, std::string& error);
 
+// The cached asset, or null, without touching the disk.
+std::shared_ptr<const void> CachedAsset(std::type_index type, const std::string& normalizedPath);
+
 // Whether path is being compiled as a scene or template on this thread (cycle guard).
 bool IsCompiling(const std::string& assetPath);
 

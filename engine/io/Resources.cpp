@@ -79,16 +79,16 @@ bool IsFile(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
-std::shared_ptr<const void> FromCache(std::type_index type, const std::string& normalized) {
-    State& s = GetState();
-    std::lock_guard lock(s.mutex);
-    auto it = s.cache.find({type, normalized});
-    return it == s.cache.end() ? nullptr : it->second;
-}
-
 }  // namespace
 
 namespace detail {
+
+std::shared_ptr<const void> CachedAsset(std::type_index type, const std::string& normalizedPath) {
+    State& s = GetState();
+    std::lock_guard lock(s.mutex);
+    auto it = s.cache.find({type, normalizedPath});
+    return it == s.cache.end() ? nullptr : it->second;
+}
 
 std::shared_ptr<const void> LoadCached(std::type_index type, const std::string& normalizedPath,
                                        const std::string& fullPath, std::string& error) {
@@ -260,7 +260,7 @@ std::shared_ptr<const void> Resources::TryLoad(std::type_index type, std::string
         error = "bad asset path '" + std::string(path) + "': " + reason;
         return nullptr;
     }
-    if (auto cached = FromCache(type, normalized)) return cached;
+    if (auto cached = detail::CachedAsset(type, normalized)) return cached;
     if (!HasLoader(type)) {
         error = "no loader is registered for the asset '" + normalized + "'";
         return nullptr;
@@ -307,7 +307,7 @@ const std::string& Resources::LoadingAssetPath() { return t_loadingPath; }
 bool Resources::IsCached(std::type_index type, std::string_view path) {
     std::string normalized, error;
     if (!CheckPath(path, normalized, error)) return false;
-    return FromCache(type, normalized) != nullptr;
+    return detail::CachedAsset(type, normalized) != nullptr;
 }
 
 size_t Resources::UnloadUnused() {

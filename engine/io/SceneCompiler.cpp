@@ -135,6 +135,8 @@ private:
         std::string normalized, error;
         if (!Resources::CheckPath(path, normalized, error)) Fail(location, "bad template path '" + path + "': " + error);
         if (IsCompiling(normalized)) Fail(location, CycleText(normalized));
+        if (auto cached = CachedAsset(typeid(SceneTemplate), normalized))
+            return std::static_pointer_cast<const SceneTemplate>(cached);
         std::string full = Resources::Find(normalized, error);
         if (full.empty()) Fail(location, "template '" + normalized + "' not found");
         auto loaded = LoadCached(typeid(SceneTemplate), normalized, full, error);
