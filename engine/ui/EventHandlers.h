@@ -9,13 +9,13 @@ class Node;
 
 // The pointer as a UI event sees it. The pointers are valid during the call only.
 struct PointerEventData {
-    Vector2 position{};       // screen pixels, origin bottom-left
-    Vector2 delta{};          // since the previous event of this press
-    Vector2 pressPosition{};  // where the press began
-    Node* pointerPress = nullptr;    // the node that received the pointer down (else the click handler)
-    Node* pointerDrag = nullptr;     // the node that handles the drag of this press
-    Graphic* pressGraphic = nullptr; // the graphic the press hit
-    const Camera* camera = nullptr;  // the camera the UI was hit through (null: the default view)
+    Vector2 position{};               // screen pixels, origin bottom-left
+    Vector2 delta{};                  // since the previous event of this press
+    Vector2 pressPosition{};          // where the press began
+    Node* pointerPress = nullptr;     // the node that received the pointer down (else the click handler)
+    Node* pointerDrag = nullptr;      // the node that handles the drag of this press
+    Graphic* pressGraphic = nullptr;  // the graphic the press hit
+    const Camera* camera = nullptr;   // the camera the UI was hit through (null: the default view)
     bool dragging = false;
 };
 

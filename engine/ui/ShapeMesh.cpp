@@ -70,8 +70,8 @@ void AddRoundedRect(DrawList& out, const Rect& r, float radius, const Affine2D& 
     int n = 0;
     // Corner centres counter-clockwise from bottom-right; each arc covers its quarter turn.
     Vector2 lo = r.min(), hi = r.max();
-    const Vector2 centres[4] = {{hi.x - rad, lo.y + rad}, {hi.x - rad, hi.y - rad}, {lo.x + rad, hi.y - rad},
-                                {lo.x + rad, lo.y + rad}};
+    const Vector2 centres[4] = {
+        {hi.x - rad, lo.y + rad}, {hi.x - rad, hi.y - rad}, {lo.x + rad, hi.y - rad}, {lo.x + rad, lo.y + rad}};
     for (int corner = 0; corner < 4; ++corner) {
         float start = -PI * 0.5f + corner * PI * 0.5f;
         for (int i = 0; i <= q; ++i) {
@@ -84,9 +84,15 @@ void AddRoundedRect(DrawList& out, const Rect& r, float radius, const Affine2D& 
 
 void AddShape(DrawList& out, ShapeKind kind, const Rect& r, float radius, const Affine2D& m, Color color) {
     switch (kind) {
-        case ShapeKind::Rect: AddRect(out, r, m, color); return;
-        case ShapeKind::Ellipse: AddEllipse(out, r, m, color); return;
-        case ShapeKind::RoundedRect: AddRoundedRect(out, r, radius, m, color); return;
+        case ShapeKind::Rect:
+            AddRect(out, r, m, color);
+            return;
+        case ShapeKind::Ellipse:
+            AddEllipse(out, r, m, color);
+            return;
+        case ShapeKind::RoundedRect:
+            AddRoundedRect(out, r, radius, m, color);
+            return;
     }
     AddRect(out, r, m, color);
 }

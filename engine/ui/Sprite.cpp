@@ -31,9 +31,12 @@ std::atomic<uint64_t> g_nextId{1};
 
 const char* ShapeName(ShapeKind kind) {
     switch (kind) {
-        case ShapeKind::Rect: return "rect";
-        case ShapeKind::Ellipse: return "ellipse";
-        case ShapeKind::RoundedRect: return "roundedrect";
+        case ShapeKind::Rect:
+            return "rect";
+        case ShapeKind::Ellipse:
+            return "ellipse";
+        case ShapeKind::RoundedRect:
+            return "roundedrect";
     }
     return "rect";
 }
@@ -124,8 +127,8 @@ std::shared_ptr<const Sprite> Sprite::Shape(ShapeKind kind, int width, int heigh
     s->_width = std::max(1, width);
     s->_height = std::max(1, height);
     s->_cornerRadius = kind == ShapeKind::RoundedRect ? std::max(0.0f, cornerRadius) : 0.0f;
-    s->_assetPath = std::string("shape:") + ShapeName(kind) + ":" + std::to_string(s->_width) + "x" +
-                    std::to_string(s->_height);
+    s->_assetPath =
+        std::string("shape:") + ShapeName(kind) + ":" + std::to_string(s->_width) + "x" + std::to_string(s->_height);
     if (kind == ShapeKind::RoundedRect) s->_assetPath += ":" + std::to_string(int(std::lround(s->_cornerRadius)));
     return s;
 }

@@ -24,15 +24,27 @@ void Text::Emit(DrawList& out, const UiDrawContext& ctx) const {
     float h = rendered.size.y / pixelsPerUnit;
     float x = r.x;
     switch (Horizontal()) {
-        case HorizontalAlign::Left: x = r.x; break;
-        case HorizontalAlign::Center: x = r.x + (r.width - w) * 0.5f; break;
-        case HorizontalAlign::Right: x = r.x + r.width - w; break;
+        case HorizontalAlign::Left:
+            x = r.x;
+            break;
+        case HorizontalAlign::Center:
+            x = r.x + (r.width - w) * 0.5f;
+            break;
+        case HorizontalAlign::Right:
+            x = r.x + r.width - w;
+            break;
     }
     float top = r.y + r.height;
     switch (VerticalRow()) {
-        case 0: top = r.y + r.height; break;
-        case 1: top = r.y + (r.height + h) * 0.5f; break;
-        default: top = r.y + h; break;
+        case 0:
+            top = r.y + r.height;
+            break;
+        case 1:
+            top = r.y + (r.height + h) * 0.5f;
+            break;
+        default:
+            top = r.y + h;
+            break;
     }
     bs::Color color = DrawColor(ctx.alpha);
     out.SetTexture(rendered.texture);

@@ -8,9 +8,15 @@ namespace bs {
 
 // Where a text block sits in its rect.
 enum class TextAnchor : int32_t {
-    UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
-    MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
-    LowerLeft = 6, LowerCenter = 7, LowerRight = 8,
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8,
 };
 
 // A line or block of text. The renderer rasterises it (TextureProvider::RenderText) at the size it
@@ -20,7 +26,7 @@ public:
     std::string text;
     float fontSize = 36;  // UI units
     TextAnchor alignment = TextAnchor::UpperLeft;
-    bool wrap = true;     // break lines at the rect's width
+    bool wrap = true;  // break lines at the rect's width
 
     HorizontalAlign Horizontal() const { return HorizontalAlign(int(alignment) % 3); }
     // 0 top, 1 middle, 2 bottom.

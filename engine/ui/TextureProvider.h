@@ -13,8 +13,8 @@ enum class HorizontalAlign : int32_t { Left = 0, Center = 1, Right = 2 };
 // A text to rasterise: white glyphs on transparent, tinted by the vertex colour when drawn.
 struct TextRequest {
     std::string_view text;
-    float pixelSize = 0;   // font size in window pixels
-    float wrapWidth = 0;   // break lines to fit this many pixels; 0 keeps one line per '\n'
+    float pixelSize = 0;                            // font size in window pixels
+    float wrapWidth = 0;                            // break lines to fit this many pixels; 0 keeps one line per '\n'
     HorizontalAlign align = HorizontalAlign::Left;  // of the lines within the block
 };
 

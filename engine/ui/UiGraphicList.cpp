@@ -51,8 +51,11 @@ void UiGraphicList::Visit(const Node& node, Inherited s) {
                 s.interactable = s.interactable && group->interactable;
                 break;
             }
-            case UiRole::Graphic: hasGraphic = true; break;
-            case UiRole::None: break;
+            case UiRole::Graphic:
+                hasGraphic = true;
+                break;
+            case UiRole::None:
+                break;
         }
     }
     if (s.inCanvas && hasGraphic)

@@ -44,7 +44,11 @@ Affine2D UiView::NodeToScreen(const Node& node) const {
     // Orthographic: depth drops out, so local (x, y, 0) -> screen is affine.
     Matrix4x4 m = _worldToCamera * node.LocalToWorld();
     float k = 1.0f / _unitsPerPixel;
-    return {m.m[0][0] * k, m.m[0][1] * k, m.m[1][0] * k, m.m[1][1] * k, m.m[3][0] * k + _width * 0.5f,
+    return {m.m[0][0] * k,
+            m.m[0][1] * k,
+            m.m[1][0] * k,
+            m.m[1][1] * k,
+            m.m[3][0] * k + _width * 0.5f,
             m.m[3][1] * k + _height * 0.5f};
 }
 

@@ -118,7 +118,7 @@ TEST_F(DrawTest, GroupAlphaMultipliesDownTheTree) {
         float expected;
     };
     const Case cases[] = {
-        {1, 1, false, 1, 1},         {0.5f, 1, false, 1, 0.5f},   {0.5f, 0.5f, false, 0.8f, 0.2f},
+        {1, 1, false, 1, 1},         {0.5f, 1, false, 1, 0.5f},       {0.5f, 0.5f, false, 0.8f, 0.2f},
         {0.5f, 0.4f, true, 1, 0.4f}, {0.25f, 1, false, 0.5f, 0.125f},
     };
     for (const Case& c : cases) {
@@ -226,9 +226,9 @@ TEST_F(DrawTest, TextSitsInItsRectByAlignment) {
         float left, top;  // UI units from the rect's centre
     };
     const Case cases[] = {
-        {TextAnchor::UpperLeft, -200, 100},   {TextAnchor::UpperCenter, -40, 100}, {TextAnchor::UpperRight, 120, 100},
-        {TextAnchor::MiddleLeft, -200, 20},   {TextAnchor::MiddleCenter, -40, 20}, {TextAnchor::MiddleRight, 120, 20},
-        {TextAnchor::LowerLeft, -200, -60},   {TextAnchor::LowerCenter, -40, -60}, {TextAnchor::LowerRight, 120, -60},
+        {TextAnchor::UpperLeft, -200, 100}, {TextAnchor::UpperCenter, -40, 100}, {TextAnchor::UpperRight, 120, 100},
+        {TextAnchor::MiddleLeft, -200, 20}, {TextAnchor::MiddleCenter, -40, 20}, {TextAnchor::MiddleRight, 120, 20},
+        {TextAnchor::LowerLeft, -200, -60}, {TextAnchor::LowerCenter, -40, -60}, {TextAnchor::LowerRight, 120, -60},
     };
     for (const Case& c : cases) {
         text->alignment = c.anchor;

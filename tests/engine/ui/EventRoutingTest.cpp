@@ -176,7 +176,7 @@ TEST_F(EventRoutingTest, DragGoesToTheNearestDragHandlerAboveThePressedGraphic) 
     PointerUp(At(30, 4));
     Step();
     EXPECT_EQ(HeardNames(), (Names{"item.down", "list.begin", "snap.begin", "list.drag", "snap.drag", "list.drag",
-                              "snap.drag", "item.up", "list.end", "snap.end"}));
+                                   "snap.drag", "item.up", "list.end", "snap.end"}));
     const Heard* begin = Find("list.begin");
     ASSERT_NE(begin, nullptr);
     EXPECT_EQ(begin->data.pressPosition, At(0, 0));
@@ -211,7 +211,8 @@ TEST_F(EventRoutingTest, AThrowingHandlerIsLoggedAndTheOthersStillHear) {
     Listen<PressListener>(n, "second");
     Step();
     Click(At(0, 0));
-    EXPECT_EQ(HeardNames(), (Names{"first.down", "second.down", "first.up", "second.up", "first.click", "second.click"}));
+    EXPECT_EQ(HeardNames(),
+              (Names{"first.down", "second.down", "first.up", "second.up", "first.click", "second.click"}));
     EXPECT_EQ(log->Count(LogLevel::Exception), 3u);
     EXPECT_TRUE(log->Contains(LogLevel::Exception, "handler failed"));
 }

@@ -57,7 +57,8 @@ TEST_F(RaycastTest, SkipsGraphicsThatDoNotTakeThePointer) {
         {"inactive node", [](Image& t) { t.GetNode()->SetActive(false); }},
         {"inactive parent", [](Image& t) { t.GetNode()->Parent()->SetActive(false); }},
         {"disabled graphic", [](Image& t) { t.SetEnabled(false); }},
-        {"group not blocking", [](Image& t) { t.GetNode()->Parent()->AddComponent<CanvasGroup>()->blocksRaycasts = false; }},
+        {"group not blocking",
+         [](Image& t) { t.GetNode()->Parent()->AddComponent<CanvasGroup>()->blocksRaycasts = false; }},
     };
     for (const Case& c : cases) {
         Image* bottom = AddImage("bottom", nullptr);

@@ -65,8 +65,8 @@ TEST_F(ScrollRectTest, DragMovesContentByThePointerInUiUnitsOnEnabledAxesOnly) {
         bool horizontal, vertical;
         Vector2 expected;
     };
-    const Case cases[] = {{true, true, {-120, 60}}, {true, false, {-120, 0}}, {false, true, {0, 60}},
-                          {false, false, {0, 0}}};
+    const Case cases[] = {
+        {true, true, {-120, 60}}, {true, false, {-120, 0}}, {false, true, {0, 60}}, {false, false, {0, 0}}};
     for (const Case& c : cases) {
         content->SetAnchoredPosition({0, 0});
         scroll->horizontal = c.horizontal;

@@ -62,10 +62,8 @@ TEST_F(SelectableTest, ClicksAreBlockedUnlessTheButtonCanBeUsed) {
         std::function<void(Button&)> lock, unlock;
     };
     const Case cases[] = {
-        {"not interactable", [](Button& b) { b.SetInteractable(false); },
-         [](Button& b) { b.SetInteractable(true); }},
-        {"group not interactable",
-         [](Button& b) { b.GetNode()->AddComponent<CanvasGroup>()->interactable = false; },
+        {"not interactable", [](Button& b) { b.SetInteractable(false); }, [](Button& b) { b.SetInteractable(true); }},
+        {"group not interactable", [](Button& b) { b.GetNode()->AddComponent<CanvasGroup>()->interactable = false; },
          [](Button& b) { Object::DestroyImmediate(b.GetComponent<CanvasGroup>()); }},
         {"disabled", [](Button& b) { b.SetEnabled(false); }, [](Button& b) { b.SetEnabled(true); }},
     };

@@ -12,24 +12,35 @@
 #include "engine/ui/UiPainter.h"
 #include "tests/engine/ui/UiFixture.h"
 
-// Counts every allocation of this test program while counting is switched on.
+// Counts every allocation of this test program while counting is switched on. The sanitizer build
+// owns the allocator itself, so there the counting (and the test) is left out.
+#if defined(__SANITIZE_ADDRESS__)
+#define BS_COUNT_ALLOCATIONS 0
+#else
+#define BS_COUNT_ALLOCATIONS 1
+#endif
+
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
 
+#if BS_COUNT_ALLOCATIONS
 void* CountedAlloc(std::size_t size) {
     if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
+#endif
 }  // namespace
 
+#if BS_COUNT_ALLOCATIONS
 void* operator new(std::size_t size) { return CountedAlloc(size); }
 void* operator new[](std::size_t size) { return CountedAlloc(size); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace bs {
 namespace {
@@ -76,6 +87,7 @@ protected:
 };
 
 TEST_F(UiAllocationTest, DraggingCoastingAndPaintingAllocateNothingPerFrame) {
+    if (!BS_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the address sanitizer";
     QuietTextures textures;
     UiPainter painter;
     DrawList list;
