@@ -96,21 +96,21 @@ void BM_Frame500Sprites50Labels(benchmark::State& state) {
     RunFrames(state, scene);
 }
 // Argument: threads (0 = one per core, capped).
-BENCHMARK(BM_Frame500Sprites50Labels)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame500Sprites50Labels)->Arg(1)->Arg(0)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 
 // The same over a full-screen textured stage, as a real scene has one.
 void BM_FrameWithBackground(benchmark::State& state) {
     Scene scene(500, 50, true, true, int(state.range(0)));
     RunFrames(state, scene);
 }
-BENCHMARK(BM_FrameWithBackground)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithBackground)->Arg(1)->Arg(0)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 
 // Flat-colour quads only: the untextured path.
 void BM_Frame500FlatQuads(benchmark::State& state) {
     Scene scene(500, 0, false, false, int(state.range(0)));
     RunFrames(state, scene);
 }
-BENCHMARK(BM_Frame500FlatQuads)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame500FlatQuads)->Arg(1)->Arg(0)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 
 // Filling the DrawList itself, which the scene walker does every frame.
 void BM_BuildDrawList550Quads(benchmark::State& state) {

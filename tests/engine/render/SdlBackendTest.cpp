@@ -17,8 +17,16 @@ namespace {
 
 using test::Near;
 
+// The offscreen driver brings up EGL (so SDL's GL renderer gets tested), but that stack leaks at exit, which
+// LeakSanitizer would report as our failure: sanitizer builds use the dummy driver (software renderer) first.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* DRIVERS[] = {"dummy", "offscreen"};
+#else
+constexpr const char* DRIVERS[] = {"offscreen", "dummy"};
+#endif
+
 std::unique_ptr<SdlBackend> MakeHeadless(bool software, std::string& why) {
-    for (const char* driver : {"offscreen", "dummy"}) {
+    for (const char* driver : DRIVERS) {
         SdlWindowOptions o;
         o.title = "render test";
         o.width = 64;
