@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,13 +39,22 @@ struct FieldCodec<bool> {
     static void Remap(bool&, const RefRemap&) {}
 };
 
+// A whole number T can hold: a file's 3e9 in an int field is an error, not a wrapped (undefined) value.
+template <class T>
+T DecodeWholeNumber(const SceneValue& v) {
+    double d = DecodeNumber(v);
+    if (d != std::floor(d)) ThrowFieldError(v, "expected a whole number");
+    const double end = std::ldexp(1.0, std::numeric_limits<T>::digits);  // max + 1, exact in a double
+    const double begin = std::numeric_limits<T>::is_signed ? -end : 0.0;
+    if (d < begin || d >= end)
+        ThrowFieldError(v, "expected a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                               std::to_string(std::numeric_limits<T>::max()));
+    return T(d);
+}
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-    static void Decode(const SceneValue& v, T& out, LoadContext&) {
-        double d = DecodeNumber(v);
-        if (d != std::floor(d)) ThrowFieldError(v, "expected a whole number");
-        out = T(d);
-    }
+    static void Decode(const SceneValue& v, T& out, LoadContext&) { out = DecodeWholeNumber<T>(v); }
     static void Encode(SceneWriter& w, const T& v) { w.Number(double(v)); }
     static void Remap(T&, const RefRemap&) {}
 };
@@ -60,9 +70,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Decode(const SceneValue& v, T& out, LoadContext&) {
-        double d = DecodeNumber(v);
-        if (d != std::floor(d)) ThrowFieldError(v, "expected a whole number");
-        out = T(int(d));
+        out = T(DecodeWholeNumber<std::underlying_type_t<T>>(v));
     }
     static void Encode(SceneWriter& w, const T& v) { w.Number(double(int(v))); }
     static void Remap(T&, const RefRemap&) {}

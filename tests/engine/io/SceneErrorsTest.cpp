@@ -37,6 +37,8 @@ const BadScene CASES[] = {
      "assets/scenes/Bad.json: /nodes/0/components/0/_count: expected a number, found a string"},
     {"whole number", {{"scenes/Bad.json", WithComponents(R"({"type": "Probe", "_count": 2.5})")}},
      "assets/scenes/Bad.json: /nodes/0/components/0/_count: expected a whole number"},
+    {"number out of range", {{"scenes/Bad.json", WithComponents(R"({"type": "Probe", "_count": 3000000000})")}},
+     "assets/scenes/Bad.json: /nodes/0/components/0/_count: expected a whole number from -2147483648 to 2147483647"},
     {"string", {{"scenes/Bad.json", WithComponents(R"({"type": "Probe", "_label": 5})")}},
      "assets/scenes/Bad.json: /nodes/0/components/0/_label: expected a string, found a number"},
     {"vector item", {{"scenes/Bad.json", WithComponents(R"({"type": "Probe", "_offset": [1, "2"]})")}},
