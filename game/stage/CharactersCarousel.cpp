@@ -104,6 +104,19 @@ void CharactersCarousel::AppearAnimationEnd() {
     _appearAnimation = false;
 }
 
+void CharactersCarousel::CheckSceneData(std::vector<std::string>& problems) const {
+    const std::string name = GetNode()->Name();
+    if (!_panelGlider || !_viewport || !_scrollView) {
+        problems.push_back("characters carousel '" + name + "' needs its scroller, viewport image and scroll view");
+        return;
+    }
+    // Culling deactivates characters, which stops their loops: the band would fall out of step.
+    if (_panelGlider->useOcclusionCulling)
+        problems.push_back("characters carousel '" + name + "' must not cull its characters");
+    if (!_panelGlider->isCharactersCarousel)
+        problems.push_back("characters carousel '" + name + "': its scroller is not in carousel mode");
+}
+
 void CharactersCarousel::Describe(ComponentTypeBuilder<CharactersCarousel>& t) {
     t.Field("_panelGlider", &CharactersCarousel::_panelGlider)
         .Field("_viewport", &CharactersCarousel::_viewport)

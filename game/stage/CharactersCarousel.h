@@ -42,6 +42,7 @@ public:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+    void CheckSceneData(std::vector<std::string>& problems) const override;
     static void Describe(ComponentTypeBuilder<CharactersCarousel>& t);
 
 private:

@@ -65,8 +65,10 @@ def stage(name, cfg):
             {"type": "BoxCollider2D", "size": [4000, 300], "offset": [0, 150]},
             {"type": "ScrollRect", "content": CONTENT, "viewport": CAROUSEL + "/Viewport", "vertical": False,
              "movementType": 0, "inertia": True, "decelerationRate": 0.135},
+            # No occlusion culling here: a culled (deactivated) musician's loop would stop, and the band
+            # must keep every loop running from the first frame.
             {"type": "PanelGlider", "isCharactersCarousel": True, "infinitelyScroll": True,
-             "useOcclusionCulling": True, "sizeControl": 0, "size": [200, 260], "automaticLayoutSpacing": 0.25,
+             "useOcclusionCulling": False, "sizeControl": 0, "size": [200, 260], "automaticLayoutSpacing": 0.25,
              "infiniteScrollingEndSpacing": 0.25,
              "transitionEffects": [{"label": "localScale.y",
                                     "function": [[-1300, -0.03], [0, 0.05], [1300, -0.03]]}]},
