@@ -73,7 +73,7 @@ def main():
                      {"type": "ScrollRect", "content": CAROUSEL + "/Viewport/Content",
                       "viewport": CAROUSEL + "/Viewport", "vertical": False, "movementType": 0},
                      {"type": "PanelGlider", "isCharactersCarousel": True, "infinitelyScroll": True,
-                      "useOcclusionCulling": True, "sizeControl": 0, "size": [200, 230],
+                      "sizeControl": 0, "size": [200, 230],
                       "infiniteScrollingEndSpacing": 0.25,
                       "transitionEffects": [{"label": "localScale.y",
                                              "function": [[-1300, -0.04], [0, 0.08], [1300, -0.04]]}]},
