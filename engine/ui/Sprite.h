@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FieldCodec.h"
+
 namespace bs {
 
 // Vector shapes drawn without pixels.
@@ -69,6 +71,33 @@ private:
     ShapeKind _shape = ShapeKind::Rect;
     float _cornerRadius = 0;
     uint64_t _id = 0;
+};
+
+// A sprite field in a scene file: an asset path, a shape path ("shape:ellipse", which names no file)
+// or null.
+template <>
+struct FieldCodec<std::shared_ptr<const Sprite>> {
+    static void Decode(const SceneValue& v, std::shared_ptr<const Sprite>& out, LoadContext& ctx) {
+        if (v.IsString() && Sprite::IsShapePath(v.AsString())) {
+            out = Sprite::ParseShapePath(v.AsString());
+            if (!out)
+                ThrowFieldError(v, "expected a shape like \"shape:ellipse\", \"shape:rect:64x32\" or "
+                                   "\"shape:roundedrect:200x80:16\"");
+            return;
+        }
+        if (v.IsNull()) {
+            out.reset();
+            return;
+        }
+        out = std::static_pointer_cast<const Sprite>(ctx.LoadAsset(typeid(Sprite), v));
+    }
+    static void Encode(SceneWriter& w, const std::shared_ptr<const Sprite>& v) {
+        if (v)
+            w.String(v->AssetPath());
+        else
+            w.Null();
+    }
+    static void Remap(std::shared_ptr<const Sprite>&, const RefRemap&) {}
 };
 
 }  // namespace bs
