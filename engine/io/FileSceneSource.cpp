@@ -5,7 +5,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/SceneBuilder.h"
 #include "engine/io/SceneLoadError.h"
-#include "engine/io/SceneSpec.h"
+#include "engine/io/ScenePlan.h"
 
 namespace bs {
 

@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/ResourceCache.h"
 #include "engine/io/SceneBuilder.h"
-#include "engine/io/SceneSpec.h"
+#include "engine/io/ScenePlan.h"
 
 namespace bs {
 

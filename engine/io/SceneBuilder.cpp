@@ -42,9 +42,9 @@ public:
         _parent = parent;
         try {
             Scope& top = NewScope(file.source, nullptr, "");
-            for (auto& spec : file.roots) {
+            for (auto& plan : file.roots) {
                 _partialRoot = nullptr;
-                Node* n = BuildNode(spec, parent, top);
+                Node* n = BuildNode(plan, parent, top);
                 _partialRoot = nullptr;
                 built.push_back(n);
                 top.roots.push_back({n->Name(), n});
@@ -67,7 +67,7 @@ private:
     struct PendingField {
         Component* component;
         const FieldBinding<Component>* binding;
-        const FieldSpec* field;
+        const FieldPlan* field;
         Scope* scope;
     };
     struct PendingCheck {
@@ -145,65 +145,65 @@ private:
         throw SceneLoadError(Describe(scope, location, reason));
     }
 
-    static void Place(const NodeSpec& spec, Node* n) {
-        if (spec.active) n->SetActive(*spec.active);
-        if (spec.layer) n->SetLayer(*spec.layer);
+    static void Place(const NodePlan& plan, Node* n) {
+        if (plan.active) n->SetActive(*plan.active);
+        if (plan.layer) n->SetLayer(*plan.layer);
         // Anchors and size before the position: a local position depends on the parent rect and anchors.
-        if (spec.anchorMin) n->SetAnchorMin(*spec.anchorMin);
-        if (spec.anchorMax) n->SetAnchorMax(*spec.anchorMax);
-        if (spec.pivot) n->SetPivot(*spec.pivot);
-        if (spec.sizeDelta) n->SetSizeDelta(*spec.sizeDelta);
-        if (spec.placement == NodeSpec::Placement::Anchored) n->SetAnchoredPosition3D(spec.placementValue);
-        if (spec.placement == NodeSpec::Placement::Local) n->SetLocalPosition(spec.placementValue);
-        if (spec.rotation) n->SetLocalRotation(*spec.rotation);
-        if (spec.scale) n->SetLocalScale(*spec.scale);
+        if (plan.anchorMin) n->SetAnchorMin(*plan.anchorMin);
+        if (plan.anchorMax) n->SetAnchorMax(*plan.anchorMax);
+        if (plan.pivot) n->SetPivot(*plan.pivot);
+        if (plan.sizeDelta) n->SetSizeDelta(*plan.sizeDelta);
+        if (plan.placement == NodePlan::Placement::Anchored) n->SetAnchoredPosition3D(plan.placementValue);
+        if (plan.placement == NodePlan::Placement::Local) n->SetLocalPosition(plan.placementValue);
+        if (plan.rotation) n->SetLocalRotation(*plan.rotation);
+        if (plan.scale) n->SetLocalScale(*plan.scale);
     }
 
-    Node* BuildNode(const NodeSpec& spec, Node* parent, Scope& scope) {
+    Node* BuildNode(const NodePlan& plan, Node* parent, Scope& scope) {
         Node* n = nullptr;
-        if (spec.templ) {
-            const CompiledFile& inner = spec.templ->Compiled();
-            Scope& innerScope = NewScope(inner.source, &scope, spec.templateLocation);
+        if (plan.templ) {
+            const CompiledFile& inner = plan.templ->Compiled();
+            Scope& innerScope = NewScope(inner.source, &scope, plan.templateLocation);
             n = BuildNode(inner.roots[0], parent, innerScope);
             innerScope.roots.push_back({n->Name(), n});
-            if (spec.name) n->SetName(*spec.name);
-            Place(spec, n);
+            if (plan.name) n->SetName(*plan.name);
+            Place(plan, n);
         } else {
-            n = Node::Create(*spec.name, parent);
+            n = Node::Create(*plan.name, parent);
             // A root that fails half-way must still be destroyed.
             if (parent == _parent && !_partialRoot) _partialRoot = n;
-            Place(spec, n);
+            Place(plan, n);
         }
-        if (!spec.id.empty()) scope.ids[spec.id] = n;
-        for (auto& c : spec.components) AddComponent(c, n, scope);
-        for (auto& child : spec.children) BuildNode(child, n, scope);
-        for (auto& o : spec.overrides) Override(o, n, scope);
+        if (!plan.id.empty()) scope.ids[plan.id] = n;
+        for (auto& c : plan.components) AddComponent(c, n, scope);
+        for (auto& child : plan.children) BuildNode(child, n, scope);
+        for (auto& o : plan.overrides) Override(o, n, scope);
         return n;
     }
 
-    void AddComponent(const ComponentSpec& spec, Node* n, Scope& scope) {
+    void AddComponent(const ComponentPlan& plan, Node* n, Scope& scope) {
         // Registrations may have changed since the file was checked (a cached template).
-        const ComponentType* type = ComponentRegistry::Find(spec.type);
-        if (!type) Fail(scope, spec.location + "/type", "unknown component type '" + spec.type + "'");
+        const ComponentType* type = ComponentRegistry::Find(plan.type);
+        if (!type) Fail(scope, plan.location + "/type", "unknown component type '" + plan.type + "'");
         std::unique_ptr<Component> made;
         try {
             made = type->Create();
         } catch (const std::exception& e) {
-            Fail(scope, spec.location, spec.type + " could not be made: " + e.what());
+            Fail(scope, plan.location, plan.type + " could not be made: " + e.what());
         }
-        made->SetEnabled(spec.enabled);
+        made->SetEnabled(plan.enabled);
         Component* c = n->AttachComponent(std::move(made));
-        _checks.push_back({c, &scope, spec.location});
-        for (auto& f : spec.fields) Pend(c, *type, f, scope);
+        _checks.push_back({c, &scope, plan.location});
+        for (auto& f : plan.fields) Pend(c, *type, f, scope);
     }
 
-    void Pend(Component* c, const ComponentType& type, const FieldSpec& f, Scope& scope) {
+    void Pend(Component* c, const ComponentType& type, const FieldPlan& f, Scope& scope) {
         const FieldBinding<Component>* binding = type.FindField(f.name);
         if (!binding || !binding->authored) Fail(scope, f.location, type.Name() + " has no field '" + f.name + "'");
         _fields.push_back({c, binding, &f, &scope});
     }
 
-    void Override(const OverrideSpec& o, Node* root, Scope& scope) {
+    void Override(const OverridePlan& o, Node* root, Scope& scope) {
         Node* target = o.nodePath.empty() ? root : root->FindPath(o.nodePath);
         const ComponentType* type = ComponentRegistry::Find(o.type);
         size_t seen = 0;

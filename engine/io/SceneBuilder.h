@@ -2,7 +2,7 @@
 // Turns a compiled scene or template file into live nodes (internal to engine/io).
 #include <vector>
 
-#include "engine/io/SceneSpec.h"
+#include "engine/io/ScenePlan.h"
 
 namespace bs {
 class Node;

@@ -8,7 +8,7 @@
 #include "engine/io/ResourceCache.h"
 #include "engine/io/Resources.h"
 #include "engine/io/SceneLoadError.h"
-#include "engine/io/SceneSpec.h"
+#include "engine/io/ScenePlan.h"
 
 namespace bs::detail {
 
@@ -45,12 +45,12 @@ const char* KindOf(const Json& j) {
     return KindName(JsonSceneValue(nullptr, &j, "").GetKind());
 }
 
-void CollectChildren(const NodeSpec& node, std::vector<const NodeSpec*>& out) {
+void CollectChildren(const NodePlan& node, std::vector<const NodePlan*>& out) {
     if (node.templ) CollectChildren(node.templ->Compiled().roots[0], out);
     for (auto& c : node.children) out.push_back(&c);
 }
 
-void CollectComponents(const NodeSpec& node, std::vector<const ComponentSpec*>& out) {
+void CollectComponents(const NodePlan& node, std::vector<const ComponentPlan*>& out) {
     if (node.templ) CollectComponents(node.templ->Compiled().roots[0], out);
     for (auto& c : node.components) out.push_back(&c);
 }
@@ -144,14 +144,14 @@ private:
         return std::static_pointer_cast<const SceneTemplate>(loaded);
     }
 
-    NodeSpec CompileNode(const Json& j, const std::string& location) {
+    NodePlan CompileNode(const Json& j, const std::string& location) {
         if (!j.is_object()) Fail(location, std::string("expected a node object, found ") + KindOf(j));
-        NodeSpec spec;
-        spec.location = location;
+        NodePlan plan;
+        plan.location = location;
         // The template first: "set" is checked against it.
         if (auto t = j.find("template"); t != j.end()) {
-            spec.templateLocation = Key(location, "template");
-            spec.templ = Template(*t, spec.templateLocation);
+            plan.templateLocation = Key(location, "template");
+            plan.templ = Template(*t, plan.templateLocation);
         }
         const Json* overrides = nullptr;
         std::string overridesLocation;
@@ -160,42 +160,42 @@ private:
             const Json& v = *it;
             std::string loc = Key(location, key);
             if (key == "name") {
-                spec.name = String(v, loc);
+                plan.name = String(v, loc);
             } else if (key == "id") {
-                spec.id = String(v, loc);
-                if (spec.id.empty()) Fail(loc, "an id cannot be empty");
-                auto [seen, fresh] = _ids.emplace(spec.id, loc);
-                if (!fresh) Fail(loc, "the id '" + spec.id + "' is already used at " + seen->second);
+                plan.id = String(v, loc);
+                if (plan.id.empty()) Fail(loc, "an id cannot be empty");
+                auto [seen, fresh] = _ids.emplace(plan.id, loc);
+                if (!fresh) Fail(loc, "the id '" + plan.id + "' is already used at " + seen->second);
             } else if (key == "active") {
-                spec.active = Bool(v, loc);
+                plan.active = Bool(v, loc);
             } else if (key == "layer") {
                 std::string name = String(v, loc);
                 int layer = Layers::NameToLayer(name);
                 if (layer < 0) Fail(loc, "unknown layer '" + name + "'");
-                spec.layer = layer;
+                plan.layer = layer;
             } else if (key == "anchorMin") {
-                spec.anchorMin = Decode<Vector2>(v, loc);
+                plan.anchorMin = Decode<Vector2>(v, loc);
             } else if (key == "anchorMax") {
-                spec.anchorMax = Decode<Vector2>(v, loc);
+                plan.anchorMax = Decode<Vector2>(v, loc);
             } else if (key == "pivot") {
-                spec.pivot = Decode<Vector2>(v, loc);
+                plan.pivot = Decode<Vector2>(v, loc);
             } else if (key == "sizeDelta") {
-                spec.sizeDelta = Decode<Vector2>(v, loc);
+                plan.sizeDelta = Decode<Vector2>(v, loc);
             } else if (key == "anchoredPosition" || key == "position") {
-                if (spec.placement != NodeSpec::Placement::None)
+                if (plan.placement != NodePlan::Placement::None)
                     Fail(loc, "a node has \"position\" or \"anchoredPosition\", not both");
-                spec.placement = key == "position" ? NodeSpec::Placement::Local : NodeSpec::Placement::Anchored;
-                spec.placementValue = Decode<Vector3>(v, loc);
+                plan.placement = key == "position" ? NodePlan::Placement::Local : NodePlan::Placement::Anchored;
+                plan.placementValue = Decode<Vector3>(v, loc);
             } else if (key == "rotation") {
-                spec.rotation = Decode<Quaternion>(v, loc);
+                plan.rotation = Decode<Quaternion>(v, loc);
             } else if (key == "scale") {
-                spec.scale = Scale(v, loc);
+                plan.scale = Scale(v, loc);
             } else if (key == "components") {
                 if (!v.is_array()) Fail(loc, std::string("expected an array of components, found ") + KindOf(v));
-                for (size_t i = 0; i < v.size(); ++i) spec.components.push_back(CompileComponent(v[i], loc + "/" + std::to_string(i)));
+                for (size_t i = 0; i < v.size(); ++i) plan.components.push_back(CompileComponent(v[i], loc + "/" + std::to_string(i)));
             } else if (key == "children") {
                 if (!v.is_array()) Fail(loc, std::string("expected an array of nodes, found ") + KindOf(v));
-                for (size_t i = 0; i < v.size(); ++i) spec.children.push_back(CompileNode(v[i], loc + "/" + std::to_string(i)));
+                for (size_t i = 0; i < v.size(); ++i) plan.children.push_back(CompileNode(v[i], loc + "/" + std::to_string(i)));
             } else if (key == "template") {
                 // read above
             } else if (key == "set") {
@@ -205,49 +205,49 @@ private:
                 Fail(loc, "unknown node member '" + key + "'");
             }
         }
-        if (!spec.templ && !spec.name) Fail(location, "a node needs a \"name\"");
+        if (!plan.templ && !plan.name) Fail(location, "a node needs a \"name\"");
         if (overrides) {
-            if (!spec.templ) Fail(overridesLocation, "\"set\" needs a \"template\" to override");
+            if (!plan.templ) Fail(overridesLocation, "\"set\" needs a \"template\" to override");
             if (!overrides->is_object())
                 Fail(overridesLocation, std::string("expected an object {\"Type.field\": value}, found ") + KindOf(*overrides));
             for (auto it = overrides->begin(); it != overrides->end(); ++it)
-                spec.overrides.push_back(Override(spec, it.key(), *it, Key(overridesLocation, it.key())));
+                plan.overrides.push_back(Override(plan, it.key(), *it, Key(overridesLocation, it.key())));
         }
-        return spec;
+        return plan;
     }
 
-    ComponentSpec CompileComponent(const Json& j, const std::string& location) const {
+    ComponentPlan CompileComponent(const Json& j, const std::string& location) const {
         if (!j.is_object()) Fail(location, std::string("expected a component object {\"type\": ...}, found ") + KindOf(j));
-        ComponentSpec spec;
-        spec.location = location;
+        ComponentPlan plan;
+        plan.location = location;
         auto typeIt = j.find("type");
         if (typeIt == j.end()) Fail(location, "a component needs a \"type\"");
-        spec.type = String(*typeIt, Key(location, "type"));
-        const ComponentType* type = ComponentRegistry::Find(spec.type);
-        if (!type) Fail(Key(location, "type"), "unknown component type '" + spec.type + "'");
+        plan.type = String(*typeIt, Key(location, "type"));
+        const ComponentType* type = ComponentRegistry::Find(plan.type);
+        if (!type) Fail(Key(location, "type"), "unknown component type '" + plan.type + "'");
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             std::string loc = Key(location, key);
             if (key == "type") continue;
             if (key == "enabled") {
-                spec.enabled = Bool(*it, loc);
+                plan.enabled = Bool(*it, loc);
                 continue;
             }
-            spec.fields.push_back(Field(*type, key, *it, loc));
+            plan.fields.push_back(Field(*type, key, *it, loc));
         }
-        return spec;
+        return plan;
     }
 
-    FieldSpec Field(const ComponentType& type, const std::string& name, const Json& v, const std::string& loc) const {
+    FieldPlan Field(const ComponentType& type, const std::string& name, const Json& v, const std::string& loc) const {
         const FieldBinding<Component>* field = type.FindField(name);
         if (!field) Fail(loc, type.Name() + " has no field '" + name + "'");
         if (!field->authored) Fail(loc, type.Name() + " field '" + name + "' is runtime state, not read from files");
-        return FieldSpec{name, &v, loc};
+        return FieldPlan{name, &v, loc};
     }
 
     // "Type.field", "Type[2].field", "Child/Grandchild/Type.field".
-    OverrideSpec Override(const NodeSpec& node, const std::string& key, const Json& v, const std::string& loc) const {
-        OverrideSpec o;
+    OverridePlan Override(const NodePlan& node, const std::string& key, const Json& v, const std::string& loc) const {
+        OverridePlan o;
         size_t slash = key.rfind('/');
         std::string tail = slash == std::string::npos ? key : key.substr(slash + 1);
         o.nodePath = slash == std::string::npos ? std::string() : key.substr(0, slash);
@@ -268,15 +268,15 @@ private:
             Fail(loc, "expected \"Type.field\", \"Type[index].field\" or \"Child/Type.field\"");
         o.type = typePart;
 
-        const NodeSpec* target = &node;
+        const NodePlan* target = &node;
         if (!o.nodePath.empty()) {
             std::string_view rest = o.nodePath;
             while (target) {
                 size_t s = rest.find('/');
                 std::string_view part = rest.substr(0, s);
-                std::vector<const NodeSpec*> children;
+                std::vector<const NodePlan*> children;
                 CollectChildren(*target, children);
-                const NodeSpec* next = nullptr;
+                const NodePlan* next = nullptr;
                 for (auto* c : children)
                     if (EffectiveName(*c) == part) {
                         next = c;
@@ -290,7 +290,7 @@ private:
         }
         const ComponentType* type = ComponentRegistry::Find(o.type);
         if (!type) Fail(loc, "unknown component type '" + o.type + "'");
-        std::vector<const ComponentSpec*> components;
+        std::vector<const ComponentPlan*> components;
         CollectComponents(*target, components);
         size_t count = std::count_if(components.begin(), components.end(), [&](auto* c) { return c->type == o.type; });
         if (o.index >= count) {
@@ -318,7 +318,7 @@ void PreloadValue(const Json& v) {
     }
 }
 
-void PreloadNode(const NodeSpec& node) {
+void PreloadNode(const NodePlan& node) {
     for (auto& c : node.components)
         for (auto& f : c.fields) PreloadValue(*f.value);
     for (auto& o : node.overrides) PreloadValue(*o.field.value);
@@ -331,9 +331,9 @@ bool IsCompiling(const std::string& assetPath) {
     return std::find(t_compiling.begin(), t_compiling.end(), assetPath) != t_compiling.end();
 }
 
-const std::string& EffectiveName(const NodeSpec& spec) {
-    if (spec.name || !spec.templ) return *spec.name;
-    return EffectiveName(spec.templ->Compiled().roots[0]);
+const std::string& EffectiveName(const NodePlan& plan) {
+    if (plan.name || !plan.templ) return *plan.name;
+    return EffectiveName(plan.templ->Compiled().roots[0]);
 }
 
 std::shared_ptr<const SourceFile> ReadSourceFile(const std::string& assetPath, const std::string& fullPath) {

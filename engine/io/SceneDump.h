@@ -3,7 +3,7 @@
 
 namespace bs {
 
-// Writes every open scene of the current engine as JSON, for inspection and tests:
+// Writes every open scene of the current engine as JSON, for debugging and tests:
 //   {"scenes": [{"name": "Sea", "nodes": [{"path": "Canvas/Stage", "active": true,
 //     "activeInHierarchy": true, "layer": "UI", "position": [x, y, z], "lossyScale": [x, y, z],
 //     "components": [{"type": "Image", "enabled": true, "fields": {"_color": [...], ...}}]}]}]}

@@ -13,7 +13,7 @@
 
 namespace bs::detail {
 
-// A parsed file. Specs point into root, so it never moves once parsed.
+// A parsed file. Plans point into root, so it never moves once parsed.
 struct SourceFile {
     std::string assetPath;    // "scenes/Sea.json"
     std::string displayPath;  // "assets/scenes/Sea.json", as messages name it
@@ -21,28 +21,28 @@ struct SourceFile {
 };
 
 // A field value, decoded when the node is built (references need the built nodes).
-struct FieldSpec {
+struct FieldPlan {
     std::string name;
     const Json* value = nullptr;
     std::string location;
 };
 
-struct ComponentSpec {
+struct ComponentPlan {
     std::string type;
     bool enabled = true;
     std::string location;
-    std::vector<FieldSpec> fields;
+    std::vector<FieldPlan> fields;
 };
 
 // One "set" entry of a template node: "Child/Type[1].field" -> value.
-struct OverrideSpec {
+struct OverridePlan {
     std::string nodePath;  // below the template's root; "" is the root
     std::string type;
     size_t index = 0;
-    FieldSpec field;
+    FieldPlan field;
 };
 
-struct NodeSpec {
+struct NodePlan {
     enum class Placement { None, Anchored, Local };
 
     std::string location;
@@ -55,20 +55,20 @@ struct NodeSpec {
     Vector3 placementValue{};
     std::optional<Quaternion> rotation;
     std::optional<Vector3> scale;
-    std::vector<ComponentSpec> components;
-    std::vector<NodeSpec> children;
+    std::vector<ComponentPlan> components;
+    std::vector<NodePlan> children;
 
     // A template node: a copy of the template's root with this node's values laid over it, its
     // components and children added after the template's own, and its overrides set last.
     TemplatePtr templ;
     std::string templateLocation;
-    std::vector<OverrideSpec> overrides;
+    std::vector<OverridePlan> overrides;
 };
 
 struct CompiledFile {
     std::shared_ptr<const SourceFile> source;
     std::string sceneName;  // the "scene" member, "" when absent
-    std::vector<NodeSpec> roots;
+    std::vector<NodePlan> roots;
 };
 
 enum class FileKind { Scene, Template };
@@ -84,6 +84,6 @@ void PreloadAssets(const CompiledFile& file);
 std::shared_ptr<const SceneTemplate> LoadTemplateFile(const std::string& fullPath, std::string& error);
 
 // The name a built node gets: its own, else its template root's.
-const std::string& EffectiveName(const NodeSpec& spec);
+const std::string& EffectiveName(const NodePlan& plan);
 
 }  // namespace bs::detail
