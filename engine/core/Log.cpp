@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 
 #include "engine/core/Object.h"
 
@@ -9,6 +10,8 @@ namespace bs {
 namespace {
 
 struct LogState {
+    // Asset loaders may log from the loading thread: one writer at a time.
+    std::recursive_mutex mutex;
     std::map<int, Log::Sink> sinks;
     int nextId = 1;
     bool toStderr = true;
@@ -34,6 +37,7 @@ const char* Log::LevelName(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view message, const Object* context) {
     LogEntry entry{level, std::string(message), context ? context->Name() : std::string()};
     LogState& s = State();
+    std::lock_guard lock(s.mutex);
     if (s.toStderr) {
         if (entry.context.empty())
             std::fprintf(stderr, "[%s] %s\n", LevelName(level), entry.message.c_str());
@@ -52,15 +56,23 @@ void Log::Exception(const std::exception& e, const Object* c) { Write(LogLevel::
 
 int Log::AddSink(Sink sink) {
     LogState& s = State();
+    std::lock_guard lock(s.mutex);
     int id = s.nextId++;
     s.sinks[id] = std::move(sink);
     return id;
 }
 
-void Log::RemoveSink(int id) { State().sinks.erase(id); }
-void Log::SetStderrEnabled(bool enabled) { State().toStderr = enabled; }
+void Log::RemoveSink(int id) {
+    std::lock_guard lock(State().mutex);
+    State().sinks.erase(id);
+}
+void Log::SetStderrEnabled(bool enabled) {
+    std::lock_guard lock(State().mutex);
+    State().toStderr = enabled;
+}
 
 LogCapture::LogCapture(bool echo) : _previousStderr(State().toStderr) {
+    // Entries from another thread arrive under the log's lock.
     _sink = Log::AddSink([this](const LogEntry& e) { _entries.push_back(e); });
     if (!echo) Log::SetStderrEnabled(false);
 }

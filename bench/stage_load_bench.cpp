@@ -1,0 +1,40 @@
+// Loading a stage scene as the player does: reading and checking the file and its templates,
+// decoding the 19 instrument loops and the sprites, building the nodes. Caches are emptied first,
+// so every iteration pays for the decoding.
+#include <benchmark/benchmark.h>
+
+#include "app/GameTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/io/Resources.h"
+#include "engine/rig/RigLibrary.h"
+#include "engine/runtime/EngineSetup.h"
+
+namespace bs {
+namespace {
+
+void BM_LoadStageScene(benchmark::State& state) {
+    RegisterGameTypes();
+    Log::SetStderrEnabled(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Resources::ClearCache();
+        auto engine = std::make_unique<Engine>();
+        InstallSceneFiles(*engine);
+        engine->Service<RigLibrary>().Clear();
+        state.ResumeTiming();
+        bool ok = engine->Scenes().LoadScene("NewYork");
+        engine->Step(1.0f / 60);  // the first frame wakes everything up
+        state.PauseTiming();
+        if (!ok) state.SkipWithError("the scene did not load");
+        engine.reset();
+        state.ResumeTiming();
+    }
+    Log::SetStderrEnabled(true);
+}
+BENCHMARK(BM_LoadStageScene)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace bs
+
+BENCHMARK_MAIN();
