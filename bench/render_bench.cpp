@@ -43,7 +43,8 @@ struct Scene {
     DrawList list;
     int pixelsPerFrame = 0;
 
-    Scene(int quads, int texts, bool textured, bool background, int threads) : backend(WIDTH, HEIGHT, threads) {
+    Scene(int quads, int texts, bool textured, bool background, int threads, float minSize = 48, float maxSize = 160)
+        : backend(WIDTH, HEIGHT, threads) {
         labels = std::make_unique<TextCache>(backend, *text);
         for (uint32_t i = 0; i < 8; ++i) sprites.push_back(backend.CreateTexture(Sprite(128, i)));
         const TextureId stage = backend.CreateTexture(Sprite(256, 9));
@@ -55,7 +56,7 @@ struct Scene {
             area += double(WIDTH) * HEIGHT;
         }
         for (int i = 0; i < quads; ++i) {
-            const float size = 48 + unit(rng) * 112;  // 48..160 px: musicians, props, buttons
+            const float size = minSize + unit(rng) * (maxSize - minSize);
             const Vector2 centre{unit(rng) * WIDTH, unit(rng) * HEIGHT};
             const Color tint = i % 4 == 0 ? Color{1, 0.8f, 0.6f, 0.75f + 0.25f * unit(rng)} : Color::White();
             AddRotatedQuad(list, textured ? sprites[size_t(i) % sprites.size()] : 0, centre, {size, size},
@@ -90,7 +91,8 @@ void RunFrames(benchmark::State& state, Scene& scene) {
     state.counters["threads"] = scene.backend.Threads();
 }
 
-// The frame we budget for: 500 textured rotated quads and 50 text quads.
+// The frame we budget for: 500 textured rotated quads (48..160 px: musicians, props, buttons; about 7 screens of
+// overdraw) and 50 text quads.
 void BM_Frame500Sprites50Labels(benchmark::State& state) {
     Scene scene(500, 50, true, false, int(state.range(0)));
     RunFrames(state, scene);
@@ -98,7 +100,14 @@ void BM_Frame500Sprites50Labels(benchmark::State& state) {
 // Argument: threads (0 = one per core, capped).
 BENCHMARK(BM_Frame500Sprites50Labels)->Arg(1)->Arg(0)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 
-// The same over a full-screen textured stage, as a real scene has one.
+// The same count with smaller sprites (24..96 px: notes, icons, carousel thumbnails), about 2.5 screens of overdraw.
+void BM_Frame500SmallSprites50Labels(benchmark::State& state) {
+    Scene scene(500, 50, true, false, int(state.range(0)), 24, 96);
+    RunFrames(state, scene);
+}
+BENCHMARK(BM_Frame500SmallSprites50Labels)->Arg(1)->Arg(0)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+
+// The large-sprite frame over a full-screen textured stage, as a real scene has one.
 void BM_FrameWithBackground(benchmark::State& state) {
     Scene scene(500, 50, true, true, int(state.range(0)));
     RunFrames(state, scene);
