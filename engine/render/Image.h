@@ -40,7 +40,7 @@ public:
         p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
     }
     void Fill(Rgba8 c);
-    // Reallocates only when the pixel count grows; the contents are unspecified afterwards.
+    // Reallocates only when the pixel count grows. The old bytes stay where they were, so fill or draw after it.
     void Resize(int width, int height);
 
     bool operator==(const Image&) const = default;
