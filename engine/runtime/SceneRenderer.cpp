@@ -18,7 +18,7 @@ SceneRenderer::~SceneRenderer() { DropTextures(); }
 void SceneRenderer::DropTextures() {
     _text.reset();
     if (_backend)
-        for (auto& [sprite, tex] : _sprites) _backend->DestroyTexture(tex.id);
+        for (auto& [sprite, id] : _sprites) _backend->DestroyTexture(id);
     _sprites.clear();
 }
 
@@ -54,17 +54,12 @@ void SceneRenderer::RenderFrame() {
 
 TextureId SceneRenderer::SpriteTexture(const Sprite& sprite) {
     if (!_backend || sprite.Pixels().empty()) return 0;
-    auto it = _sprites.find(&sprite);
-    if (it != _sprites.end()) {
-        SpriteEntry& t = it->second;
-        if (t.path == sprite.AssetPath() && t.width == sprite.Width() && t.height == sprite.Height()) return t.id;
-        _backend->DestroyTexture(t.id);
-        _sprites.erase(it);
-    }
+    auto it = _sprites.find(sprite.Id());
+    if (it != _sprites.end()) return it->second;
     Image image(sprite.Width(), sprite.Height());
     image.Pixels() = sprite.Pixels();
     TextureId id = _backend->CreateTexture(image);
-    _sprites[&sprite] = {std::string(sprite.AssetPath()), sprite.Width(), sprite.Height(), id};
+    _sprites[sprite.Id()] = id;
     return id;
 }
 

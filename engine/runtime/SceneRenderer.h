@@ -1,6 +1,5 @@
 #pragma once
 #include <memory>
-#include <string>
 #include <unordered_map>
 
 #include "engine/core/EngineService.h"
@@ -43,13 +42,8 @@ private:
     UiPainter _painter;
     std::unique_ptr<TextRasterizer> _rasterizer;
     std::unique_ptr<TextCache> _text;
-    // Keyed by the sprite; the path and size tell a sprite made at a freed one's address apart.
-    struct SpriteEntry {
-        std::string path;
-        int width = 0, height = 0;
-        TextureId id = 0;
-    };
-    std::unordered_map<const Sprite*, SpriteEntry> _sprites;
+    // Keyed by the sprite's id, which no other sprite ever gets (an address could be reused).
+    std::unordered_map<uint64_t, TextureId> _sprites;
 };
 
 }  // namespace bs
