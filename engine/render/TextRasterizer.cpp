@@ -16,6 +16,16 @@ namespace {
 // A tween on a font size could open a font per frame; past this many sizes the cache starts over.
 constexpr size_t MAX_OPEN_SIZES = 32;
 
+// Carriage returns and trailing line breaks would come out as missing-glyph boxes: drop them.
+std::string Clean(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != '\r') out.push_back(c);
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     size_t start = 0;
@@ -88,15 +98,16 @@ TextRasterizer::~TextRasterizer() {
 }
 
 Image TextRasterizer::Render(std::string_view utf8, int pixelSize, Color color) {
-    if (utf8.empty() || pixelSize < 1) return {};
+    const std::string clean = Clean(utf8);
+    if (clean.empty() || pixelSize < 1) return {};
     TTF_Font* font = _fonts->Get(_fontPath, std::min(pixelSize, MAX_PIXEL_SIZE));
     if (!font) return {};
 
     // Rendered white, then coloured here: the coverage lands in alpha exactly, whatever the font engine does with
     // a translucent foreground.
     const SDL_Color white{255, 255, 255, 255};
-    const bool multiline = utf8.find('\n') != std::string_view::npos;
-    const char* text = _fonts->CString(utf8);
+    const bool multiline = clean.find('\n') != std::string::npos;
+    const char* text = clean.c_str();
     SDL_Surface* surface =
         multiline ? TTF_RenderUTF8_Blended_Wrapped(font, text, white, 0) : TTF_RenderUTF8_Blended(font, text, white);
     if (!surface) {
@@ -133,10 +144,11 @@ Image TextRasterizer::Render(std::string_view utf8, int pixelSize, Color color) 
 }
 
 TextSize TextRasterizer::Measure(std::string_view utf8, int pixelSize) {
-    if (utf8.empty() || pixelSize < 1) return {};
+    const std::string clean = Clean(utf8);
+    if (clean.empty() || pixelSize < 1) return {};
     TTF_Font* font = _fonts->Get(_fontPath, std::min(pixelSize, MAX_PIXEL_SIZE));
     if (!font) return {};
-    const std::vector<std::string_view> lines = SplitLines(utf8);
+    const std::vector<std::string_view> lines = SplitLines(clean);
     TextSize size;
     for (std::string_view line : lines) {
         int w = 0, h = 0;

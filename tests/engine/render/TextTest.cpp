@@ -66,7 +66,8 @@ TEST_F(Text, LongerOrLargerTextTakesMoreRoom) {
 }
 
 TEST_F(Text, MeasureMatchesWhatRenderProduces) {
-    const char* samples[] = {"x", "Drag a musician", "Größe über Ünïcödé", "two\nlines", "a\nlonger second line\nc"};
+    const char* samples[] = {"x", "Drag a musician", "Größe über Ünïcödé", "two\nlines", "a\nlonger second line\nc",
+                             "blank\n\nline", "trailing\n", "\nleading", "windows\r\nline ends\r\n"};
     for (int size : {11, 24, 40})
         for (const char* s : samples) {
             SCOPED_TRACE(testing::Message() << '"' << s << "\" at " << size);
@@ -75,6 +76,9 @@ TEST_F(Text, MeasureMatchesWhatRenderProduces) {
             EXPECT_EQ(m.width, img.Width());
             EXPECT_EQ(m.height, img.Height());
         }
+    // Line ends that would show as boxes are dropped, not drawn.
+    EXPECT_EQ(text->Render("trailing\n", 24).Width(), text->Render("trailing", 24).Width());
+    EXPECT_EQ(text->Render("a\r\nb", 24).Width(), text->Render("a\nb", 24).Width());
     const FontMetrics fm = text->Metrics(24);
     EXPECT_GT(fm.ascent, 0);
     EXPECT_GT(fm.descent, 0);
