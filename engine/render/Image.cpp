@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -118,7 +119,9 @@ bool Image::SavePng(const std::string& path, std::string* error) const {
     std::vector<uint8_t> bytes = EncodePng(&encodeError);
     if (bytes.empty()) return fail(encodeError);
 
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
+    // Unique per process and per call, so two saves of the same path never share a temporary.
+    static std::atomic<unsigned> counter{0};
+    const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) return fail(std::string("cannot create ") + temp + " (" + std::strerror(errno) + ")");
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
