@@ -7,7 +7,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
+#include "engine/render/OffscreenBackend.h"
 #include "engine/rig/RigLibrary.h"
+#include "engine/runtime/SceneRenderer.h"
 #include "engine/runtime/EngineSetup.h"
 
 namespace bs {
@@ -33,6 +35,28 @@ void BM_LoadStageScene(benchmark::State& state) {
     Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_LoadStageScene)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One offscreen frame of a stage: the location, eight spots and 19 musician rigs, 1920 x 1080.
+void BM_OffscreenStageFrame(benchmark::State& state) {
+    RegisterGameTypes();
+    Log::SetStderrEnabled(false);
+    Engine engine;
+    InstallSceneFiles(engine);
+    OffscreenBackend backend(1920, 1080);
+    engine.SetScreenSize(1920, 1080);
+    SceneRenderer& renderer = engine.Service<SceneRenderer>();
+    renderer.Attach(&backend);
+    if (!engine.Scenes().LoadScene("NewYork")) state.SkipWithError("the scene did not load");
+    for (int i = 0; i < 120; ++i) engine.Step(1.0f / 60);  // past the carousel's entrance
+    for (auto _ : state) {
+        renderer.RenderFrame();
+        backend.EndFrame();
+    }
+    state.counters["graphics"] = double(renderer.LastGraphicCount());
+    renderer.Attach(nullptr);
+    Log::SetStderrEnabled(true);
+}
+BENCHMARK(BM_OffscreenStageFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bs
