@@ -1,43 +1,45 @@
 #include "engine/rig/RigLibrary.h"
 
-#include <cstdlib>
-
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/rig/RigParser.h"
+#include "engine/ui/Sprite.h"
 
 namespace bs {
 
-RigLibrary::RigLibrary() {
-    const char* dir = std::getenv("BS_ASSETS_DIR");
-    _root = dir && *dir ? std::filesystem::path(dir) : std::filesystem::path("assets");
-}
-
 void RigLibrary::SetAssetsRoot(std::filesystem::path root) {
     _root = std::move(root);
-    _explicitRoot = true;
     _rigs.clear();
 }
 
-std::filesystem::path RigLibrary::RigPath(std::string_view name) const {
-    std::string relative = "rigs/" + std::string(name) + ".json";
-    // Without a folder of its own the library looks where every other asset is looked up.
-    if (!_explicitRoot) {
-        std::string found = Resources::Find(relative);
-        if (!found.empty()) return found;
-    }
-    return _root / relative;
+RigDataPtr RigLibrary::LoadFromRoots(const std::string& assetPath, std::string& error) const {
+    if (_root.empty() && Resources::HasLoader(typeid(RigData)))
+        return std::static_pointer_cast<const RigData>(Resources::TryLoad(typeid(RigData), assetPath, error));
+    std::string file = _root.empty() ? Resources::Find(assetPath, error) : (_root / assetPath).string();
+    if (file.empty()) return nullptr;
+    RigLoadResult r = LoadRigFile(file);
+    error = r.error;
+    return r.data;
 }
 
 RigDataPtr RigLibrary::Load(std::string_view name, const Object* context) {
     auto it = _rigs.find(std::string(name));
     if (it != _rigs.end()) return it->second;
-    RigLoadResult r = LoadRigFile(RigPath(name));
-    if (!r) Log::Error("Cannot load rig '" + std::string(name) + "': " + r.error, context);
-    _rigs.emplace(std::string(name), r.data);
-    return r.data;
+    std::string error;
+    RigDataPtr data = LoadFromRoots(RigAssetPath(name), error);
+    if (!data) Log::Error("Cannot load rig '" + std::string(name) + "': " + error, context);
+    _rigs.emplace(std::string(name), data);
+    return data;
 }
 
 void RigLibrary::Add(std::string name, RigDataPtr data) { _rigs[std::move(name)] = std::move(data); }
+
+std::shared_ptr<const Sprite> RigLibrary::LoadSprite(const std::string& assetPath, std::string& error) const {
+    if (_root.empty() && Resources::HasLoader(typeid(Sprite)))
+        return std::static_pointer_cast<const Sprite>(Resources::TryLoad(typeid(Sprite), assetPath, error));
+    std::string file = _root.empty() ? Resources::Find(assetPath, error) : (_root / assetPath).string();
+    if (file.empty()) return nullptr;
+    return Sprite::Load(file, assetPath, error);
+}
 
 }  // namespace bs

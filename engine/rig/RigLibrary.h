@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,18 +11,18 @@
 namespace bs {
 
 class Object;
+class Sprite;
 
-// The engine's loaded rigs by asset name ("Trambon" is <assets>/rigs/Trambon.json). Each file is read
-// once and shared; a file that fails is logged once and then reads as missing. Main thread only.
+// The engine's rigs by asset name: "Trambon" is the asset "rigs/Trambon.json", found through
+// Resources (its roots and its cache) unless a folder of its own is set. Each rig is read once and
+// shared; one that fails is logged once and then reads as missing. Main thread only.
 class RigLibrary : public EngineService {
 public:
-    RigLibrary();
-
-    // The assets folder: $BS_ASSETS_DIR when set, else "assets" under the working folder.
+    // An assets folder to read from instead of the Resources roots (tests, tools); empty: Resources.
     const std::filesystem::path& AssetsRoot() const { return _root; }
-    // Forgets what was loaded from the old folder.
+    // Forgets what was loaded before.
     void SetAssetsRoot(std::filesystem::path root);
-    std::filesystem::path RigPath(std::string_view name) const;
+    static std::string RigAssetPath(std::string_view name) { return "rigs/" + std::string(name) + ".json"; }
 
     // The rig, or null (the reason logged with `context`, once per name).
     RigDataPtr Load(std::string_view name, const Object* context = nullptr);
@@ -29,9 +30,13 @@ public:
     void Add(std::string name, RigDataPtr data);
     void Clear() { _rigs.clear(); }
 
+    // A sprite slot's image by asset path; null with the reason in error.
+    std::shared_ptr<const Sprite> LoadSprite(const std::string& assetPath, std::string& error) const;
+
 private:
+    RigDataPtr LoadFromRoots(const std::string& assetPath, std::string& error) const;
+
     std::filesystem::path _root;
-    bool _explicitRoot = false;
     std::unordered_map<std::string, RigDataPtr> _rigs;
 };
 

@@ -93,9 +93,8 @@ void RigRenderer::LoadSprites() {
             continue;
         std::shared_ptr<const Sprite> sprite;
         if (Engine::HasCurrent()) {
-            auto file = (Engine::Current().Service<RigLibrary>().AssetsRoot() / image).string();
             std::string error;
-            sprite = Sprite::Load(file, image, error);
+            sprite = Engine::Current().Service<RigLibrary>().LoadSprite(image, error);
             if (!sprite) Log::Error("Rig '" + _data->Name() + "', slot '" + slot.name + "': " + error, this);
         }
         _sprites.emplace_back(image, std::move(sprite));

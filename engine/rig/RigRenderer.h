@@ -20,7 +20,7 @@ class Sprite;
 // frame time times TimeScale().
 class RigRenderer : public Graphic {
 public:
-    // The rig's asset name (its file under <assets>/rigs). Setting it loads the rig through the
+    // The rig's asset name (the asset rigs/<name>.json). Setting it loads the rig through the
     // engine's RigLibrary once the component is awake; a rig that fails to load is logged and the
     // renderer draws nothing.
     const std::string& SkeletonDataName() const { return _skeletonDataName; }

@@ -8,6 +8,7 @@
 #include "RigFixtures.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Time.h"
+#include "engine/io/Resources.h"
 #include "engine/rig/RigLibrary.h"
 #include "engine/rig/RigRenderer.h"
 #include "engine/ui/Sprite.h"
@@ -76,6 +77,17 @@ TEST_F(RigRendererTest, LoadsTheNamedRigOnceAndStartsItsFirstAnimation) {
     EXPECT_NE(a->SkeletonData(), b->SkeletonData());
     EXPECT_EQ(b->SkeletonDataName(), "Tester3");
     EXPECT_EQ(b->CurrentAnimationIndex(), 0);
+}
+
+TEST_F(RigRendererTest, FindsRigsThroughTheResourceRootsByDefault) {
+    struct RootsBack {
+        ~RootsBack() { Resources::UseDefaultRoots(); }
+    } restore;
+    Resources::SetRoots({(root / "missing").string(), root.string()});
+    engine->Service<RigLibrary>().SetAssetsRoot({});
+    RigRenderer* r = MakeRenderer("Tester");
+    ASSERT_TRUE(r->SkeletonData()) << (log->Entries().empty() ? "" : log->Entries().front().message);
+    EXPECT_EQ(r->SkeletonData()->Bones().size(), 4u);
 }
 
 TEST_F(RigRendererTest, AMissingOrBrokenRigIsLoggedOnceAndDrawsNothing) {
