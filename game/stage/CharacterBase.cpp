@@ -69,8 +69,12 @@ void CharacterBase::SetPlace(CharacterPlace place) {
     _place = place;
     try {
         if (place == CharacterPlace::InSpot) {
-            GetAudioSource()->SetVolume(1);
+            AudioSource* audio = GetAudioSource();
+            audio->SetVolume(1);
             _rig->AnimationState().SetAnimation(1, true);
+            // The playing animation lasts whole beats: start it where the loop is, so the limbs
+            // move with the music rather than from the moment of the drop.
+            _rig->AnimationState().SetTrackTime(float(audio->Time()));
         } else if (place == CharacterPlace::InCarousel) {
             GetAudioSource()->SetVolume(0);
             _rig->AnimationState().SetAnimation(0, true);
