@@ -212,12 +212,14 @@ void Engine::DeactivateComponent(Component* c) {
 
 void Engine::OnActivationChanged(Node* node, bool active) {
     if (_buildDepth > 0) return;
-    // Copy: callbacks may add components to this node.
-    std::vector<Ref<Component>> comps;
-    comps.reserve(node->_components.size());
-    for (auto& c : node->_components) comps.emplace_back(c.get());
-    for (auto& r : comps) {
-        Component* c = r.Get();
+    // Snapshot, since callbacks may add components to this node, in a buffer kept between calls: a
+    // culled row toggles nodes every few frames. Callbacks may re-enter, so each call owns the tail
+    // it appended and reads it by index.
+    const size_t first = _activationScratch.size();
+    for (auto& c : node->_components) _activationScratch.emplace_back(c.get());
+    const size_t end = _activationScratch.size();
+    for (size_t i = first; i < end; ++i) {
+        Component* c = _activationScratch[i].Get();
         if (!c || c->_destroyed) continue;
         if (active) {
             ActivateComponent(c);
@@ -226,6 +228,7 @@ void Engine::OnActivationChanged(Node* node, bool active) {
             _scheduler.StopAll(c);  // a deactivated node's routines end
         }
     }
+    _activationScratch.resize(first);
 }
 
 void Engine::OnEnabledChanged(Component* c, bool enabled) {

@@ -136,6 +136,7 @@ private:
     std::vector<Component*> _builtComponents;
     std::vector<Ref<Object>> _destroyQueue;
     std::vector<Ref<Object>> _destroyBatch;
+    std::vector<Ref<Component>> _activationScratch;
     bool _needsCompaction = false;
     int _buildDepth = 0;
 

@@ -62,5 +62,31 @@ TEST_F(FrameAllocationTest, ChainedUiSceneFramesAllocateNothingOnceWarm) {
     EXPECT_NE(sink, 0);
 }
 
+TEST_F(FrameAllocationTest, SwitchingNodesOffAndOnAllocatesNothing) {
+    // A culled row switches panels off and on as they leave and enter the view.
+    Node* row = MakeNode("Row");
+    std::vector<Node*> panels;
+    for (int i = 0; i < 8; ++i) {
+        Node* p = MakeNode("Panel", row);
+        for (int k = 0; k < 3; ++k) p->AddComponent<Component>();
+        MakeNode("Label", p)->AddComponent<Component>();
+        panels.push_back(p);
+    }
+    Step();
+    panels[0]->SetActive(false);  // the first switch may grow the engine's buffers
+    panels[0]->SetActive(true);
+    long allocations = AllocationCounter::During([&] {
+        for (int round = 0; round < 20; ++round)
+            for (Node* p : panels) p->SetActive(round % 2 == 1);
+        row->SetActive(false);
+        row->SetActive(true);
+    });
+    EXPECT_EQ(allocations, 0);
+    for (Node* p : panels) {
+        EXPECT_TRUE(p->ActiveInHierarchy());
+        EXPECT_TRUE(p->GetComponentAt(0)->IsActiveAndEnabled());
+    }
+}
+
 }  // namespace
 }  // namespace bs
