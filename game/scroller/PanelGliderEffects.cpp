@@ -69,7 +69,10 @@ void PanelGlider::OnInfiniteScrolling(bool forceUpdate) {
 // Carousel: every stray panel wraps in the same frame; the arrays are re-read after each wrap.
 void PanelGlider::WrapCarouselPanels() {
     Node* content = Content();
-    float half = content->GetRect().width / 2;
+    // Wrap at half the wrap distance, not half the content's width: the end spacing makes the
+    // distance longer, and a panel wrapped from between the two would land past the other end and
+    // wrap back, over and over, at every seam.
+    float half = (contentLength > 0 ? contentLength : content->GetRect().width) / 2;
     // Each wrap moves a panel by a whole content length towards the centre, so the scan ends; the
     // guard only protects against a content length of 0.
     int guard = 0;
