@@ -22,8 +22,8 @@ constexpr int WIDTH = 1280, HEIGHT = 720;
 constexpr double BUDGET_MS = 10.0;
 
 // A sprite-like texture: a soft-edged disc with a gradient, transparent outside.
-Image Sprite(int size, uint32_t seed) {
-    Image img(size, size);
+Bitmap Sprite(int size, uint32_t seed) {
+    Bitmap img(size, size);
     const float r = size * 0.5f;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {

@@ -28,7 +28,7 @@ void OffscreenBackend::Resize(int width, int height) {
     _target.Resize(width, height);
 }
 
-TextureId OffscreenBackend::CreateTexture(const Image& image) {
+TextureId OffscreenBackend::CreateTexture(const Bitmap& image) {
     if (image.Empty()) {
         Log::Error("OffscreenBackend: cannot make a texture from an empty image");
         return 0;
@@ -38,7 +38,7 @@ TextureId OffscreenBackend::CreateTexture(const Image& image) {
     return id;
 }
 
-bool OffscreenBackend::UpdateTexture(TextureId id, const Image& image) {
+bool OffscreenBackend::UpdateTexture(TextureId id, const Bitmap& image) {
     RasterTexture* t = _textures.Find(id);
     if (!t) {
         Log::Error("OffscreenBackend: UpdateTexture with unknown id " + std::to_string(id));
@@ -141,7 +141,7 @@ void OffscreenBackend::DrawBand(const DrawList& list, int band) {
     }
 }
 
-bool OffscreenBackend::ReadPixels(Image& out) {
+bool OffscreenBackend::ReadPixels(Bitmap& out) {
     out = _target;
     return true;
 }

@@ -9,7 +9,7 @@
 
 namespace bs {
 
-// Renders into an Image in software: headless runs, tests and screenshots. The same DrawList gives the same
+// Renders into an Bitmap in software: headless runs, tests and screenshots. The same DrawList gives the same
 // pixels bit for bit on every run, whatever the thread count: threads split the image into bands of rows and
 // every band draws all triangles in list order.
 class OffscreenBackend final : public RenderBackend {
@@ -23,10 +23,10 @@ public:
 
     // The next frame renders at this size (a headless "window resize").
     void Resize(int width, int height);
-    const Image& Target() const { return _target; }
+    const Bitmap& Target() const { return _target; }
 
-    TextureId CreateTexture(const Image& image) override;
-    bool UpdateTexture(TextureId id, const Image& image) override;
+    TextureId CreateTexture(const Bitmap& image) override;
+    bool UpdateTexture(TextureId id, const Bitmap& image) override;
     void DestroyTexture(TextureId id) override;
     int TextureCount() const override { return _textures.Count(); }
 
@@ -35,7 +35,7 @@ public:
     void EndFrame() override {}
 
     PixelSize Size() const override { return {_target.Width(), _target.Height()}; }
-    bool ReadPixels(Image& out) override;
+    bool ReadPixels(Bitmap& out) override;
 
 private:
     // A command that passed the checks, ready for every band.
@@ -48,7 +48,7 @@ private:
     // Logged once per backend: a bad list repeats every frame and would flood the log.
     void WarnOnce(bool& flag, const char* message);
 
-    Image _target;
+    Bitmap _target;
     TextureTable<RasterTexture> _textures;
     std::vector<Batch> _batches;  // reused frame to frame
     int _threads;

@@ -12,7 +12,7 @@ constexpr uint32_t Div255(uint32_t x) {
     return (x + (x >> 8)) >> 8;
 }
 
-// Packed texel: r | g << 8 | b << 16 | a << 24 (the byte order of an Image on a little-endian machine).
+// Packed texel: r | g << 8 | b << 16 | a << 24 (the byte order of an Bitmap on a little-endian machine).
 constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
 constexpr uint32_t R(uint32_t p) { return p & 0xff; }
 constexpr uint32_t G(uint32_t p) { return (p >> 8) & 0xff; }

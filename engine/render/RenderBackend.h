@@ -3,7 +3,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 namespace bs {
 
@@ -32,9 +32,9 @@ public:
     virtual ~RenderBackend() = default;
 
     // Returns 0 (and logs) if the texture cannot be made; drawing with 0 then shows flat colour.
-    virtual TextureId CreateTexture(const Image& image) = 0;
+    virtual TextureId CreateTexture(const Bitmap& image) = 0;
     // Replaces the pixels; the size may change. False (and logged) for an unknown id.
-    virtual bool UpdateTexture(TextureId id, const Image& image) = 0;
+    virtual bool UpdateTexture(TextureId id, const Bitmap& image) = 0;
     // Unknown ids and 0 are ignored. Ids are not reused soon, so a stale id draws nothing rather than a stranger.
     virtual void DestroyTexture(TextureId id) = 0;
     virtual int TextureCount() const = 0;
@@ -47,7 +47,7 @@ public:
     // The output in pixels; a window's follows its resizes.
     virtual PixelSize Size() const = 0;
     // The frame drawn so far. Call it before EndFrame: a window's back buffer is undefined after presenting.
-    virtual bool ReadPixels(Image& out) = 0;
+    virtual bool ReadPixels(Bitmap& out) = 0;
 
     const RenderStats& Stats() const { return _stats; }
 

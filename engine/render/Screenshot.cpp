@@ -5,7 +5,7 @@
 namespace bs {
 
 bool SaveScreenshot(RenderBackend& backend, const std::string& path) {
-    Image frame;
+    Bitmap frame;
     if (!backend.ReadPixels(frame) || frame.Empty()) {
         Log::Error("Screenshot: cannot read the frame for " + path);
         return false;

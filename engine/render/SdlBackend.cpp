@@ -51,7 +51,7 @@ struct SdlBackend::Impl {
     }
 
     // Premultiplied renderers get premultiplied texels; the straight fallback gets the image as it is.
-    const void* Pixels(const Image& image) {
+    const void* Pixels(const Bitmap& image) {
         if (!premultiplied) return image.Data();
         upload.resize(image.Pixels().size());
         const uint8_t* src = image.Data();
@@ -65,7 +65,7 @@ struct SdlBackend::Impl {
         return upload.data();
     }
 
-    SDL_Texture* MakeTexture(const Image& image) {
+    SDL_Texture* MakeTexture(const Bitmap& image) {
         if (image.Empty()) {
             Log::Error("SdlBackend: cannot make a texture from an empty image");
             return nullptr;
@@ -137,7 +137,7 @@ SdlBackend::SdlBackend(const SdlWindowOptions& options) : _impl(std::make_unique
 
 SdlBackend::~SdlBackend() = default;
 
-TextureId SdlBackend::CreateTexture(const Image& image) {
+TextureId SdlBackend::CreateTexture(const Bitmap& image) {
     SDL_Texture* t = _impl->MakeTexture(image);
     if (!t) return 0;
     const TextureId id = _impl->textures.Add({t, image.Width(), image.Height()});
@@ -148,7 +148,7 @@ TextureId SdlBackend::CreateTexture(const Image& image) {
     return id;
 }
 
-bool SdlBackend::UpdateTexture(TextureId id, const Image& image) {
+bool SdlBackend::UpdateTexture(TextureId id, const Bitmap& image) {
     SdlTexture* t = _impl->textures.Find(id);
     if (!t) {
         Log::Error("SdlBackend: UpdateTexture with unknown id " + std::to_string(id));
@@ -265,7 +265,7 @@ PixelSize SdlBackend::WindowSize() const {
     return s;
 }
 
-bool SdlBackend::ReadPixels(Image& out) {
+bool SdlBackend::ReadPixels(Bitmap& out) {
     const PixelSize s = Size();
     if (s.width <= 0 || s.height <= 0) return false;
     out.Resize(s.width, s.height);

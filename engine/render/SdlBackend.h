@@ -28,8 +28,8 @@ public:
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
-    TextureId CreateTexture(const Image& image) override;
-    bool UpdateTexture(TextureId id, const Image& image) override;
+    TextureId CreateTexture(const Bitmap& image) override;
+    bool UpdateTexture(TextureId id, const Bitmap& image) override;
     void DestroyTexture(TextureId id) override;
     int TextureCount() const override;
 
@@ -39,7 +39,7 @@ public:
 
     // Renderer output pixels (what DrawList coordinates address); follows the window as it is resized.
     PixelSize Size() const override;
-    bool ReadPixels(Image& out) override;
+    bool ReadPixels(Bitmap& out) override;
 
     // The window in screen coordinates, which pointer events use (smaller than Size() on high-DPI screens).
     PixelSize WindowSize() const;

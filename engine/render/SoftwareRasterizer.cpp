@@ -181,7 +181,7 @@ void FillSolid(uint8_t* dst, int count, uint32_t packed) {
     for (int i = 0; i < count; ++i) std::memcpy(dst + 4 * i, &packed, 4);
 }
 
-void RasterizeSnapped(Image& target, const PixelBox& box, const Vert& v0, const Vert& v1, const Vert& v2,
+void RasterizeSnapped(Bitmap& target, const PixelBox& box, const Vert& v0, const Vert& v1, const Vert& v2,
                       const RasterTexture* tex) {
     const Vert* v[3] = {&v0, &v1, &v2};
     int64_t X[3], Y[3];
@@ -321,7 +321,7 @@ int ClipPolygon(const Vert* in, int n, Vert* out, int axis, double limit, bool k
 
 }  // namespace
 
-RasterTexture RasterTexture::FromImage(const Image& image) {
+RasterTexture RasterTexture::FromImage(const Bitmap& image) {
     RasterTexture t;
     t.width = image.Width();
     t.height = image.Height();
@@ -339,7 +339,7 @@ RasterTexture RasterTexture::FromImage(const Image& image) {
     return t;
 }
 
-bool RasterizeTriangle(Image& target, const PixelBox& box, const DrawVertex& a, const DrawVertex& b,
+bool RasterizeTriangle(Bitmap& target, const PixelBox& box, const DrawVertex& a, const DrawVertex& b,
                        const DrawVertex& c, const RasterTexture* texture) {
     for (const DrawVertex* d : {&a, &b, &c})
         if (!std::isfinite(d->position.x) || !std::isfinite(d->position.y)) return false;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/render/DrawList.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 namespace bs {
 
@@ -16,7 +16,7 @@ struct RasterTexture {
     std::vector<uint32_t> texels;
     int stride = 0;  // width + 2
 
-    static RasterTexture FromImage(const Image& image);
+    static RasterTexture FromImage(const Bitmap& image);
 };
 
 // Half-open pixel rectangle [x0, x1) x [y0, y1).
@@ -30,7 +30,7 @@ struct PixelBox {
 // only on its top or left edge, so triangles that share an edge never both draw a pixel. Colour and UV are
 // interpolated linearly in screen space; texels are bilinear with clamped edges; blending is source over.
 // Returns false, drawing nothing, when a corner is not finite.
-bool RasterizeTriangle(Image& target, const PixelBox& box, const DrawVertex& a, const DrawVertex& b,
+bool RasterizeTriangle(Bitmap& target, const PixelBox& box, const DrawVertex& a, const DrawVertex& b,
                        const DrawVertex& c, const RasterTexture* texture);
 
 }  // namespace bs

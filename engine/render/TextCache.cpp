@@ -25,7 +25,7 @@ CachedText TextCache::Get(std::string_view utf8, int pixelSize) {
     if (_entries.size() >= _capacity) EvictOne();
 
     CachedText value;
-    const Image image = _rasterizer.Render(utf8, pixelSize, Color::White());
+    const Bitmap image = _rasterizer.Render(utf8, pixelSize, Color::White());
     ++_rasterized;
     if (!image.Empty()) {
         value.texture = _backend.CreateTexture(image);

@@ -97,7 +97,7 @@ TextRasterizer::~TextRasterizer() {
     TTF_Quit();
 }
 
-Image TextRasterizer::Render(std::string_view utf8, int pixelSize, Color color) {
+Bitmap TextRasterizer::Render(std::string_view utf8, int pixelSize, Color color) {
     const std::string clean = Clean(utf8);
     if (clean.empty() || pixelSize < 1) return {};
     TTF_Font* font = _fonts->Get(_fontPath, std::min(pixelSize, MAX_PIXEL_SIZE));
@@ -128,7 +128,7 @@ Image TextRasterizer::Render(std::string_view utf8, int pixelSize, Color color) 
     auto byte = [](float v) { return uint32_t(v > 0 ? (v < 1 ? v * 255.0f + 0.5f : 255.0f) : 0.0f); };
     const uint8_t r = uint8_t(byte(color.r)), g = uint8_t(byte(color.g)), b = uint8_t(byte(color.b));
     const uint32_t a = byte(color.a);
-    Image out(argb->w, argb->h);
+    Bitmap out(argb->w, argb->h);
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/math/Color.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 namespace bs {
 
@@ -38,7 +38,7 @@ public:
 
     // The string in `color` on a transparent background (straight alpha), anti-aliased. "\n" starts a new line.
     // Empty text, or a size below 1, gives an empty image; sizes above MAX_PIXEL_SIZE are capped.
-    Image Render(std::string_view utf8, int pixelSize, Color color = Color::White());
+    Bitmap Render(std::string_view utf8, int pixelSize, Color color = Color::White());
     // The size Render would produce, without rendering.
     TextSize Measure(std::string_view utf8, int pixelSize);
     FontMetrics Metrics(int pixelSize);

@@ -10,7 +10,7 @@
 #include "engine/io/FileSceneSource.h"
 #include "engine/io/Resources.h"
 #include "engine/physics/PhysicsComponents.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "engine/rig/RigParser.h"
 #include "engine/rig/RigRenderer.h"
 #include "engine/ui/Sprite.h"
@@ -29,7 +29,7 @@ void RegisterEngineTypes() {
         RegisterAnimComponents();
 
         Sprite::SetPngDecoder([](std::span<const uint8_t> bytes, DecodedImage& out, std::string& error) {
-            ImageResult r = Image::LoadPngFromMemory(bytes);
+            BitmapResult r = Bitmap::LoadPngFromMemory(bytes);
             if (!r) {
                 error = r.error;
                 return false;

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Camera.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/ui/Sprite.h"
@@ -56,7 +56,7 @@ TextureId SceneRenderer::SpriteTexture(const Sprite& sprite) {
     if (!_backend || sprite.Pixels().empty()) return 0;
     auto it = _sprites.find(sprite.Id());
     if (it != _sprites.end()) return it->second;
-    Image image(sprite.Width(), sprite.Height());
+    Bitmap image(sprite.Width(), sprite.Height());
     image.Pixels() = sprite.Pixels();
     TextureId id = _backend->CreateTexture(image);
     _sprites[sprite.Id()] = id;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/audio/ClipLoader.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 namespace bs {
 namespace {
@@ -91,7 +91,7 @@ TEST_F(PlayerRunTest, HeadlessRunWritesAPictureASoundAndADump) {
         << (*placed)["path"];
     EXPECT_NE(FindPath(after, "Canvas/Carousel/Viewport/Content"), nullptr) << "the dump lists the nodes";
 
-    ImageResult shot = Image::LoadPng(Path("shot.png"));
+    BitmapResult shot = Bitmap::LoadPng(Path("shot.png"));
     ASSERT_TRUE(shot) << shot.error;
     EXPECT_EQ(shot.image.Width(), 1920);
     std::set<uint32_t> colours;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "tests/engine/render/RenderTestUtil.h"
 
 namespace bs {
@@ -37,17 +37,17 @@ protected:
 };
 
 TEST_F(ImagePng, RoundTripKeepsEveryPixelIncludingTranslucentOnes) {
-    const Image original = test::Pattern(37, 23);
+    const Bitmap original = test::Pattern(37, 23);
     std::string error;
     const std::vector<uint8_t> bytes = original.EncodePng(&error);
     ASSERT_FALSE(bytes.empty()) << error;
-    ImageResult decoded = Image::LoadPngFromMemory(bytes);
+    BitmapResult decoded = Bitmap::LoadPngFromMemory(bytes);
     ASSERT_TRUE(decoded) << decoded.error;
     EXPECT_TRUE(decoded.image == original);
 
     const fs::path file = dir / "pattern.png";
     ASSERT_TRUE(original.SavePng(file.string(), &error)) << error;
-    ImageResult loaded = Image::LoadPng(file.string());
+    BitmapResult loaded = Bitmap::LoadPng(file.string());
     ASSERT_TRUE(loaded) << loaded.error;
     EXPECT_TRUE(loaded.image == original);
 }
@@ -55,9 +55,9 @@ TEST_F(ImagePng, RoundTripKeepsEveryPixelIncludingTranslucentOnes) {
 TEST_F(ImagePng, SaveReplacesTheOldFileAndLeavesNoTemporaryBehind) {
     const fs::path file = dir / "shot.png";
     Write(file, {'o', 'l', 'd'});
-    const Image img(3, 2, {10, 20, 30, 255});
+    const Bitmap img(3, 2, {10, 20, 30, 255});
     ASSERT_TRUE(img.SavePng(file.string()));
-    ImageResult loaded = Image::LoadPng(file.string());
+    BitmapResult loaded = Bitmap::LoadPng(file.string());
     ASSERT_TRUE(loaded) << loaded.error;
     EXPECT_EQ(loaded.image.GetPixel(2, 1), (Rgba8{10, 20, 30, 255}));
     int entries = 0;
@@ -68,12 +68,12 @@ TEST_F(ImagePng, SaveReplacesTheOldFileAndLeavesNoTemporaryBehind) {
 TEST_F(ImagePng, SaveAndLoadFailuresNameThePath) {
     const std::string missingDir = (dir / "no" / "such" / "x.png").string();
     std::string error;
-    EXPECT_FALSE(Image(2, 2).SavePng(missingDir, &error));
+    EXPECT_FALSE(Bitmap(2, 2).SavePng(missingDir, &error));
     EXPECT_NE(error.find(missingDir), std::string::npos) << error;
-    EXPECT_FALSE(Image().SavePng((dir / "empty.png").string(), &error));
+    EXPECT_FALSE(Bitmap().SavePng((dir / "empty.png").string(), &error));
     EXPECT_FALSE(fs::exists(dir / "empty.png"));
 
-    ImageResult r = Image::LoadPng(missingDir);
+    BitmapResult r = Bitmap::LoadPng(missingDir);
     EXPECT_FALSE(r);
     EXPECT_NE(r.error.find(missingDir), std::string::npos) << r.error;
 }
@@ -104,7 +104,7 @@ TEST_F(ImagePng, OtherColourTypesDecodeToRgba) {
         ASSERT_TRUE(png_image_write_to_memory(&png, nullptr, &size, 0, c.samples.data(), 0, nullptr));
         std::vector<uint8_t> bytes(size);
         ASSERT_TRUE(png_image_write_to_memory(&png, bytes.data(), &size, 0, c.samples.data(), 0, nullptr));
-        ImageResult r = Image::LoadPngFromMemory(bytes);
+        BitmapResult r = Bitmap::LoadPngFromMemory(bytes);
         ASSERT_TRUE(r) << r.error;
         ASSERT_EQ(r.image.Width(), 2);
         EXPECT_EQ(r.image.GetPixel(0, 0), c.first);
@@ -167,7 +167,7 @@ TEST_F(ImagePng, CorruptDataFailsWithAReasonInsteadOfCrashing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ImageResult r = Image::LoadPngFromMemory(c.bytes, "sprite.png");
+        BitmapResult r = Bitmap::LoadPngFromMemory(c.bytes, "sprite.png");
         EXPECT_FALSE(r);
         EXPECT_EQ(r.error.rfind("sprite.png: ", 0), 0u) << r.error;
         EXPECT_GT(r.error.size(), std::string("sprite.png: ").size());

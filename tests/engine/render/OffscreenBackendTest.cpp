@@ -16,10 +16,10 @@ using test::V;
 TEST(OffscreenBackendTextures, IdsStayDistinctAndStaleIdsDrawNothing) {
     LogCapture log;
     OffscreenBackend backend(8, 8);
-    const TextureId red = backend.CreateTexture(Image(1, 1, {255, 0, 0, 255}));
+    const TextureId red = backend.CreateTexture(Bitmap(1, 1, {255, 0, 0, 255}));
     ASSERT_NE(red, 0u);
     backend.DestroyTexture(red);
-    const TextureId green = backend.CreateTexture(Image(1, 1, {0, 255, 0, 255}));
+    const TextureId green = backend.CreateTexture(Bitmap(1, 1, {0, 255, 0, 255}));
     ASSERT_NE(green, 0u);
     EXPECT_NE(green, red) << "a reused slot must not bring the old id back to life";
     EXPECT_EQ(backend.TextureCount(), 1);
@@ -42,8 +42,8 @@ TEST(OffscreenBackendTextures, IdsStayDistinctAndStaleIdsDrawNothing) {
 TEST(OffscreenBackendTextures, UpdateReplacesPixelsAndSize) {
     LogCapture log;
     OffscreenBackend backend(4, 4);
-    const TextureId tex = backend.CreateTexture(Image(1, 1, {255, 0, 0, 255}));
-    Image twoByOne(2, 1);
+    const TextureId tex = backend.CreateTexture(Bitmap(1, 1, {255, 0, 0, 255}));
+    Bitmap twoByOne(2, 1);
     twoByOne.SetPixel(0, 0, {0, 0, 255, 255});
     twoByOne.SetPixel(1, 0, {255, 255, 0, 255});
     ASSERT_TRUE(backend.UpdateTexture(tex, twoByOne));
@@ -56,8 +56,8 @@ TEST(OffscreenBackendTextures, UpdateReplacesPixelsAndSize) {
     EXPECT_EQ(backend.Target().GetPixel(1, 0), (Rgba8{255, 255, 0, 255}));
 
     EXPECT_FALSE(backend.UpdateTexture(tex + 12345, twoByOne));
-    EXPECT_FALSE(backend.UpdateTexture(tex, Image()));
-    EXPECT_EQ(backend.CreateTexture(Image()), 0u);
+    EXPECT_FALSE(backend.UpdateTexture(tex, Bitmap()));
+    EXPECT_EQ(backend.CreateTexture(Bitmap()), 0u);
     EXPECT_EQ(log.Count(LogLevel::Error), 3u);
 }
 
@@ -130,7 +130,7 @@ TEST(OffscreenBackendFrames, ResizeChangesTheOutput) {
     AddRectQuad(list, 0, {25, 15, 5, 5}, Color::White());
     backend.BeginFrame(Color::Clear());
     backend.Draw(list);
-    Image out;
+    Bitmap out;
     ASSERT_TRUE(backend.ReadPixels(out));
     EXPECT_EQ(out.Width(), 30);
     EXPECT_EQ(out.Height(), 20);

@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A 2 x 2 texture: red, green / blue, white.
-Image Checker() {
-    Image img(2, 2);
+Bitmap Checker() {
+    Bitmap img(2, 2);
     img.SetPixel(0, 0, {255, 0, 0, 255});
     img.SetPixel(1, 0, {0, 255, 0, 255});
     img.SetPixel(0, 1, {0, 0, 255, 255});
@@ -105,7 +105,7 @@ Image Checker() {
 }
 
 TEST_F(RasterShading, TextureDrawnOneToOneReproducesTexels) {
-    const Image pattern = test::Pattern(13, 9);
+    const Bitmap pattern = test::Pattern(13, 9);
     const TextureId tex = backend.CreateTexture(pattern);
     AddRectQuad(list, tex, {20, 30, 13, 9}, Color::White());
     Render(Color::White());
@@ -142,7 +142,7 @@ TEST_F(RasterShading, MagnifiedTextureIsBilinearBetweenTexelCentres) {
 }
 
 TEST_F(RasterShading, VertexColourTintsTheTexture) {
-    Image white(4, 4, {255, 255, 255, 255});
+    Bitmap white(4, 4, {255, 255, 255, 255});
     AddRectQuad(list, backend.CreateTexture(white), {0, 0, 4, 4}, {1, 0.5f, 0, 1});
     AddRectQuad(list, backend.CreateTexture(Checker()), {10, 0, 2, 2}, {0.5f, 0.5f, 0.5f, 1});
     Render();
@@ -154,7 +154,7 @@ TEST_F(RasterShading, VertexColourTintsTheTexture) {
 TEST_F(RasterShading, TranslucentTexelsDoNotDarkenFilteredEdges) {
     // Opaque red beside a fully transparent blue texel (what image editors leave behind). Filtering straight
     // colours would pull the invisible blue into the edge and darken it; the edge must stay pure red.
-    Image img(2, 1);
+    Bitmap img(2, 1);
     img.SetPixel(0, 0, {255, 0, 0, 255});
     img.SetPixel(1, 0, {0, 0, 255, 0});
     const TextureId tex = backend.CreateTexture(img);
@@ -170,7 +170,7 @@ TEST_F(RasterShading, TranslucentTexelsDoNotDarkenFilteredEdges) {
 }
 
 TEST_F(RasterShading, LaterTrianglesAndCommandsDrawOnTop) {
-    const TextureId red = backend.CreateTexture(Image(1, 1, {255, 0, 0, 255}));
+    const TextureId red = backend.CreateTexture(Bitmap(1, 1, {255, 0, 0, 255}));
     AddRectQuad(list, 0, {0, 0, 20, 20}, {0, 1, 0, 1});     // green, back
     AddRectQuad(list, 0, {10, 0, 20, 20}, {0, 0, 1, 1});    // blue, same command, later
     AddRectQuad(list, red, {0, 10, 15, 20}, Color::White());  // red, a later command

@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "engine/render/DrawList.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 namespace bs {
 
@@ -27,8 +27,8 @@ inline ::testing::AssertionResult Near(Rgba8 got, Rgba8 want, int tolerance = 1)
 }
 
 // A test image of distinct pixels so that sampling mistakes show.
-inline Image Pattern(int width, int height) {
-    Image img(width, height);
+inline Bitmap Pattern(int width, int height) {
+    Bitmap img(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             img.SetPixel(x, y,

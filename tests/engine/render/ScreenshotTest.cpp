@@ -20,7 +20,7 @@ TEST(Screenshot, SavesWhatTheBackendDrewAndReportsFailure) {
 
     const auto file = std::filesystem::temp_directory_path() / "bs_offscreen_shot.png";
     ASSERT_TRUE(SaveScreenshot(backend, file.string()));
-    ImageResult shot = Image::LoadPng(file.string());
+    BitmapResult shot = Bitmap::LoadPng(file.string());
     std::filesystem::remove(file);
     ASSERT_TRUE(shot) << shot.error;
     EXPECT_TRUE(shot.image == backend.Target()) << "translucency survives the file";

@@ -53,7 +53,7 @@ protected:
         if (!backend) GTEST_SKIP() << "no headless SDL video driver: " << why;
     }
     Rgba8 Frame(int x, int y) {
-        Image img;
+        Bitmap img;
         EXPECT_TRUE(backend->ReadPixels(img));
         return img.Empty() ? Rgba8{} : img.GetPixel(x, y);
     }
@@ -64,7 +64,7 @@ protected:
 
 TEST_P(SdlBackendSmoke, DrawsFlatTexturedTintedAndClippedGeometry) {
     EXPECT_EQ(backend->Size(), (PixelSize{64, 48}));
-    Image img(2, 2, {0, 0, 255, 255});
+    Bitmap img(2, 2, {0, 0, 255, 255});
     img.SetPixel(1, 1, {255, 255, 0, 255});
     const TextureId tex = backend->CreateTexture(img);
     ASSERT_NE(tex, 0u);
@@ -92,22 +92,22 @@ TEST_P(SdlBackendSmoke, DrawsFlatTexturedTintedAndClippedGeometry) {
 }
 
 TEST_P(SdlBackendSmoke, TexturesUpdateResizeAndGoAway) {
-    const TextureId tex = backend->CreateTexture(Image(1, 1, {255, 0, 0, 255}));
-    ASSERT_TRUE(backend->UpdateTexture(tex, Image(1, 1, {0, 255, 0, 255})));
+    const TextureId tex = backend->CreateTexture(Bitmap(1, 1, {255, 0, 0, 255}));
+    ASSERT_TRUE(backend->UpdateTexture(tex, Bitmap(1, 1, {0, 255, 0, 255})));
     DrawList list;
     AddRectQuad(list, tex, {0, 0, 8, 8}, Color::White());
     backend->BeginFrame(Color::Black());
     backend->Draw(list);
     EXPECT_TRUE(Near(Frame(4, 4), {0, 255, 0, 255}, 2));
 
-    ASSERT_TRUE(backend->UpdateTexture(tex, Image(3, 2, {0, 0, 255, 255})));  // new size, same id
+    ASSERT_TRUE(backend->UpdateTexture(tex, Bitmap(3, 2, {0, 0, 255, 255})));  // new size, same id
     backend->BeginFrame(Color::Black());
     backend->Draw(list);
     EXPECT_TRUE(Near(Frame(4, 4), {0, 0, 255, 255}, 2));
 
     backend->DestroyTexture(tex);
     EXPECT_EQ(backend->TextureCount(), 0);
-    EXPECT_FALSE(backend->UpdateTexture(tex, Image(1, 1)));
+    EXPECT_FALSE(backend->UpdateTexture(tex, Bitmap(1, 1)));
     backend->BeginFrame(Color::Black());
     backend->Draw(list);  // stale id: skipped, not drawn white
     EXPECT_TRUE(Near(Frame(4, 4), {0, 0, 0, 255}, 0));
@@ -131,7 +131,7 @@ TEST_P(SdlBackendSmoke, OutputFollowsTheWindowSize) {
     // The headless GL path draws into a fixed-size pbuffer, so only the software renderer shows the new pixels.
     if (backend->Accelerated()) return;
     backend->BeginFrame({0, 0, 1, 1});
-    Image frame;
+    Bitmap frame;
     ASSERT_TRUE(backend->ReadPixels(frame));
     EXPECT_EQ(frame.Width(), 80);
     EXPECT_TRUE(Near(frame.GetPixel(79, 49), {0, 0, 255, 255}, 0));
@@ -146,7 +146,7 @@ TEST_P(SdlBackendSmoke, ScreenshotSavesTheCurrentFrame) {
     backend->Draw(list);
     ASSERT_TRUE(SaveScreenshot(*backend, file.string()));
     backend->EndFrame();
-    ImageResult shot = Image::LoadPng(file.string());
+    BitmapResult shot = Bitmap::LoadPng(file.string());
     std::filesystem::remove(file);
     ASSERT_TRUE(shot) << shot.error;
     EXPECT_EQ(shot.image.Width(), 64);

@@ -24,14 +24,14 @@ protected:
 };
 std::unique_ptr<TextRasterizer> Text::text;
 
-int MaxAlpha(const Image& img) {
+int MaxAlpha(const Bitmap& img) {
     int m = 0;
     for (size_t i = 3; i < img.Pixels().size(); i += 4) m = std::max(m, int(img.Pixels()[i]));
     return m;
 }
 
 TEST_F(Text, RendersVisibleGlyphsInTheRequestedColour) {
-    const Image img = text->Render("Bandstage", 32, {1, 0.5f, 0, 0.5f});
+    const Bitmap img = text->Render("Bandstage", 32, {1, 0.5f, 0, 0.5f});
     ASSERT_FALSE(img.Empty());
     int inked = 0;
     for (int y = 0; y < img.Height(); ++y)
@@ -56,11 +56,11 @@ TEST_F(Text, LongerOrLargerTextTakesMoreRoom) {
     const Case cases[] = {{"i", "ii"}, {"Hi", "Hello there"}, {"A", "Musicians"}, {"ab", "ab ab"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.shorter) + " vs " + c.longer);
-        const Image a = text->Render(c.shorter, 24), b = text->Render(c.longer, 24);
+        const Bitmap a = text->Render(c.shorter, 24), b = text->Render(c.longer, 24);
         EXPECT_GT(b.Width(), a.Width());
         EXPECT_EQ(a.Height(), b.Height());
     }
-    const Image small = text->Render("Tuba", 12), big = text->Render("Tuba", 48);
+    const Bitmap small = text->Render("Tuba", 12), big = text->Render("Tuba", 48);
     EXPECT_GT(big.Height(), 3 * small.Height());
     EXPECT_GT(big.Width(), 3 * small.Width());
 }
@@ -71,7 +71,7 @@ TEST_F(Text, MeasureMatchesWhatRenderProduces) {
     for (int size : {11, 24, 40})
         for (const char* s : samples) {
             SCOPED_TRACE(testing::Message() << '"' << s << "\" at " << size);
-            const Image img = text->Render(s, size);
+            const Bitmap img = text->Render(s, size);
             const TextSize m = text->Measure(s, size);
             EXPECT_EQ(m.width, img.Width());
             EXPECT_EQ(m.height, img.Height());
@@ -94,7 +94,7 @@ TEST_F(Text, NothingToDrawGivesAnEmptyImage) {
     EXPECT_TRUE(text->Render("abc", -5).Empty());
     EXPECT_EQ(text->Measure("", 20), (TextSize{}));
     // An absurd size is capped rather than allocating a poster.
-    const Image capped = text->Render("W", 100000);
+    const Bitmap capped = text->Render("W", 100000);
     EXPECT_FALSE(capped.Empty());
     EXPECT_LE(capped.Height(), 2 * TextRasterizer::MAX_PIXEL_SIZE);
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
@@ -166,13 +166,13 @@ TEST_F(TextCacheTest, EvictsTheLeastRecentlyUsedButNeverThisFramesText) {
     cache.Get("c", 16);  // full: "a" is the oldest and not used this frame
     EXPECT_EQ(cache.Size(), 2u);
     EXPECT_EQ(backend.TextureCount(), 2);
-    EXPECT_FALSE(backend.UpdateTexture(a.texture, Image(1, 1))) << "evicted text gives its texture back";
+    EXPECT_FALSE(backend.UpdateTexture(a.texture, Bitmap(1, 1))) << "evicted text gives its texture back";
 
     // Three strings in one frame with room for two: all stay drawable this frame.
     cache.NewFrame();
     const CachedText d = cache.Get("d", 16), e = cache.Get("e", 16), f = cache.Get("f", 16);
     EXPECT_EQ(cache.Size(), 3u);
-    for (TextureId id : {d.texture, e.texture, f.texture}) EXPECT_TRUE(backend.UpdateTexture(id, Image(1, 1)));
+    for (TextureId id : {d.texture, e.texture, f.texture}) EXPECT_TRUE(backend.UpdateTexture(id, Bitmap(1, 1)));
 
     cache.Clear();
     EXPECT_EQ(backend.TextureCount(), 0);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/OffscreenBackend.h"
 #include "engine/rig/RigParser.h"
 #include "engine/rig/RigPose.h"
@@ -34,8 +34,8 @@ const std::vector<Column> COLUMNS = {{0, 0, RigMaterial::Default},    {0, 1.0f, 
                           {1, 1.0f, RigMaterial::Default}, {1, 1.5f, RigMaterial::Default},
                           {0, 0, RigMaterial::Locked}};
 
-Image Downsample(const Image& big) {
-    Image small(big.Width() / SS, big.Height() / SS);
+Bitmap Downsample(const Bitmap& big) {
+    Bitmap small(big.Width() / SS, big.Height() / SS);
     for (int y = 0; y < small.Height(); ++y)
         for (int x = 0; x < small.Width(); ++x) {
             int sum[4] = {};
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
             backend.Draw(list);
         }
     }
-    Image frame;
+    Bitmap frame;
     backend.ReadPixels(frame);
     std::string error;
     if (!Downsample(frame).SavePng(argv[2], &error)) {

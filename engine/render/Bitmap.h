@@ -6,19 +6,19 @@
 
 namespace bs {
 
-// One pixel as stored in an Image: straight (non-premultiplied) alpha.
+// One pixel as stored in an Bitmap: straight (non-premultiplied) alpha.
 struct Rgba8 {
     uint8_t r = 0, g = 0, b = 0, a = 0;
     constexpr bool operator==(const Rgba8&) const = default;
 };
 
-struct ImageResult;
+struct BitmapResult;
 
 // An RGBA8 pixel buffer: rows top to bottom, 4 bytes per pixel (R, G, B, A), no row padding.
-class Image {
+class Bitmap {
 public:
-    Image() = default;
-    Image(int width, int height, Rgba8 fill = {});
+    Bitmap() = default;
+    Bitmap(int width, int height, Rgba8 fill = {});
 
     int Width() const { return _width; }
     int Height() const { return _height; }
@@ -43,11 +43,11 @@ public:
     // Reallocates only when the pixel count grows. The old bytes stay where they were, so fill or draw after it.
     void Resize(int width, int height);
 
-    bool operator==(const Image&) const = default;
+    bool operator==(const Bitmap&) const = default;
 
     // Any PNG (palette, grey, 16-bit, interlaced) comes back as 8-bit RGBA.
-    static ImageResult LoadPng(const std::string& path);
-    static ImageResult LoadPngFromMemory(std::span<const uint8_t> bytes, const std::string& source = "<memory>");
+    static BitmapResult LoadPng(const std::string& path);
+    static BitmapResult LoadPngFromMemory(std::span<const uint8_t> bytes, const std::string& source = "<memory>");
 
     // Encodes as an 8-bit RGBA PNG; empty on failure (with the reason in *error).
     std::vector<uint8_t> EncodePng(std::string* error = nullptr) const;
@@ -60,8 +60,8 @@ private:
 };
 
 // The outcome of decoding: an image, or an error that names the source ("<path>: <reason>").
-struct ImageResult {
-    Image image;
+struct BitmapResult {
+    Bitmap image;
     std::string error;
 
     explicit operator bool() const { return error.empty(); }

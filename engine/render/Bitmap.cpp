@@ -1,4 +1,4 @@
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 #include <png.h>
 
@@ -22,17 +22,17 @@ namespace {
 constexpr uint64_t MAX_PIXELS = uint64_t(1) << 26;
 constexpr int MAX_SIDE = 1 << 15;
 
-ImageResult Fail(const std::string& source, const std::string& reason) { return {Image{}, source + ": " + reason}; }
+BitmapResult Fail(const std::string& source, const std::string& reason) { return {Bitmap{}, source + ": " + reason}; }
 
 }  // namespace
 
-Image::Image(int width, int height, Rgba8 fill) {
-    if (width < 0 || height < 0) throw std::invalid_argument("Image: negative size");
+Bitmap::Bitmap(int width, int height, Rgba8 fill) {
+    if (width < 0 || height < 0) throw std::invalid_argument("Bitmap: negative size");
     Resize(width, height);
     Fill(fill);
 }
 
-void Image::Fill(Rgba8 c) {
+void Bitmap::Fill(Rgba8 c) {
     if (_pixels.empty()) return;
     // One pixel, then copies of what is already filled, doubling each time: a frame clear runs at memcpy speed.
     uint8_t* p = _pixels.data();
@@ -45,14 +45,14 @@ void Image::Fill(Rgba8 c) {
     }
 }
 
-void Image::Resize(int width, int height) {
-    if (width < 0 || height < 0) throw std::invalid_argument("Image: negative size");
+void Bitmap::Resize(int width, int height) {
+    if (width < 0 || height < 0) throw std::invalid_argument("Bitmap: negative size");
     _width = width;
     _height = height;
     _pixels.resize(size_t(width) * size_t(height) * 4);
 }
 
-ImageResult Image::LoadPngFromMemory(std::span<const uint8_t> bytes, const std::string& source) {
+BitmapResult Bitmap::LoadPngFromMemory(std::span<const uint8_t> bytes, const std::string& source) {
     if (bytes.empty()) return Fail(source, "empty file");
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return Fail(source, "not a PNG file");
 
@@ -68,7 +68,7 @@ ImageResult Image::LoadPngFromMemory(std::span<const uint8_t> bytes, const std::
         return Fail(source, "image too large (" + std::to_string(png.width) + "x" + std::to_string(png.height) + ")");
     }
     png.format = PNG_FORMAT_RGBA;
-    ImageResult result;
+    BitmapResult result;
     result.image.Resize(int(png.width), int(png.height));
     if (!png_image_finish_read(&png, nullptr, result.image.Data(), 0, nullptr)) {
         std::string reason = png.message;
@@ -78,7 +78,7 @@ ImageResult Image::LoadPngFromMemory(std::span<const uint8_t> bytes, const std::
     return result;
 }
 
-ImageResult Image::LoadPng(const std::string& path) {
+BitmapResult Bitmap::LoadPng(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return Fail(path, std::string("cannot open (") + std::strerror(errno) + ")");
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -86,7 +86,7 @@ ImageResult Image::LoadPng(const std::string& path) {
     return LoadPngFromMemory(bytes, path);
 }
 
-std::vector<uint8_t> Image::EncodePng(std::string* error) const {
+std::vector<uint8_t> Bitmap::EncodePng(std::string* error) const {
     auto fail = [&](const std::string& reason) {
         if (error) *error = reason;
         return std::vector<uint8_t>{};
@@ -110,7 +110,7 @@ std::vector<uint8_t> Image::EncodePng(std::string* error) const {
     return out;
 }
 
-bool Image::SavePng(const std::string& path, std::string* error) const {
+bool Bitmap::SavePng(const std::string& path, std::string* error) const {
     auto fail = [&](const std::string& reason) {
         if (error) *error = path + ": " + reason;
         return false;
