@@ -112,6 +112,8 @@ void CharacterBase::OnTap() {
 
 void CharacterBase::CancelDrag() {
     if (_place != CharacterPlace::InCarousel) return;
+    // A pop still running would grow the character back to 1.1 after a quick tap.
+    if (_scaleTween.IsActive()) _scaleTween.Kill(false);
     GetNode()->SetLocalScale(_initialScale);
     GetAudioSource()->SetVolume(0);
 }
