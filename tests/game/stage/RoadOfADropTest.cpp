@@ -9,10 +9,6 @@ namespace {
 class RoadOfADropTest : public test::StageFixture {
 protected:
     void SetUp() override { BuildStage(Options{}); }
-
-    // Screen point at a world offset from a node.
-    Vector2 Above(const Node* n, float worldUp) const { return ScreenOf(n) + Vector2{0, worldUp * PIXELS_PER_WORLD}; }
-    float GlowAlpha(int spot) const { return spots[size_t(spot)]->Glow()->GetColor().a; }
 };
 
 TEST_F(RoadOfADropTest, PressGivesTapFeedbackLightsTheGlowsAndPausesTheDrift) {
@@ -28,13 +24,13 @@ TEST_F(RoadOfADropTest, PressGivesTapFeedbackLightsTheGlowsAndPausesTheDrift) {
     EXPECT_FALSE(carousel->IsMoving()) << "drift paused";
     StepSeconds(0.2f);
     EXPECT_NEAR(n->LocalScale().x, scale.x * 1.1f, 1e-4f) << "popped to 1.1";
-    for (size_t i = 0; i < spots.size(); ++i) EXPECT_FLOAT_EQ(GlowAlpha(int(i)), 1.0f) << "glow " << i;
+    for (size_t i = 0; i < spots.size(); ++i) EXPECT_FLOAT_EQ(GlowAlpha(i), 1.0f) << "glow " << i;
     PointerUp();
     Step();
     EXPECT_EQ(n->LocalScale(), scale) << "a tap's release undoes the pop at once";
     EXPECT_FLOAT_EQ(c->GetAudioSource()->Volume(), 0);
     StepSeconds(0.2f);
-    for (size_t i = 0; i < spots.size(); ++i) EXPECT_FLOAT_EQ(GlowAlpha(int(i)), 0.0f);
+    for (size_t i = 0; i < spots.size(); ++i) EXPECT_FLOAT_EQ(GlowAlpha(i), 0.0f);
     StepSeconds(2.5f);
     EXPECT_FALSE(carousel->IsMoving()) << "still paused 2.9 s after the press";
     StepSeconds(0.2f);
@@ -57,29 +53,6 @@ protected:
         Step(10);
     }
 
-    // Presses on a carousel character and lifts it straight up past the drag distance.
-    void Lift(CharacterBase* c) {
-        Vector2 start = ScreenOf(c->GetNode());
-        PointerDown(start);
-        Step();
-        for (int i = 1; i <= 10; ++i) {
-            PointerMove(start + Vector2{0, 12.0f * float(i)});  // 120 px: 1.1 world units
-            Step();
-        }
-    }
-    void MoveAndRelease(Vector2 to) {
-        PointerMove(to);
-        Step();
-        PointerUp(to);
-        Step();
-    }
-    void PlaceOn(CharacterBase* c, int spot) {
-        Lift(c);
-        ASSERT_EQ(Dragged(), c);
-        MoveAndRelease(ScreenOf(spots[size_t(spot)]->GetNode()));
-        StepSeconds(0.5f);
-        ASSERT_EQ(spots[size_t(spot)]->Character(), c);
-    }
     // Spacing of the carousel row in child order.
     std::vector<float> RowGaps() const {
         std::vector<float> gaps;

@@ -9,6 +9,8 @@ void StageFixture::SetSpotFields(DragNDropSpot& spot, int channel, Image* glow) 
     SetField(spot, "_glow", FieldValue::Reference(glow));
 }
 
+void StageFixture::SetTriggersMiniGame(DragNDropSpot& spot) { SetField(spot, "_triggersMiniGame", true); }
+
 void StageFixture::SetLocked(CharacterBase& c, bool locked) { SetField(c, "_isLocked", locked); }
 
 void StageFixture::SetCarouselFields(CharactersCarousel& c, Image* viewportImage, Image* hand, bool appear) {

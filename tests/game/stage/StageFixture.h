@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
+#include "game/minigames/MiniGameBase.h"
 #include "game/scroller/PanelGlider.h"
 #include "game/stage/CharacterBase.h"
 #include "game/stage/CharactersCarousel.h"
@@ -27,6 +30,23 @@
 #include "tests/support/EngineFixture.h"
 
 namespace bs::test {
+
+// Stands in for the scene's mini-game: records each opening and where the character stood then.
+class RecordingMiniGame : public MiniGameBase {
+public:
+    struct Opening {
+        DragNDropSpot* spot;
+        CharacterBase* character;
+        Node* characterParent;
+    };
+    std::vector<Opening> openings;
+
+    void ActivateMiniGame(DragNDropSpot* spot) override {
+        CharacterBase* c = spot->Character();
+        openings.push_back({spot, c, c ? c->GetNode()->Parent() : nullptr});
+    }
+    void DeactivateMiniGame() override {}
+};
 
 // A stage built in code: a location with spots, a carousel of characters and the controller, on a
 // 1920 x 1080 screen where one UI unit is one pixel and the canvas centre is the screen centre.
@@ -43,6 +63,10 @@ protected:
         bool handGuide = false;
         bool appearAnimation = false;
         int rigAnimations = 2;
+        std::vector<int> triggeringSpots;    // indices of spots that open the mini-game
+        bool listCharactersInLocation = true;  // false: the location's character list stays empty
+        std::function<ClipPtr(int)> loop;    // each character's instrument loop; MakeLoop when empty
+        bool stepAfterBuild = true;          // false: the caller runs the scene's first frame
     };
 
     static std::shared_ptr<const RigData> MakeRig(int animations) {
@@ -99,6 +123,8 @@ protected:
             s->AddComponent<BoxCollider2D>()->SetSize({220, 280});
             auto* spot = s->AddComponent<DragNDropSpot>();
             SetSpotFields(*spot, int(i), glow);
+            if (std::find(o.triggeringSpots.begin(), o.triggeringSpots.end(), int(i)) != o.triggeringSpots.end())
+                SetTriggersMiniGame(*spot);
             spots.push_back(spot);
         }
 
@@ -123,6 +149,7 @@ protected:
             Node* rigNode = MakeNode("Rig", c);
             auto* rr = rigNode->AddComponent<RigRenderer>();
             rr->SetSkeletonData(rig);
+            rr->SetAnimation(0, true);  // as a rig loaded by name starts its first animation
             rr->SetRaycastTarget(false);
             Node* lockNode = MakeNode("Lock", rigNode);
             auto* lock = lockNode->AddComponent<Image>();
@@ -135,7 +162,7 @@ protected:
             ch->CharacterType = bs::CharacterType(i % CHARACTER_TYPE_COUNT);
             SetLocked(*ch, std::find(o.locked.begin(), o.locked.end(), i) != o.locked.end());
             characters.push_back(ch);
-            clips.push_back(MakeLoop(i));
+            clips.push_back(o.loop ? o.loop(i) : MakeLoop(i));
         }
         scroll = carouselNode->AddComponent<ScrollRect>();
         scroll->content = content;
@@ -160,9 +187,10 @@ protected:
         SetCarouselFields(*carousel, viewportImage, hand ? hand->GetComponent<Image>() : nullptr, o.appearAnimation);
 
         auto* loc = location->AddComponent<Location>();
-        SetLocationFields(*loc);
+        if (o.listCharactersInLocation) SetLocationFields(*loc);
         MakeNode("Controller", canvas)->AddComponent<DragNDropController>();
         engine->EndBuild();
+        if (!o.stepAfterBuild) return;
         Step(1, 0);
         Step();
     }
@@ -193,6 +221,51 @@ protected:
         Step();
     }
 
+    // Screen point at a world offset from a node.
+    Vector2 Above(const Node* n, float worldUp) const { return ScreenOf(n) + Vector2{0, worldUp * PIXELS_PER_WORLD}; }
+    float GlowAlpha(size_t spot) const { return spots[spot]->Glow()->GetColor().a; }
+
+    // Presses on a carousel character and lifts it straight up past the drag distance.
+    void Lift(CharacterBase* c) {
+        Vector2 start = ScreenOf(c->GetNode());
+        PointerDown(start);
+        Step();
+        for (int i = 1; i <= 10; ++i) {
+            PointerMove(start + Vector2{0, 12.0f * float(i)});  // 120 px: 1.1 world units
+            Step();
+        }
+    }
+    void MoveAndRelease(Vector2 to) {
+        PointerMove(to);
+        Step();
+        PointerUp(to);
+        Step();
+    }
+    // Drags a carousel character onto a spot and lets the row settle.
+    void PlaceOn(CharacterBase* c, size_t spot) {
+        Lift(c);
+        ASSERT_EQ(Dragged(), c);
+        MoveAndRelease(ScreenOf(spots[spot]->GetNode()));
+        StepSeconds(0.5f);
+        ASSERT_EQ(spots[spot]->Character(), c);
+    }
+    // Picks a character up from its spot (past the 0.1 world unit drag distance).
+    void PickUpFromSpot(CharacterBase* c) {
+        Vector2 start = ScreenOf(c->GetNode());
+        PointerDown(start);
+        Step();
+        PointerMove(start + Vector2{0, -20});
+        Step();
+    }
+
+    // Eight spots in two rows above the carousel, channels 0..7 in order.
+    static std::vector<Vector2> EightSpots() {
+        std::vector<Vector2> s;
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i < 4; ++i) s.push_back({-690.0f + 460.0f * float(i), row == 0 ? -40.0f : 310.0f});
+        return s;
+    }
+
     CharacterBase* PotentialDragOf() const { return DragNDropController::Instance->PotentialDrag(); }
     CharacterBase* Dragged() const { return DragNDropController::Instance->DraggedCharacter(); }
 
@@ -200,6 +273,7 @@ protected:
     void SetLocked(CharacterBase& c, bool locked);
     void SetCarouselFields(CharactersCarousel& c, Image* viewport, Image* hand, bool appear);
     void SetLocationFields(Location& l);
+    void SetTriggersMiniGame(DragNDropSpot& spot);
 
     Node* canvas = nullptr;
     Node* location = nullptr;
