@@ -17,7 +17,7 @@ def panel(i, name):
                 {"name": "Picture", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -40],
                  "components": [{"type": "Image", "sprite": "sprites/backgrounds/%s.png" % name, "raycastTarget": False}]},
                 {"name": "Label", "anchoredPosition": [0, -120], "sizeDelta": [600, 80],
-                 "components": [{"type": "Text", "text": name, "fontSize": 56, "raycastTarget": False}]}]}
+                 "components": [{"type": "Text", "text": name, "fontSize": 56, "alignment": 4, "raycastTarget": False}]}]}
 
 
 def dot(i):
@@ -33,7 +33,7 @@ def carousel_panel(i):
     return {"name": "C%d" % i, "components": [{"type": "Image", "shape": 2, "cornerRadius": 40,
                                                "color": [round(r, 3), round(g, 3), round(b, 3), 1]}],
             "children": [{"name": "Number", "sizeDelta": [200, 100],
-                          "components": [{"type": "Text", "text": str(i + 1), "fontSize": 72, "raycastTarget": False}]}]}
+                          "components": [{"type": "Text", "text": str(i + 1), "fontSize": 72, "alignment": 4, "raycastTarget": False}]}]}
 
 
 def main():
