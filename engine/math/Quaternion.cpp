@@ -56,8 +56,11 @@ Quaternion Quaternion::Normalized() const {
 }
 
 float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
-    float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-    return 2.0f * std::acos(std::min(d, 1.0f)) * RAD2DEG;
+    // From the relative rotation's vector and scalar parts: exact for small angles too, where an
+    // arc cosine of a dot product close to 1 loses most of its digits.
+    Quaternion r = a.Inverse() * b;
+    float v = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    return 2.0f * std::atan2(v, std::fabs(r.w)) * RAD2DEG;
 }
 
 }  // namespace bs
