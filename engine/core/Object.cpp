@@ -7,10 +7,7 @@
 namespace bs {
 namespace {
 
-struct Entry {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+using Entry = ObjectTable::Entry;
 
 struct Table {
     std::vector<Entry> entries{Entry{}};  // slot 0 is never used: a default Ref points there
@@ -39,6 +36,8 @@ void Object::Register() {
     } else {
         _slot = uint32_t(t.entries.size());
         t.entries.push_back(Entry{});
+        ObjectTable::s_entries = t.entries.data();
+        ObjectTable::s_count = uint32_t(t.entries.size());
     }
     Entry& e = t.entries[_slot];
     e.object = this;

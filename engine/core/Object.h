@@ -43,7 +43,24 @@ private:
 class ObjectTable {
 public:
     static Object* Lookup(uint32_t slot, uint32_t generation);
+    // Whether the object that had this slot and generation is still alive. Inline: every Ref read
+    // asks, many times per frame.
+    static bool IsAlive(uint32_t slot, uint32_t generation) {
+        return slot != 0 && slot < s_count && s_entries[slot].generation == generation;
+    }
     static size_t LiveCount();
+
+    // A slot's generation changes when its object goes, so a matching one means the same live object.
+    struct Entry {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+
+private:
+    friend class Object;
+    // The table's storage as the inline check sees it; Object keeps it current as the table grows.
+    inline static const Entry* s_entries = nullptr;
+    inline static uint32_t s_count = 0;
 };
 
 }  // namespace bs

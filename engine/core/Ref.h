@@ -26,7 +26,7 @@ public:
         requires std::is_convertible_v<U*, T*>
     Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
-    T* Get() const { return _slot && ObjectTable::Lookup(_slot, _generation) ? _object : nullptr; }
+    T* Get() const { return ObjectTable::IsAlive(_slot, _generation) ? _object : nullptr; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
