@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/GameTypes.h"
+#include "engine/audio/ClipLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
@@ -35,6 +36,23 @@ void BM_LoadStageScene(benchmark::State& state) {
     Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_LoadStageScene)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Decoding the band: the 19 instrument loops (8 s each), as a stage load does on its loading thread.
+void BM_DecodeBandLoops(benchmark::State& state) {
+    static const char* TYPES[] = {"Trambon", "Elektrogitara", "GreenShaiker", "Kontrabas", "QuibKsilofon",
+                                  "OperniyPevec", "Pianino", "PinkArfa", "RedAkkordeon", "SaladUkulele",
+                                  "SvistChechyotka", "Tuba", "BlupBasGitara", "DrummerBoy", "MamaPiano",
+                                  "Skripka", "Truba", "Valtorna", "YellowKlarnet"};
+    std::vector<std::string> paths;
+    for (const char* t : TYPES) paths.push_back(Resources::Find(std::string("audio/loops/") + t + ".wav"));
+    for (auto _ : state)
+        for (auto& p : paths) {
+            ClipResult r = LoadClip(p);
+            if (!r) state.SkipWithError(r.error.c_str());
+            benchmark::DoNotOptimize(r.clip);
+        }
+}
+BENCHMARK(BM_DecodeBandLoops)->Unit(benchmark::kMillisecond);
 
 // One offscreen frame of a stage: the location, eight spots and 19 musician rigs, 1920 x 1080.
 void BM_OffscreenStageFrame(benchmark::State& state) {
