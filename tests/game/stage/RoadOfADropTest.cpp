@@ -53,13 +53,6 @@ protected:
         Step(10);
     }
 
-    // Spacing of the carousel row in child order.
-    std::vector<float> RowGaps() const {
-        std::vector<float> gaps;
-        for (size_t i = 1; i < content->ChildCount(); ++i)
-            gaps.push_back(content->Child(i)->AnchoredPosition().x - content->Child(i - 1)->AnchoredPosition().x);
-        return gaps;
-    }
     RigRenderer* RigOf(CharacterBase* c) const { return c->Rig(); }
 };
 

@@ -258,6 +258,21 @@ protected:
         Step();
     }
 
+    // Spacing of the carousel row in child order.
+    std::vector<float> RowGaps() const {
+        std::vector<float> gaps;
+        for (size_t i = 1; i < content->ChildCount(); ++i)
+            gaps.push_back(content->Child(i)->AnchoredPosition().x - content->Child(i - 1)->AnchoredPosition().x);
+        return gaps;
+    }
+    // The carousel child furthest right.
+    Node* RightMost() const {
+        Node* best = nullptr;
+        for (size_t i = 0; i < content->ChildCount(); ++i)
+            if (!best || content->Child(i)->AnchoredPosition().x > best->AnchoredPosition().x) best = content->Child(i);
+        return best;
+    }
+
     // Eight spots in two rows above the carousel, channels 0..7 in order.
     static std::vector<Vector2> EightSpots() {
         std::vector<Vector2> s;
