@@ -62,6 +62,8 @@ struct TwoNodes {
 class ActivationTest : public test::EngineFixture {
 protected:
     ActivationTest() { t.Build(); }
+    // The switches write into t's journal as the engine tears them down: end it while t lives.
+    ~ActivationTest() override { engine.reset(); }
     TwoNodes t;
 };
 
