@@ -26,6 +26,11 @@ void PanelGlider::OnInfiniteScrolling(bool forceUpdate) {
     if (!(velocity.Length() > 0) && !forceUpdate) return;
     Node* content = Content();
     Rect cr = content->GetRect();
+    // Every pass wraps at half the wrap distance rather than half the content: with end spacing the
+    // distance is longer, and a panel wrapped from between the two would land beyond the other end
+    // and wrap back in the next pass, flickering at the seam.
+    float halfX = (contentLength > 0 ? contentLength : cr.width) / 2;
+    float halfY = (contentLength > 0 ? contentLength : cr.height) / 2;
     if (movementAxis == MovementAxis::Vertical) {
         int n = std::min(NumberOfPanels(), int(_panels.size()));
         for (int i = 0; i < n; ++i) {
@@ -33,9 +38,9 @@ void PanelGlider::OnInfiniteScrolling(bool forceUpdate) {
             if (!p) continue;
             float d = DisplacementFromCenter(i).y;
             Vector2 a = p->AnchoredPosition();
-            if (d > cr.height / 2)
+            if (d > halfY)
                 p->SetAnchoredPosition({a.x, a.y - contentLength});
-            else if (d < -(cr.height / 2))
+            else if (d < -halfY)
                 p->SetAnchoredPosition({a.x, a.y + contentLength});
         }
         return;
@@ -50,13 +55,13 @@ void PanelGlider::OnInfiniteScrolling(bool forceUpdate) {
         if (!p) continue;
         float d = DisplacementFromCenter(i).x;
         Vector2 a = p->AnchoredPosition();
-        if (d > cr.width / 2) {
+        if (d > halfX) {
             p->SetAnchoredPosition({a.x - contentLength, a.y});
             p->SetAsFirstSibling();
             Rearrange(i);
             return;
         }
-        if (d < -(cr.width / 2)) {
+        if (d < -halfX) {
             p->SetAnchoredPosition({a.x + contentLength, a.y});
             p->SetAsLastSibling();
             Rearrange(i);

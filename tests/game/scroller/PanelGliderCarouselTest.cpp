@@ -95,7 +95,7 @@ TEST_F(PanelGliderCarouselTest, WrapsEveryStrayPanelInOneFrame) {
     Step();
     Nudge(-3 * 19 * STEP / 2);  // a jump far beyond the seam
     glider->OnInfiniteScrolling(true);
-    float half = content->GetRect().width / 2;
+    float half = glider->contentLength / 2;
     float lastX = -1e9f;
     for (size_t i = 0; i < content->ChildCount(); ++i) {
         float d = glider->DisplacementFromCenter(int(i)).x;

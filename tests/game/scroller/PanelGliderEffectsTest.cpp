@@ -114,7 +114,9 @@ TEST_F(PanelGliderEffectsTest, HorizontalListWrapsOnePanelPerFrame) {
         g.infiniteScrollingEndSpacing = 0.25f;
     });
     EXPECT_FLOAT_EQ(glider->contentLength, 4800 + 200);
-    Nudge(-1600);  // panels 0 and 1 are now more than half the content (2400) left of the centre
+    // Panels 0 and 1 stand more than half the wrap distance (2500) left of the centre; wrapped, panel
+    // 1 lands 2450 right of it: past half the content (2400) but not past half the wrap distance.
+    Nudge(-1550);
     glider->velocity = {1, 0};
     glider->OnInfiniteScrolling(false);
     EXPECT_EQ(content->Child(4), panelNodes[0]) << "one panel wrapped to the end";
@@ -122,6 +124,11 @@ TEST_F(PanelGliderEffectsTest, HorizontalListWrapsOnePanelPerFrame) {
     EXPECT_FLOAT_EQ(panelNodes[0]->AnchoredPosition().x, 400 + 5000);
     glider->OnInfiniteScrolling(false);
     EXPECT_EQ(content->Child(4), panelNodes[1]);
+    // Nothing flickers at the seam: with the content standing there, further passes wrap nothing.
+    std::vector<Vector2> settled;
+    for (Node* p : panelNodes) settled.push_back(p->AnchoredPosition());
+    for (int pass = 0; pass < 3; ++pass) glider->OnInfiniteScrolling(false);
+    for (size_t i = 0; i < panelNodes.size(); ++i) EXPECT_EQ(panelNodes[i]->AnchoredPosition(), settled[i]) << i;
     glider->velocity = {};
     Vector2 before = panelNodes[2]->AnchoredPosition();
     Nudge(-5000);
