@@ -1,6 +1,7 @@
 #include "app/Player.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -49,7 +50,23 @@ Player::~Player() {
     _backend.reset();
 }
 
+// A desktop session says where its display is; without one (a server, CI) there is no window to open.
+static bool HasDisplay() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
 bool Player::OpenOutput() {
+    if (!_options.headless && !HasDisplay()) {
+        std::cout << "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless.\n";
+        _noDisplay = true;
+        _options.headless = true;
+        if (!_options.screenshot) _options.screenshot = NO_DISPLAY_SCREENSHOT;
+        if (!_options.recordAudio) _options.recordAudio = NO_DISPLAY_RECORDING;
+    }
     if (!_options.headless) {
         SdlWindowOptions w;
         w.width = _options.width;
