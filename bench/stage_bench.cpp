@@ -74,12 +74,15 @@ std::shared_ptr<const RigData> MakeRig() {
     std::string anims;
     for (int i = 0; i < 2; ++i) {
         if (i) anims += ",";
-        anims += R"({"name":"a)" + std::to_string(i) +
-                 R"(","duration":1,"loop":true,"timelines":[{"bone":"root","property":"rotate","keys":[{"time":0,"value":0},{"time":1,"value":20}]}]})";
+        anims +=
+            R"({"name":"a)" + std::to_string(i) +
+            R"(","duration":1,"loop":true,"timelines":[{"bone":"root","property":"rotate","keys":[{"time":0,"value":0},{"time":1,"value":20}]}]})";
     }
-    std::string json = R"({"name":"BenchRig","bones":[{"name":"root","parent":null,"x":0,"y":0}],)"
-                       R"("slots":[{"name":"body","bone":"root","order":0,"color":"#ff8800","shape":{"type":"rect","x":0,"y":100,"w":150,"h":200}}],)"
-                       R"("animations":[)" + anims + "]}";
+    std::string json =
+        R"({"name":"BenchRig","bones":[{"name":"root","parent":null,"x":0,"y":0}],)"
+        R"("slots":[{"name":"body","bone":"root","order":0,"color":"#ff8800","shape":{"type":"rect","x":0,"y":100,"w":150,"h":200}}],)"
+        R"("animations":[)" +
+        anims + "]}";
     return ParseRig(json, "bench-rig").data;
 }
 

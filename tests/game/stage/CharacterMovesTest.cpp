@@ -112,9 +112,9 @@ public:
     using CharacterMovesTest::MoveAndRelease;
     using CharacterMovesTest::PointerUp;
     using CharacterMovesTest::ScreenOf;
+    using CharacterMovesTest::spots;
     using CharacterMovesTest::Step;
     using CharacterMovesTest::StepSeconds;
-    using CharacterMovesTest::spots;
 };
 
 TEST_P(ScaleResetTest, RestoresTheInitialScale) {
@@ -127,37 +127,36 @@ TEST_P(ScaleResetTest, RestoresTheInitialScale) {
     ExpectEvenRow();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, ScaleResetTest,
-    ::testing::Values(ScaleResetCase{"TapReleased",
-                                     [](CharacterMovesTest& t, CharacterBase*) {
-                                         auto& f = static_cast<ScaleResetTest&>(t);
-                                         f.PointerUp();
-                                         f.Step();
-                                     }},
-                      ScaleResetCase{"ReleasedElsewhere",
-                                     [](CharacterMovesTest& t, CharacterBase* c) {
-                                         auto& f = static_cast<ScaleResetTest&>(t);
-                                         f.LiftHeld(c);
-                                         f.MoveAndRelease({960, 1000});
-                                     }},
-                      ScaleResetCase{"ForcedBackFromASpot",
-                                     [](CharacterMovesTest& t, CharacterBase* c) {
-                                         auto& f = static_cast<ScaleResetTest&>(t);
-                                         f.LiftHeld(c);
-                                         f.MoveAndRelease(f.ScreenOf(f.spots[0]->GetNode()));
-                                         f.StepSeconds(0.5f);
-                                         c->ForceBackToCarousel();
-                                         EXPECT_FALSE(f.spots[0]->Character());
-                                     }},
-                      ScaleResetCase{"ForcedBackWhilePressed",
-                                     [](CharacterMovesTest& t, CharacterBase* c) {
-                                         auto& f = static_cast<ScaleResetTest&>(t);
-                                         c->ForceBackToCarousel();
-                                         f.PointerUp();
-                                         f.Step();
-                                     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ends, ScaleResetTest,
+                         ::testing::Values(ScaleResetCase{"TapReleased",
+                                                          [](CharacterMovesTest& t, CharacterBase*) {
+                                                              auto& f = static_cast<ScaleResetTest&>(t);
+                                                              f.PointerUp();
+                                                              f.Step();
+                                                          }},
+                                           ScaleResetCase{"ReleasedElsewhere",
+                                                          [](CharacterMovesTest& t, CharacterBase* c) {
+                                                              auto& f = static_cast<ScaleResetTest&>(t);
+                                                              f.LiftHeld(c);
+                                                              f.MoveAndRelease({960, 1000});
+                                                          }},
+                                           ScaleResetCase{"ForcedBackFromASpot",
+                                                          [](CharacterMovesTest& t, CharacterBase* c) {
+                                                              auto& f = static_cast<ScaleResetTest&>(t);
+                                                              f.LiftHeld(c);
+                                                              f.MoveAndRelease(f.ScreenOf(f.spots[0]->GetNode()));
+                                                              f.StepSeconds(0.5f);
+                                                              c->ForceBackToCarousel();
+                                                              EXPECT_FALSE(f.spots[0]->Character());
+                                                          }},
+                                           ScaleResetCase{"ForcedBackWhilePressed",
+                                                          [](CharacterMovesTest& t, CharacterBase* c) {
+                                                              auto& f = static_cast<ScaleResetTest&>(t);
+                                                              c->ForceBackToCarousel();
+                                                              f.PointerUp();
+                                                              f.Step();
+                                                          }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CharacterMovesTest, ForceBackToCarouselOffNoSpotSilencesAppendsAndResetsTheScale) {
     CharacterBase* c = characters[1];

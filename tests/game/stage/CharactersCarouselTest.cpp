@@ -190,13 +190,17 @@ class CarouselSlideTest : public CharactersCarouselTest, public ::testing::WithP
 TEST_P(CarouselSlideTest, MovesOnlyTheAnchoredY) {
     const SlideCase& p = GetParam();
     Build();
-    if (!p.hide) carouselNode->SetAnchoredPosition({37, -500});  // shown again from the hidden place
-    else carouselNode->SetAnchoredPosition({37, CAROUSEL_Y});
+    if (!p.hide)
+        carouselNode->SetAnchoredPosition({37, -500});  // shown again from the hidden place
+    else
+        carouselNode->SetAnchoredPosition({37, CAROUSEL_Y});
     float z = carouselNode->LocalPosition().z;
     Vector3 scale = carouselNode->LocalScale();
     float startY = carouselNode->AnchoredPosition().y;
-    if (p.hide) carousel->HideCarousel(p.duration, p.ease);
-    else carousel->ShowCarousel(p.duration, p.ease);
+    if (p.hide)
+        carousel->HideCarousel(p.duration, p.ease);
+    else
+        carousel->ShowCarousel(p.duration, p.ease);
     if (p.duration > 0.1f) {
         StepSeconds(p.duration / 2);
         float y = carouselNode->AnchoredPosition().y;
@@ -229,8 +233,8 @@ struct DriftCase {
 
 class DriftTest : public test::StageFixture, public ::testing::WithParamInterface<DriftCase> {
 public:
-    using test::StageFixture::glider;
     using test::StageFixture::canvas;
+    using test::StageFixture::glider;
     using test::StageFixture::MakeNode;
 };
 
@@ -254,10 +258,8 @@ TEST_P(DriftTest, EachFrameAddsFiveHundredTimesTheScaledFrameTime) {
 INSTANTIATE_TEST_SUITE_P(
     Conditions, DriftTest,
     ::testing::Values(
-        DriftCase{"SixtyFps", 1.0f / 60, 1, nullptr, 500},
-        DriftCase{"ThirtyFps", 1.0f / 30, 1, nullptr, 500},
-        DriftCase{"HalfTimeScale", 1.0f / 60, 0.5f, nullptr, 500},
-        DriftCase{"TimeStopped", 1.0f / 60, 0, nullptr, 0},
+        DriftCase{"SixtyFps", 1.0f / 60, 1, nullptr, 500}, DriftCase{"ThirtyFps", 1.0f / 30, 1, nullptr, 500},
+        DriftCase{"HalfTimeScale", 1.0f / 60, 0.5f, nullptr, 500}, DriftCase{"TimeStopped", 1.0f / 60, 0, nullptr, 0},
         DriftCase{"NotInteractive", 1.0f / 60, 1, [](auto&, auto& c) { c.SetInteractive(false); }, 0},
         DriftCase{"RightAfterATouch", 1.0f / 60, 1, [](auto&, auto& c) { c.Interacted(); }, 0},
         DriftCase{"GliderRealigning", 1.0f / 60, 1,

@@ -75,20 +75,20 @@ TEST_P(DragThresholdTest, DragStartsOnlyPastTheDistance) {
     EXPECT_EQ(log->Count(LogLevel::Error) + log->Count(LogLevel::Exception), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, DragThresholdTest,
-    ::testing::Values(ThresholdCase{"CarouselUpShort", false, {0, 0.80f}, false, false},
-                      ThresholdCase{"CarouselUpPast", false, {0, 0.90f}, true, false},
-                      ThresholdCase{"CarouselDownPast", false, {0, -0.90f}, true, false},
-                      ThresholdCase{"CarouselFarRight", false, {4, 0}, false, true},
-                      ThresholdCase{"CarouselFarLeftAndUpShort", false, {-4, 0.8f}, false, true},
-                      ThresholdCase{"CarouselDiagonalShortVertical", false, {0.7f, 0.7f}, false, true},
-                      ThresholdCase{"SpotRightShort", true, {0.09f, 0}, false, false},
-                      ThresholdCase{"SpotRightPast", true, {0.12f, 0}, true, false},
-                      ThresholdCase{"SpotDownPast", true, {0, -0.12f}, true, false},
-                      ThresholdCase{"SpotDiagonalPast", true, {0.08f, 0.08f}, true, false},
-                      ThresholdCase{"SpotDiagonalShort", true, {0.06f, 0.06f}, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moves, DragThresholdTest,
+                         ::testing::Values(ThresholdCase{"CarouselUpShort", false, {0, 0.80f}, false, false},
+                                           ThresholdCase{"CarouselUpPast", false, {0, 0.90f}, true, false},
+                                           ThresholdCase{"CarouselDownPast", false, {0, -0.90f}, true, false},
+                                           ThresholdCase{"CarouselFarRight", false, {4, 0}, false, true},
+                                           ThresholdCase{"CarouselFarLeftAndUpShort", false, {-4, 0.8f}, false, true},
+                                           ThresholdCase{
+                                               "CarouselDiagonalShortVertical", false, {0.7f, 0.7f}, false, true},
+                                           ThresholdCase{"SpotRightShort", true, {0.09f, 0}, false, false},
+                                           ThresholdCase{"SpotRightPast", true, {0.12f, 0}, true, false},
+                                           ThresholdCase{"SpotDownPast", true, {0, -0.12f}, true, false},
+                                           ThresholdCase{"SpotDiagonalPast", true, {0.08f, 0.08f}, true, false},
+                                           ThresholdCase{"SpotDiagonalShort", true, {0.06f, 0.06f}, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A locked carousel character unlocks on release only when the pointer ends within 0.85 world units
 // of the press point (horizontal movement counted) and never went past 0.85 vertically.
@@ -124,16 +124,17 @@ TEST_P(UnlockTapTest, RevealsOnlyForATap) {
     EXPECT_EQ(PotentialDragOf(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, UnlockTapTest,
-    ::testing::Values(UnlockCase{"TapInPlace", {{0, 0}}, true}, UnlockCase{"HalfRight", {{0.5f, 0}}, true},
-                      UnlockCase{"FarRight", {{0.9f, 0}}, false}, UnlockCase{"HalfUp", {{0, 0.5f}}, true},
-                      UnlockCase{"UpPastThenBack", {{0, 0.9f}, {0, 0}}, false},
-                      UnlockCase{"DiagonalNear", {{0.5f, 0.5f}}, true},
-                      // Held, only 0.7 counts; at release the whole 0.99 does.
-                      UnlockCase{"DiagonalFar", {{0.7f, 0.7f}}, false},
-                      UnlockCase{"SwipeAwayAndBack", {{-3, 0}, {-0.2f, 0}}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, UnlockTapTest,
+                         ::testing::Values(UnlockCase{"TapInPlace", {{0, 0}}, true},
+                                           UnlockCase{"HalfRight", {{0.5f, 0}}, true},
+                                           UnlockCase{"FarRight", {{0.9f, 0}}, false},
+                                           UnlockCase{"HalfUp", {{0, 0.5f}}, true},
+                                           UnlockCase{"UpPastThenBack", {{0, 0.9f}, {0, 0}}, false},
+                                           UnlockCase{"DiagonalNear", {{0.5f, 0.5f}}, true},
+                                           // Held, only 0.7 counts; at release the whole 0.99 does.
+                                           UnlockCase{"DiagonalFar", {{0.7f, 0.7f}}, false},
+                                           UnlockCase{"SwipeAwayAndBack", {{-3, 0}, {-0.2f, 0}}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DragNDropControllerTest, APressOnALockedCharacterNeitherPlaysItNorLightsTheGlows) {
     Build();
@@ -219,9 +220,9 @@ enum class Outcome { Spot, Carousel, Elsewhere };
 
 struct RayCase {
     const char* name;
-    int stacked;          // colliders nearer the camera than everything else, over the target
-    bool overCarousel;    // the target spot lies on the carousel strip...
-    bool setBack;         // ...and further from the camera than the carousel
+    int stacked;        // colliders nearer the camera than everything else, over the target
+    bool overCarousel;  // the target spot lies on the carousel strip...
+    bool setBack;       // ...and further from the camera than the carousel
     Outcome outcome;
 };
 
@@ -242,8 +243,8 @@ TEST_P(FirstThreeHitsTest, TheDropCountsAsTheFirstMatchAmongThreeHits) {
     }
     for (int i = 0; i < p.stacked; ++i) {
         Node* blocker = MakeNode("Blocker", canvas);
-        blocker->SetAnchoredPosition3D({target->GetNode()->AnchoredPosition().x,
-                                        target->GetNode()->AnchoredPosition().y, -108.0f * float(i + 1)});
+        blocker->SetAnchoredPosition3D(
+            {target->GetNode()->AnchoredPosition().x, target->GetNode()->AnchoredPosition().y, -108.0f * float(i + 1)});
         blocker->AddComponent<BoxCollider2D>()->SetSize({100, 100});
     }
     CharacterBase* c = characters[2];
@@ -273,15 +274,14 @@ TEST_P(FirstThreeHitsTest, TheDropCountsAsTheFirstMatchAmongThreeHits) {
     EXPECT_EQ(log->Count(LogLevel::Error) + log->Count(LogLevel::Exception), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stacks, FirstThreeHitsTest,
-    ::testing::Values(RayCase{"FreeSpot", 0, false, false, Outcome::Spot},
-                      RayCase{"TwoInFrontOfTheSpot", 2, false, false, Outcome::Spot},
-                      RayCase{"ThreeInFrontOfTheSpot", 3, false, false, Outcome::Elsewhere},
-                      RayCase{"SpotOverTheCarouselWins", 0, true, false, Outcome::Spot},
-                      RayCase{"SpotBehindTheCarouselMissed", 1, true, true, Outcome::Carousel},
-                      RayCase{"ThreeInFrontOfBoth", 3, true, false, Outcome::Elsewhere}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stacks, FirstThreeHitsTest,
+                         ::testing::Values(RayCase{"FreeSpot", 0, false, false, Outcome::Spot},
+                                           RayCase{"TwoInFrontOfTheSpot", 2, false, false, Outcome::Spot},
+                                           RayCase{"ThreeInFrontOfTheSpot", 3, false, false, Outcome::Elsewhere},
+                                           RayCase{"SpotOverTheCarouselWins", 0, true, false, Outcome::Spot},
+                                           RayCase{"SpotBehindTheCarouselMissed", 1, true, true, Outcome::Carousel},
+                                           RayCase{"ThreeInFrontOfBoth", 3, true, false, Outcome::Elsewhere}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace bs

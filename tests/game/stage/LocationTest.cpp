@@ -82,13 +82,12 @@ TEST_P(LocationZoomTest, ZoomOutReturnsToRest) {
     EXPECT_EQ(location->LocalScale(), Vector3(1, 1, 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, LocationZoomTest,
-    ::testing::Values(ZoomCase{"DefaultTargets", {-692, -447}, {1.8f, 1.8f, 1.8f}, 0.6f},
-                      ZoomCase{"UnevenScale", {310, -120}, {0.5f, 2.0f, 3.0f}, 0.6f},
-                      ZoomCase{"OnlyDepthScaled", {0, 0}, {1, 1, 4}, 0.6f},
-                      ZoomCase{"ZoomOutMidway", {-692, -447}, {1.8f, 1.8f, 1.8f}, 0.2f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Targets, LocationZoomTest,
+                         ::testing::Values(ZoomCase{"DefaultTargets", {-692, -447}, {1.8f, 1.8f, 1.8f}, 0.6f},
+                                           ZoomCase{"UnevenScale", {310, -120}, {0.5f, 2.0f, 3.0f}, 0.6f},
+                                           ZoomCase{"OnlyDepthScaled", {0, 0}, {1, 1, 4}, 0.6f},
+                                           ZoomCase{"ZoomOutMidway", {-692, -447}, {1.8f, 1.8f, 1.8f}, 0.2f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LocationTest, TheConstructionDefaultsAreTheZoomTargets) {
     BuildStage(Options{});

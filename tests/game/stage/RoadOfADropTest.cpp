@@ -167,8 +167,7 @@ TEST_F(DropTest, ReleasedElsewhere) {
     EXPECT_FALSE(spots[3]->Character());
     EXPECT_EQ(d->GetNode()->Parent(), content);
     float maxX = -1e9f;
-    for (size_t i = 0; i < content->ChildCount(); ++i)
-        maxX = std::max(maxX, content->Child(i)->AnchoredPosition().x);
+    for (size_t i = 0; i < content->ChildCount(); ++i) maxX = std::max(maxX, content->Child(i)->AnchoredPosition().x);
     EXPECT_FLOAT_EQ(d->GetNode()->AnchoredPosition().x, maxX) << "appended at the row's right end";
 }
 

@@ -10,23 +10,22 @@
 #include "engine/core/Layers.h"
 #include "engine/input/Camera.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/rig/RigParser.h"
 #include "engine/rig/RigRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiComponents.h"
 #include "game/minigames/MiniGameBase.h"
 #include "game/scroller/PanelGlider.h"
+#include "game/scroller/ScrollerComponents.h"
 #include "game/stage/CharacterBase.h"
 #include "game/stage/CharactersCarousel.h"
 #include "game/stage/DragNDropController.h"
 #include "game/stage/DragNDropSpot.h"
 #include "game/stage/Location.h"
 #include "game/stage/StageComponents.h"
-#include "game/scroller/ScrollerComponents.h"
-#include "engine/ui/UiComponents.h"
-#include "engine/physics/PhysicsComponents.h"
-#include "engine/rig/RigRenderer.h"
 #include "tests/support/EngineFixture.h"
 
 namespace bs::test {
@@ -52,34 +51,37 @@ public:
 // 1920 x 1080 screen where one UI unit is one pixel and the canvas centre is the screen centre.
 class StageFixture : public EngineFixture {
 protected:
-    static constexpr float SLOT = 250;            // carousel step, UI units
-    static constexpr float CAROUSEL_Y = -390;      // carousel row centre, canvas space
+    static constexpr float SLOT = 250;         // carousel step, UI units
+    static constexpr float CAROUSEL_Y = -390;  // carousel row centre, canvas space
     static constexpr float PIXELS_PER_WORLD = 108;
 
     struct Options {
         int characters = 6;
-        std::vector<int> locked;             // indices of characters that start locked
+        std::vector<int> locked;  // indices of characters that start locked
         std::vector<Vector2> spots = {{-600, 200}, {-200, 200}, {200, 200}, {600, 200}};
         bool handGuide = false;
         bool appearAnimation = false;
         int rigAnimations = 2;
-        std::vector<int> triggeringSpots;    // indices of spots that open the mini-game
+        std::vector<int> triggeringSpots;      // indices of spots that open the mini-game
         bool listCharactersInLocation = true;  // false: the location's character list stays empty
-        std::function<ClipPtr(int)> loop;    // each character's instrument loop; MakeLoop when empty
-        bool stepAfterBuild = true;          // false: the caller runs the scene's first frame
+        std::function<ClipPtr(int)> loop;      // each character's instrument loop; MakeLoop when empty
+        bool stepAfterBuild = true;            // false: the caller runs the scene's first frame
     };
 
     static std::shared_ptr<const RigData> MakeRig(int animations) {
         std::string anims;
         for (int i = 0; i < animations; ++i) {
             if (i) anims += ",";
-            anims += R"({"name":"a)" + std::to_string(i) +
-                     R"(","duration":1,"loop":true,"timelines":[{"bone":"root","property":"rotate","keys":[{"time":0,"value":0},{"time":1,"value":)" +
-                     std::to_string(10 * (i + 1)) + "}]}]}";
+            anims +=
+                R"({"name":"a)" + std::to_string(i) +
+                R"(","duration":1,"loop":true,"timelines":[{"bone":"root","property":"rotate","keys":[{"time":0,"value":0},{"time":1,"value":)" +
+                std::to_string(10 * (i + 1)) + "}]}]}";
         }
-        std::string json = R"({"name":"TestRig","bones":[{"name":"root","parent":null,"x":0,"y":0}],)"
-                           R"("slots":[{"name":"body","bone":"root","order":0,"color":"#ff8800","shape":{"type":"rect","x":0,"y":100,"w":150,"h":200}}],)"
-                           R"("animations":[)" + anims + "]}";
+        std::string json =
+            R"({"name":"TestRig","bones":[{"name":"root","parent":null,"x":0,"y":0}],)"
+            R"("slots":[{"name":"body","bone":"root","order":0,"color":"#ff8800","shape":{"type":"rect","x":0,"y":100,"w":150,"h":200}}],)"
+            R"("animations":[)" +
+            anims + "]}";
         RigLoadResult r = ParseRig(json, "test-rig");
         EXPECT_TRUE(r.data) << r.error;
         return r.data;

@@ -125,7 +125,8 @@ protected:
         for (DragNDropSpot* s : spots) {
             CharacterBase* c = s->Character();
             if (!c) continue;
-            if (c->CurrentSpot.Get() != s) bad << s->GetNode()->Name() << " holds a character that names another spot; ";
+            if (c->CurrentSpot.Get() != s)
+                bad << s->GetNode()->Name() << " holds a character that names another spot; ";
             if (c->GetNode()->Parent() != s->Spot() && c != Dragged())
                 bad << s->GetNode()->Name() << "'s character is neither on its anchor nor dragged; ";
             for (DragNDropSpot* o : spots)
@@ -147,13 +148,19 @@ protected:
             } else if (c->IsRevealing()) {
                 if (!n->GetComponent<Canvas>()) where = "revealing without its draw-order override";
             } else if (parent == content) {
-                if (spot) where = "in the row but names a spot";
-                else if (c->Place() != CharacterPlace::InCarousel) where = "in the row but placed";
-                else if (c != PotentialDragOf() && c->GetAudioSource()->Volume() != 0) where = "audible in the row";
+                if (spot)
+                    where = "in the row but names a spot";
+                else if (c->Place() != CharacterPlace::InCarousel)
+                    where = "in the row but placed";
+                else if (c != PotentialDragOf() && c->GetAudioSource()->Volume() != 0)
+                    where = "audible in the row";
             } else if (spot && parent == spot->Spot()) {
-                if (spot->Character() != c) where = "on an anchor of a spot that does not hold it";
-                else if (c->Place() != CharacterPlace::InSpot) where = "on a spot but not placed";
-                else if (c->GetAudioSource()->Volume() != 1) where = "on a spot but not at full volume";
+                if (spot->Character() != c)
+                    where = "on an anchor of a spot that does not hold it";
+                else if (c->Place() != CharacterPlace::InSpot)
+                    where = "on a spot but not placed";
+                else if (c->GetAudioSource()->Volume() != 1)
+                    where = "on a spot but not at full volume";
             } else if (parent == canvas && glider->IsAnimating) {
                 if (spot) where = "gliding back but names a spot";
             } else {
@@ -180,8 +187,10 @@ TEST_P(StageSoakTest, RandomPlayKeepsEveryCharacterInExactlyOnePlace) {
         if (plan.empty()) PlanGesture();
         PointerFrame p = plan.front();
         plan.pop_front();
-        if (p.held) PointerDown(p.at);
-        else PointerUp(p.at);
+        if (p.held)
+            PointerDown(p.at);
+        else
+            PointerUp(p.at);
         last = p;
         Step();
         std::string problem = Check();
