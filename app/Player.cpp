@@ -194,6 +194,13 @@ int Player::RunWindowed() {
     std::optional<ScriptPlayer> script = LoadScript(_options.script, failed);
     if (failed) return 2;
     SdlWindowEvents events(*_window);
+    // The game's app-wide settings: links open in the system's handler, the screen stays awake
+    // when the game asks for it.
+    Application::SetUrlHandler([](const std::string& url) {
+        if (!SdlBackend::OpenUrl(url)) Log::Warning("no handler opened " + url);
+    });
+    SleepTimeout sleep = Application::SleepTimeout();
+    _window->SetScreenSaverAllowed(sleep != SleepTimeout::NeverSleep);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     double elapsed = 0;
@@ -231,6 +238,10 @@ int Player::RunWindowed() {
             }
         }
         if (quit) break;
+        if (Application::SleepTimeout() != sleep) {
+            sleep = Application::SleepTimeout();
+            _window->SetScreenSaverAllowed(sleep != SleepTimeout::NeverSleep);
+        }
         auto now = Clock::now();
         double dt = std::min(MAX_WINDOW_DT, std::chrono::duration<double>(now - last).count());
         last = now;

@@ -287,6 +287,15 @@ bool SdlBackend::Accelerated() const { return (_impl->info.flags & SDL_RENDERER_
 
 bool SdlBackend::PremultipliedBlending() const { return _impl->premultiplied; }
 
+void SdlBackend::SetScreenSaverAllowed(bool allowed) {
+    if (allowed)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+bool SdlBackend::OpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+
 void SdlBackend::SetTitle(const std::string& title) { SDL_SetWindowTitle(_impl->window, title.c_str()); }
 
 void SdlBackend::SetWindowSize(int width, int height) {

@@ -51,6 +51,10 @@ public:
     // Resizes the window (in screen coordinates); Size() follows once the window system agrees.
     void SetWindowSize(int width, int height);
     bool SetFullscreen(bool fullscreen);
+    // Whether the system may blank the screen or sleep while the window is open.
+    void SetScreenSaverAllowed(bool allowed);
+    // Opens a URL with the system's handler (a browser, a store app). False when none took it.
+    static bool OpenUrl(const std::string& url);
 
 private:
     struct Impl;
