@@ -1,30 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "tests/engine/physics/PhysicsFixture.h"
+#include "tests/support/AllocationCounter.h"
 
-// Counts every operator new in this test program while counting is switched on.
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* CountedAlloc(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+BS_COUNT_HEAP_ALLOCATIONS();
 
 namespace bs::test {
 namespace {
@@ -34,11 +15,7 @@ protected:
     // Counts operator new calls made by fn.
     template <class Fn>
     long AllocationsDuring(Fn fn) {
-        g_allocations = 0;
-        g_counting = true;
-        fn();
-        g_counting = false;
-        return g_allocations.load();
+        return AllocationCounter::During(fn);
     }
 };
 

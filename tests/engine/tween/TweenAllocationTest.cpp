@@ -1,31 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "engine/core/Node.h"
 #include "engine/tween/TweenService.h"
 #include "tests/engine/tween/TweenFixture.h"
+#include "tests/support/AllocationCounter.h"
 
-// Counts every allocation of this test program while counting is switched on.
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* CountedAlloc(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+BS_COUNT_HEAP_ALLOCATIONS();
 
 namespace bs {
 namespace {
@@ -33,11 +14,7 @@ namespace {
 class TweenAllocationTest : public test::TweenFixture {
 protected:
     long CountFrames(int frames) {
-        g_allocations = 0;
-        g_counting = true;
-        Step(frames);
-        g_counting = false;
-        return g_allocations.load();
+        return test::AllocationCounter::During([&] { Step(frames); });
     }
 };
 
@@ -81,11 +58,7 @@ TEST_F(TweenAllocationTest, AFinishedTweensSlotIsReusedWithoutGrowingThePool) {
     EXPECT_EQ(TweenService::Get().PoolSize(), 2u);
     // Making a tween in a recycled slot allocates only for its captures (here none beyond the pool).
     Step(1);
-    g_allocations = 0;
-    g_counting = true;
-    Tweens::LocalPosition(n, {1, 2, 3}, 0.05f);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(test::AllocationCounter::During([&] { Tweens::LocalPosition(n, {1, 2, 3}, 0.05f); }), 0);
 }
 
 }  // namespace
