@@ -59,14 +59,16 @@ static bool HasDisplay() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
+// Without a window the run still leaves something to look at and listen to.
+void Player::FallBackToHeadless(const std::string& why) {
+    std::cout << "No display found (" << why << "): running headless.\n";
+    _options.headless = true;
+    if (!_options.screenshot) _options.screenshot = NO_DISPLAY_SCREENSHOT;
+    if (!_options.recordAudio) _options.recordAudio = NO_DISPLAY_RECORDING;
+}
+
 bool Player::OpenOutput() {
-    if (!_options.headless && !HasDisplay()) {
-        std::cout << "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless.\n";
-        _noDisplay = true;
-        _options.headless = true;
-        if (!_options.screenshot) _options.screenshot = NO_DISPLAY_SCREENSHOT;
-        if (!_options.recordAudio) _options.recordAudio = NO_DISPLAY_RECORDING;
-    }
+    if (!_options.headless && !HasDisplay()) FallBackToHeadless("neither DISPLAY nor WAYLAND_DISPLAY is set");
     if (!_options.headless) {
         SdlWindowOptions w;
         w.width = _options.width;
@@ -77,11 +79,7 @@ bool Player::OpenOutput() {
             _window = window.get();
             _backend = std::move(window);
         } catch (const std::exception& e) {
-            std::cout << "No display found (" << e.what() << "): running headless.\n";
-            _noDisplay = true;
-            _options.headless = true;
-            if (!_options.screenshot) _options.screenshot = NO_DISPLAY_SCREENSHOT;
-            if (!_options.recordAudio) _options.recordAudio = NO_DISPLAY_RECORDING;
+            FallBackToHeadless(e.what());
         }
     }
     if (_options.headless) _backend = std::make_unique<OffscreenBackend>(_options.width, _options.height);

@@ -23,6 +23,7 @@ public:
 
 private:
     bool OpenOutput();
+    void FallBackToHeadless(const std::string& why);
     bool Screenshot(const std::string& path);
     bool Dump(const std::string& path);
     int RunHeadless();
@@ -33,7 +34,6 @@ private:
     std::unique_ptr<Engine> _engine;
     std::unique_ptr<RenderBackend> _backend;
     class SdlBackend* _window = nullptr;
-    bool _noDisplay = false;
 };
 
 }  // namespace bs

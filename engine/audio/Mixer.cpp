@@ -111,59 +111,37 @@ VoiceHandle Mixer::Play(ClipPtr clip, const VoiceParams& params) {
     return {static_cast<uint16_t>(index), serial};
 }
 
-void Mixer::SetVolume(VoiceHandle voice, float volume) {
+// Queues one change for a voice that is still playing; a stopped or unknown voice ignores it.
+template <class Fill>
+void Mixer::QueueChange(VoiceHandle voice, MixerCommand::Type type, Fill fill) {
     Slot* s = Find(voice);
     if (!s || s->stopped) return;
     MixerCommand c;
-    c.type = MixerCommand::Type::Volume;
+    c.type = type;
     c.slot = voice.slot;
     c.serial = voice.serial;
-    c.volume = SafeVolume(volume);
+    fill(c);
     Queue(c, s);
+}
+
+void Mixer::SetVolume(VoiceHandle voice, float volume) {
+    QueueChange(voice, MixerCommand::Type::Volume, [&](MixerCommand& c) { c.volume = SafeVolume(volume); });
 }
 
 void Mixer::SetPan(VoiceHandle voice, float pan) {
-    Slot* s = Find(voice);
-    if (!s || s->stopped) return;
-    MixerCommand c;
-    c.type = MixerCommand::Type::Pan;
-    c.slot = voice.slot;
-    c.serial = voice.serial;
-    c.pan = SafePan(pan);
-    Queue(c, s);
+    QueueChange(voice, MixerCommand::Type::Pan, [&](MixerCommand& c) { c.pan = SafePan(pan); });
 }
 
 void Mixer::SetPitch(VoiceHandle voice, float pitch) {
-    Slot* s = Find(voice);
-    if (!s || s->stopped) return;
-    MixerCommand c;
-    c.type = MixerCommand::Type::Pitch;
-    c.slot = voice.slot;
-    c.serial = voice.serial;
-    c.pitch = SafePitch(pitch);
-    Queue(c, s);
+    QueueChange(voice, MixerCommand::Type::Pitch, [&](MixerCommand& c) { c.pitch = SafePitch(pitch); });
 }
 
 void Mixer::SetMute(VoiceHandle voice, bool mute) {
-    Slot* s = Find(voice);
-    if (!s || s->stopped) return;
-    MixerCommand c;
-    c.type = MixerCommand::Type::Mute;
-    c.slot = voice.slot;
-    c.serial = voice.serial;
-    c.mute = mute;
-    Queue(c, s);
+    QueueChange(voice, MixerCommand::Type::Mute, [&](MixerCommand& c) { c.mute = mute; });
 }
 
 void Mixer::SetLoop(VoiceHandle voice, bool loop) {
-    Slot* s = Find(voice);
-    if (!s || s->stopped) return;
-    MixerCommand c;
-    c.type = MixerCommand::Type::Loop;
-    c.slot = voice.slot;
-    c.serial = voice.serial;
-    c.loop = loop;
-    Queue(c, s);
+    QueueChange(voice, MixerCommand::Type::Loop, [&](MixerCommand& c) { c.loop = loop; });
 }
 
 void Mixer::Stop(VoiceHandle voice) {

@@ -102,6 +102,8 @@ private:
     Slot* Find(VoiceHandle voice);
     const Slot* Find(VoiceHandle voice) const;
     void Queue(MixerCommand command, Slot* slot);
+    template <class Fill>
+    void QueueChange(VoiceHandle voice, MixerCommand::Type type, Fill fill);
     const Status& Latest() const;
     void Reclaim();
     void Apply(const MixerCommand& command);

@@ -40,7 +40,6 @@ AudioSource* CharacterBase::GetAudioSource() const {
 }
 
 Image* CharacterBase::LockImage() const { return _lockImage.Get(); }
-bool CharacterBase::HasTemporaryCanvas() const { return bool(_temporaryCanvas); }
 
 void CharacterBase::Start() { SetUp(); }
 

@@ -38,7 +38,6 @@ public:
     RigRenderer* Rig() const { return _rig.Get(); }
     Vector3 InitialScale() const { return _initialScale; }
     Image* LockImage() const;
-    bool HasTemporaryCanvas() const;
     bool IsRevealing() const { return _revealing; }
 
     // --- tap, drag, ducking ---

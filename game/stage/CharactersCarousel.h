@@ -25,7 +25,6 @@ public:
     float DistBetweenElementsGlobal() const { return _panelGlider->DistBetweenElementsGlobal(); }
     bool IsInteractive() const { return _isInteractive; }
     bool IsMoving() const { return _moveCarousel; }
-    bool IsAppearing() const { return _appearAnimation; }
     Image* HandGuide() const { return _handGuide.Get(); }
     PanelGlider* Glider() const { return _panelGlider.Get(); }
 
