@@ -32,6 +32,9 @@ public:
     Node* Viewport() const;
     bool IsDragging() const { return _dragging; }
     void StopMovement() { velocity = {}; }
+    // Moves the content by delta as if it had stood there all along: a drag in progress carries on
+    // from the new place, and the move is not measured as speed.
+    void OffsetContent(Vector2 delta);
     // The content's bounds and the view's, in the viewport's local space.
     Rect ContentBounds() const;
     Rect ViewBounds() const;
