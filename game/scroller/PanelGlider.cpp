@@ -305,12 +305,17 @@ void PanelGlider::Update() {
 
 Vector2 PanelGlider::DisplacementFromCenter(int index) const {
     if (index < 0 || index >= int(_panels.size()) || !_panels[index]) return {};
+    return _panels[size_t(index)]->AnchoredPosition() + ContentOffsetFromCenter();
+}
+
+// What turns a panel's anchored position into its displacement from the viewport centre; the
+// per-panel passes read it once, not once per panel.
+Vector2 PanelGlider::ContentOffsetFromCenter() const {
     Node* content = Content();
     Rect vp = Viewport()->GetRect();
-    Vector2 p = _panels[index]->AnchoredPosition();
     Vector2 c = content->AnchoredPosition();
     Vector2 a = content->AnchorMin();
-    return {p.x + c.x - vp.width * (0.5f - a.x), p.y + c.y - vp.height * (0.5f - a.y)};
+    return {c.x - vp.width * (0.5f - a.x), c.y - vp.height * (0.5f - a.y)};
 }
 
 int PanelGlider::DetermineNearestPanel() const {

@@ -178,6 +178,7 @@ private:
 
     float FrameTime() const;
     Vector2 OpeningOffset() const;
+    Vector2 ContentOffsetFromCenter() const;
     // The steps of Setup, in order.
     void LayOutPanels();
     void OpenOnStartingPanel();

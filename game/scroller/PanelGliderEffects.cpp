@@ -10,11 +10,12 @@ void PanelGlider::OnOcclusionCulling(bool forceUpdate) {
     if (!useOcclusionCulling) return;
     if (!(velocity.Length() > 0 || forceUpdate)) return;
     Rect vp = Viewport()->GetRect();
+    Vector2 offset = ContentOffsetFromCenter();
     int n = std::min(NumberOfPanels(), int(_panels.size()));
     for (int i = 0; i < n; ++i) {
         Node* p = _panels[i].Get();
         if (!p) continue;
-        Vector2 d = DisplacementFromCenter(i);
+        Vector2 d = p->AnchoredPosition() + offset;
         bool visible = movementAxis == MovementAxis::Vertical ? std::fabs(d.y) <= size.y + vp.height / 2
                                                               : std::fabs(d.x) <= size.x + vp.width / 2;
         p->SetActive(visible);
@@ -32,11 +33,12 @@ bool PanelGlider::OnInfiniteScrolling(bool forceUpdate) {
     float halfY = (contentLength > 0 ? contentLength : cr.height) / 2;
     if (movementAxis == MovementAxis::Vertical) {
         bool wrapped = false;
+        float offsetY = ContentOffsetFromCenter().y;
         int n = std::min(NumberOfPanels(), int(_panels.size()));
         for (int i = 0; i < n; ++i) {
             Node* p = _panels[size_t(i)].Get();
             if (!p) continue;
-            float d = DisplacementFromCenter(i).y;
+            float d = p->AnchoredPosition().y + offsetY;
             Vector2 a = p->AnchoredPosition();
             if (d > halfY) {
                 p->SetAnchoredPosition({a.x, a.y - contentLength});
@@ -57,10 +59,11 @@ bool PanelGlider::OnInfiniteScrolling(bool forceUpdate) {
 // (the child order is only the drawing order), so no index changes meaning.
 bool PanelGlider::WrapSnappingListPanel() {
     float half = (contentLength > 0 ? contentLength : Content()->GetRect().width) / 2;
+    float offsetX = ContentOffsetFromCenter().x;
     for (int i = 0; i < int(_panels.size()); ++i) {
         Node* p = _panels[size_t(i)].Get();
         if (!p) continue;
-        float d = DisplacementFromCenter(i).x;
+        float d = p->AnchoredPosition().x + offsetX;
         Vector2 a = p->AnchoredPosition();
         if (d > half) {
             p->SetAnchoredPosition({a.x - contentLength, a.y});
@@ -89,10 +92,11 @@ bool PanelGlider::WrapCarouselPanels() {
     // guard only protects against a content length of 0.
     int wraps = 0;
     const int maxWraps = 4 * (int(_panels.size()) + 1);
+    float offsetX = ContentOffsetFromCenter().x;  // wrapping moves panels, never the content
     for (int i = 0; i < int(_panels.size()); ++i) {
         Node* p = _panels[size_t(i)].Get();
         if (!p) continue;
-        float d = DisplacementFromCenter(i).x;
+        float d = p->AnchoredPosition().x + offsetX;
         Vector2 a = p->AnchoredPosition();
         if (d > half) {
             p->SetAnchoredPosition({a.x - contentLength, a.y});
@@ -119,17 +123,16 @@ void PanelGlider::NameContentByChildIndex() {
 
 void PanelGlider::OnTransitionEffects() {
     if (transitionEffects.empty()) return;
+    Vector2 offset = ContentOffsetFromCenter();  // effects move panels, never the content
     int n = std::min(NumberOfPanels(), int(_panels.size()));
     for (int i = 0; i < n; ++i) {
-        if (!_panels[i]) continue;
+        Node* p = _panels[size_t(i)].Get();
+        if (!p) continue;
         for (const TransitionEffect& e : transitionEffects) {
-            float displacement;
-            if (movementType == MovementType::Fixed) {
-                Vector2 d = DisplacementFromCenter(i);
-                displacement = movementAxis == MovementAxis::Vertical ? d.y : d.x;
-            } else {
-                displacement = DisplacementFromCenter(i).Length();
-            }
+            Vector2 d = p->AnchoredPosition() + offset;  // read again: an effect may have moved the panel
+            float displacement = movementType != MovementType::Fixed      ? d.Length()
+                                 : movementAxis == MovementAxis::Vertical ? d.y
+                                                                          : d.x;
             ApplyEffect(e, i, e.GetValue(displacement));
         }
     }
