@@ -318,13 +318,20 @@ Vector2 PanelGlider::ContentOffsetFromCenter() const {
     return {c.x - vp.width * (0.5f - a.x), c.y - vp.height * (0.5f - a.y)};
 }
 
+// The view rests topOffset above a panel; nearness is measured from there, so a vertical list with
+// an offset still finds the panel it rests on (for a horizontal list the offset is the same for
+// every panel and changes nothing).
+Vector2 PanelGlider::DisplacementFromRest(int index) const {
+    return DisplacementFromCenter(index) - Vector2{0, topOffset};
+}
+
 int PanelGlider::DetermineNearestPanel() const {
     int n = int(_panels.size());
     if (n == 0) return _nearestPanel;
     float best = std::numeric_limits<float>::infinity();
     int bestIndex = -1;
     for (int i = 0; i < n; ++i) {
-        float d = DisplacementFromCenter(i).Length();
+        float d = DisplacementFromRest(i).Length();
         if (d < best) {  // strict: the lowest index wins a tie
             best = d;
             bestIndex = i;
@@ -345,7 +352,7 @@ void PanelGlider::OnSelectingAndSnapping() {
 
 void PanelGlider::SelectTargetPanel() {
     _nearestPanel = DetermineNearestPanel();
-    Vector2 d = DisplacementFromCenter(_nearestPanel);
+    Vector2 d = DisplacementFromRest(_nearestPanel);
     if (snapTarget == SnapTarget::Nearest || releaseSpeed <= minimumSwipeSpeed) {
         GoToPanel(_nearestPanel);
         return;

@@ -179,6 +179,7 @@ private:
     float FrameTime() const;
     Vector2 OpeningOffset() const;
     Vector2 ContentOffsetFromCenter() const;
+    Vector2 DisplacementFromRest(int index) const;
     // The steps of Setup, in order.
     void LayOutPanels();
     void OpenOnStartingPanel();

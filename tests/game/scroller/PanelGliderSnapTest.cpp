@@ -263,6 +263,9 @@ TEST_F(PanelGliderSnapTest, ArrivesWhateverTheTopOffset) {
         Vector2 rest = glider->DisplacementFromCenter(3);
         EXPECT_NEAR(rest.x, 0, 0.5f);
         EXPECT_NEAR(rest.y, c.topOffset, 0.5f) << "the view rests topOffset above the panel";
+        // Resting there, the panel it rests on is the nearest: next is the one after it.
+        glider->GoToNextPanel();
+        EXPECT_EQ(glider->TargetPanel(), 4) << "axis " << int(c.axis) << ", offset " << c.topOffset;
     }
 }
 
