@@ -91,6 +91,17 @@ void PanelGlider::OnDisable() {
     dragging = false;
 }
 
+// Back on while the finger still drags the scroll view: the drag is the list's again, as if it had
+// just begun, so the glide does not pull against the finger.
+void PanelGlider::OnEnable() {
+    ScrollRect* sv = scrollView.Get();
+    if (!sv || !sv->IsDragging()) return;
+    if (hardSnap) sv->inertia = true;
+    pressing = true;
+    dragging = true;
+    selected = false;
+}
+
 bool PanelGlider::Validate() {
     bool valid = true;
     if (Node* p = pagination.Get(); p && int(p->ChildCount()) != NumberOfPanels()) {

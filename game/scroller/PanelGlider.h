@@ -152,6 +152,7 @@ public:
     // --- engine callbacks ---
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
     void OnDisable() override;
     void Update() override;
     void OnPointerDown(PointerEventData& e) override;

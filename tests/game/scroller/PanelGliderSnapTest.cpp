@@ -310,6 +310,36 @@ TEST_F(PanelGliderSnapTest, SwitchedOffWhileHeldItGlidesAgainWhenBack) {
     }
 }
 
+// Switched back on while the finger still drags the scroll view, the list takes the drag over: it
+// follows the finger without pulling back to its old target, and settles after the release.
+TEST_F(PanelGliderSnapTest, SwitchedBackOnMidDragItFollowsTheFinger) {
+    BuildFive();
+    const Vector2 centre{960, 540};
+    PointerDown(centre);
+    Step();
+    for (int i = 1; i <= 4; ++i) {
+        PointerMove(centre - Vector2{30.0f * float(i), 0});
+        Step();
+    }
+    glider->SetEnabled(false);
+    for (int i = 5; i <= 8; ++i) {
+        PointerMove(centre - Vector2{30.0f * float(i), 0});
+        Step();
+    }
+    glider->SetEnabled(true);
+    EXPECT_TRUE(glider->Dragging());
+    float x = content->AnchoredPosition().x;
+    for (int i = 9; i <= 14; ++i) {
+        PointerMove(centre - Vector2{30.0f * float(i), 0});
+        Step();
+    }
+    EXPECT_NEAR(content->AnchoredPosition().x - x, -180, 0.5f) << "the content moved with the finger only";
+    PointerUp(centre - Vector2{420, 0});
+    Step(120);
+    EXPECT_FALSE(glider->Dragging());
+    EXPECT_NEAR(glider->DisplacementFromCenter(glider->CurrentPanel()).x, 0, 0.5f) << "settled on a panel";
+}
+
 // Stepping through a list that has been emptied changes nothing, so the next panel added opens the
 // list on itself.
 TEST_F(PanelGliderSnapTest, NextOrPreviousOnAnEmptiedListLeavesItReadyForTheNextAdd) {
