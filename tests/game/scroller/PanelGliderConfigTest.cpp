@@ -160,7 +160,8 @@ TEST_F(PanelGliderConfigTest, AddAndRemoveDuringADragKeepTheRowUnderTheFinger) {
     struct Case {
         const char* what;
         std::function<void(PanelGlider&, Node* extra)> change;
-        int removed;  // index into the built panels of the one removed, -1: none
+        int removed;           // index into the built panels of the one removed, -1: none
+        bool endless = false;  // an endless list opened on panel 0: panels 3 and 4 wrapped to its left
     };
     const Case cases[] = {
         {"AddToFront", [](PanelGlider& g, Node* e) { g.AddToFront(e); }, -1},
@@ -169,11 +170,17 @@ TEST_F(PanelGliderConfigTest, AddAndRemoveDuringADragKeepTheRowUnderTheFinger) {
         {"Remove(0)", [](PanelGlider& g, Node*) { g.Remove(0); }, 0},
         {"Remove(4)", [](PanelGlider& g, Node*) { g.Remove(4); }, 4},
         {"Remove the panel under the finger", [](PanelGlider& g, Node*) { g.Remove(2); }, 2},
+        {"AddToFront, endless", [](PanelGlider& g, Node* e) { g.AddToFront(e); }, -1, true},
+        {"Remove(4), endless", [](PanelGlider& g, Node*) { g.Remove(4); }, 4, true},
     };
     for (const Case& c : cases) {
         if (scroller) Object::DestroyImmediate(scroller);
         panelNodes.clear();
-        Build(5, [](PanelGlider& g) { g.startingPanel = 2; });
+        Build(5, [&](PanelGlider& g) {
+            g.startingPanel = c.endless ? 0 : 2;
+            g.infinitelyScroll = c.endless;
+            g.infiniteScrollingEndSpacing = 0.25f;
+        });
         Node* extra = MakeNode("Extra");  // a template outside the canvas, away from the finger
         extra->AddComponent<Image>();
         const Vector2 start{960, 540};
