@@ -4,6 +4,7 @@
 #include <random>
 
 #include "AudioTestUtil.h"
+#include "engine/audio/AudioFormat.h"
 #include "engine/audio/WavDecoder.h"
 
 namespace bs::test {
@@ -84,14 +85,13 @@ TEST(WavDecoder, ResamplesToTheRequestedRate) {
     EXPECT_NEAR(ZeroCrossingHz(samples, 48000), 1000.0, 0.5);
 }
 
-TEST(WavDecoder, NonFiniteFloatSamplesBecomeSilence) {
-    const std::vector<float> bad = {0.5f, std::nanf(""), INFINITY, -0.25f};
+TEST(WavDecoder, NonFiniteFloatSamplesBecomeSilenceAndHugeOnesAreClamped) {
+    const std::vector<float> bad = {0.5f, std::nanf(""), INFINITY, -0.25f, 3e38f, -3e38f, 1.5f};
     const ClipResult r = DecodeWav(Make(3, 1, 32, Float32(bad)).Build(), "nan.wav", 0);
     ASSERT_TRUE(r) << r.error;
-    EXPECT_EQ(r.clip->Data()[0], 0.5f);
-    EXPECT_EQ(r.clip->Data()[1], 0.0f);
-    EXPECT_EQ(r.clip->Data()[2], 0.0f);
-    EXPECT_EQ(r.clip->Data()[3], -0.25f);
+    const std::vector<float> want = {0.5f, 0.0f, 0.0f, -0.25f, MAX_SAMPLE, -MAX_SAMPLE, 1.5f};
+    ASSERT_EQ(r.clip->Data().size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(r.clip->Data()[i], want[i]) << "sample " << i;
 }
 
 struct BrokenCase {
