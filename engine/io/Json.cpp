@@ -64,7 +64,7 @@ public:
     bool key(Json::string_t& k) {
         Frame& f = _frames.back();
         if (std::find(f.keys.begin(), f.keys.end(), k) != f.keys.end()) {
-            _error = Pointer() + "/" + EscapePointerToken(k) + ": the member '" + k +
+            _error = Pointer(_frames.size() - 1) + "/" + EscapePointerToken(k) + ": the member '" + k +
                      "' is given twice in one object (a file names each member once)";
             return false;
         }
@@ -101,16 +101,30 @@ private:
 
     bool Open(bool object) {
         if (_frames.size() >= MAX_JSON_DEPTH) {
-            _error = Pointer() + ": nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
+            _error = Pointer(_frames.size()) + ": nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
             return false;
         }
         _frames.push_back(Frame{object, 0, {}, {}});
         return true;
     }
 
-    std::string Pointer() const {
+    // Where the value being read sits, through the first `levels` containers; a very deep place is
+    // shortened to its first and last steps.
+    std::string Pointer(size_t levels) const {
+        auto step = [&](size_t i) {
+            const Frame& f = _frames[i];
+            return "/" + (f.object ? EscapePointerToken(f.current) : std::to_string(f.index - 1));
+        };
+        constexpr size_t HEAD = 6, TAIL = 2;
         std::string p;
-        for (auto& f : _frames) p += "/" + (f.object ? EscapePointerToken(f.current) : std::to_string(f.index - 1));
+        for (size_t i = 0; i < levels; ++i) {
+            if (levels > HEAD + TAIL + 1 && i == HEAD) {
+                p += "/... (" + std::to_string(levels - HEAD - TAIL) + " more levels)";
+                i = levels - TAIL - 1;
+                continue;
+            }
+            p += step(i);
+        }
         return p;
     }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldCodec.h"
@@ -32,6 +33,10 @@ public:
 private:
     std::vector<std::string>& _stack;
 };
+
+// A file found reaching itself inside a preload the asset cache ran (which keeps failures to itself):
+// the outer file picks it up and fails with it.
+thread_local std::string t_reachError;
 
 // Deeper than any authored layout; the compiler and the builder walk nodes recursively.
 constexpr int MAX_NODE_DEPTH = 64;
@@ -334,10 +339,13 @@ void PreloadValue(const CompiledFile& file, const Json& v, const std::string& lo
         std::string normalized, error;
         if (!Resources::CheckPath(s, normalized, error)) return;
         for (auto* stack : {&t_compiling, &t_loading})
-            if (std::find(stack->begin(), stack->end(), normalized) != stack->end())
-                throw SceneLoadError(file.source->displayPath, location,
-                                     "the file reaches itself: " + Chain(*stack, normalized));
+            if (std::find(stack->begin(), stack->end(), normalized) != stack->end()) {
+                t_reachError = SceneLoadError::Format(file.source->displayPath, location,
+                                                      "the file reaches itself: " + Chain(*stack, normalized));
+                throw SceneLoadError(t_reachError);
+            }
         Resources::Preload(normalized);
+        if (!t_reachError.empty()) throw SceneLoadError(std::exchange(t_reachError, {}));
     } else if (v.is_array()) {
         for (size_t i = 0; i < v.size(); ++i) PreloadValue(file, v[i], location + "/" + std::to_string(i));
     } else if (v.is_object()) {
