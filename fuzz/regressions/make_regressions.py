@@ -34,7 +34,8 @@ def wav(rate, channels, bits, fmt_code, frames_bytes):
 # --- scenes (the harness writes each as scenes/Fuzz.json) ---
 write("scene", "names_itself.json", scene({"name": "S", "components": [{"type": "Text", "text": "scenes/Fuzz.json"}]}))
 write("scene", "number_beyond_double.json", '{"nodes": [{"name": "A", "position": [1e400, 0]}]}')
-write("scene", "float_overflow_on_narrowing.json", scene({"name": "A", "position": [3.5e38, 0]}))
+write("scene", "float_overflow_on_narrowing.json",
+      scene({"name": "A", "position": [3.5e38, 0], "components": [{"type": "Rigidbody2D"}, {"type": "BoxCollider2D", "size": [1, 1]}]}))
 write("scene", "huge_scale_with_collider.json",
       scene({"name": "A", "scale": 1e30, "components": [{"type": "Rigidbody2D"}, {"type": "BoxCollider2D", "size": [1, 1]}]}))
 write("scene", "huge_box.json",

@@ -167,7 +167,19 @@ std::vector<BrokenCase> BrokenCases() {
     std::vector<uint8_t> badGuid = w.Build();
     badGuid[12 + 8 + 30] ^= 0xFF;  // inside the sub-format GUID tail
     cases.push_back({"extensible_bad_guid", badGuid, "unknown sub-format"});
+    // 8 bits at 1 kHz: 601 kB of file would decode to 601 s, 115 MB once at the mixer's rate.
+    w = Make(1, 1, 8, std::vector<uint8_t>(601000, 0x80));
+    w.rate = 1000;
+    cases.push_back({"longer_than_ten_minutes", w.Build(), "the clip is 601 s long; the game takes clips of up to 600 s"});
     return cases;
+}
+
+TEST(WavDecoder, AClipThatResamplesToNoFrameIsRefused) {
+    WavBuilder w = Make(1, 1, 16, Pcm16({0.5f}));
+    w.rate = 768000;
+    const ClipResult r = DecodeWav(w.Build(), "blip.wav", MIXER_RATE);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.error, "blip.wav: too short: no audio frame is left at 48000 Hz");
 }
 
 TEST(WavDecoder, BrokenInputsGiveAClearErrorWithThePath) {
