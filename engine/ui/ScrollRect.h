@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/EnumRange.h"
 #include "engine/core/Component.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
@@ -65,5 +66,7 @@ private:
     Vector2 _previousPosition{};
     bool _hasPrevious = false;
 };
+
+constexpr EnumRange FieldRange(ScrollRect::MovementType) { return {0, 2}; }
 
 }  // namespace bs
