@@ -99,12 +99,15 @@ void PanelGlider::WrapCarouselPanels() {
         }
         if (wrapped) {
             Rearrange(i);
-            if (++guard > maxWraps || contentLength <= 0) return;
+            if (++guard > maxWraps || contentLength <= 0) break;
             i = -1;  // scan again from the start
             continue;
         }
         NameByChildIndex(p);
     }
+    // Several panels wrapped to the front in one pass land there in reverse order (each becomes the
+    // first child in turn): sort the row by x again, so that child order stays the row's order.
+    if (guard > 0) InitDragNDrop();
 }
 
 void PanelGlider::NameByChildIndex(Node* panel) { SetNameToNumber(panel, panel->SiblingIndex()); }
