@@ -113,10 +113,9 @@ void CharactersCarousel::AppearAnimationEnd() {
 
 void CharactersCarousel::CheckSceneData(std::vector<std::string>& problems) const {
     const std::string name = GetNode()->Name();
-    // A release over the strip is a drop into the row: the ray finds the strip by its collider.
-    if (!GetNode()->GetComponent<BoxCollider2D>())
-        problems.push_back("characters carousel '" + name + "' has no collider");
-    else
+    // A release over the strip is a drop into the row: the ray finds the strip by its collider's
+    // layer. (A carousel that no drag reaches, as in the scroller demo, needs no collider.)
+    if (GetNode()->GetComponent<BoxCollider2D>())
         CheckColliderLayer("characters carousel '" + name + "'", *GetNode(), "Carousel", problems);
     if (!_panelGlider || !_viewport || !_scrollView) {
         problems.push_back("characters carousel '" + name + "' needs its scroller, viewport image and scroll view");

@@ -85,13 +85,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "characters carousel 'Carousel' has its collider on the layer 'Characters', not 'Carousel'"},
         BrokenStage{"SpotColliderOnTheWrongLayer", [](json&, json& t) { t["nodes"][0]["layer"] = "Default"; },
                     "spot 'Spot0' has its collider on the layer 'Default', not 'DragNDropSpot'"},
-        BrokenStage{"CarouselWithoutCollider",
-                    [](json& s, json&) {
-                        json& comps = (*FindNamed(s["nodes"], "Carousel"))["components"];
+        BrokenStage{"SpotWithoutCollider",
+                    [](json&, json& t) {
+                        json& comps = t["nodes"][0]["components"];
                         for (size_t i = 0; i < comps.size(); ++i)
-                            if (comps[i]["type"] == "BoxCollider2D") comps.erase(i);
+                            if (comps[i]["type"] == "BoxCollider2D") comps.erase(i--);
                     },
-                    "characters carousel 'Carousel' has no collider"}),
+                    "spot 'Spot0' has no collider"},
+        BrokenStage{"CharacterColliderOnTheWrongLayer",
+                    [](json& s, json&) { (*FindNamed(s["nodes"], "Tuba"))["layer"] = "Carousel"; },
+                    "character 'Tuba' has its collider on the layer 'Carousel', not 'Characters'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
