@@ -80,21 +80,22 @@ private:
     };
     CarouselSlot DragStartSlot() const;
     void RecordDragStart();
+    void SetUp();
 
-    // --- state: where the character is ---
+    // --- state: where the character stands ---
     void LeaveSpot();
-    // --- effects of the place: volume, animation ---
+    // --- what its place sounds and looks like: pan, volume, animation, size ---
+    void ApplySound(int spotChannel);
     void PlayPlace();
     void ResetScale();
 
     // --- the moves, one per destination ---
-    void ApplySound(int spotChannel);
-    void SetOnSpot(DragNDropSpot* spot, bool shouldRealign);
-    void TakeSlot(const CarouselSlot& slot);
-    void ReturnToRowEnd(bool backToCarousel);
-    void GlideIntoRow(Vector3 dragEndPos);
-    void ForceUndoDragNDrop();
-    void SetUp();
+    void SetOnSpot(DragNDropSpot* spot, bool shouldRealign);  // onto a spot
+    void TakeSlot(const CarouselSlot& slot);                   // into a slot of the row (a swap)
+    void ForceUndoDragNDrop();                                 // back into its own slot
+    void GlideIntoRow(Vector3 dragEndPos);                     // into the row where it was let go
+    void ReturnToRowEnd(bool backToCarousel);                  // anywhere else: the row's end
+
     Routine Reveal();
 
     Node* _rectTransform = nullptr;
