@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "tests/game/stage/RealStage.h"
 
 namespace bs {
@@ -118,6 +119,23 @@ TEST_F(RealStageRowTest, APressRightAfterADropIntoTheRowDoesNotSwipeItUnderTheGl
     Press(Window(700, 900));
     MoveTo(Window(400, 900), 12);
     Release();
+    StepSeconds(1.0f);
+    EXPECT_EQ(c->GetNode()->Parent(), content);
+    EXPECT_EQ(RowProblem(), "");
+    EXPECT_EQ(Overlaps(), "");
+}
+
+TEST_F(RealStageRowTest, TheGlideIntoTheRowFollowsTheRowWhileItCoasts) {
+    LoadStage("NewYork");
+    CharacterBase* c = UnlockedOnScreen();
+    ASSERT_TRUE(c);
+    DropOnSpot(c, spots[1]);
+    StepSeconds(0.5f);
+    Press(ScreenOf(c->GetNode()));
+    MoveTo(Window(900, 930), 10);
+    Release();
+    ASSERT_EQ(c->GetNode()->Parent(), c->GetNode()->Root()) << "gliding into the row";
+    glider->scrollView->velocity = {2500, 0};  // the row still coasts from an earlier fling
     StepSeconds(1.0f);
     EXPECT_EQ(c->GetNode()->Parent(), content);
     EXPECT_EQ(RowProblem(), "");
