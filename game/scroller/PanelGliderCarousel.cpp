@@ -120,7 +120,8 @@ float PanelGlider::GetYDisplacement(int, float targetX) const {
     for (const TransitionEffect& e : transitionEffects) {
         if (e.label != "localScale.y") continue;
         Node* content = Content();
-        float dx = content->AnchoredPosition().x + targetX - Viewport()->GetRect().width * (0.5f - content->AnchorMin().x);
+        float dx =
+            content->AnchoredPosition().x + targetX - Viewport()->GetRect().width * (0.5f - content->AnchorMin().x);
         return e.GetValue(dx) * CURVE_HEIGHT_UNIT;
     }
     return 0;
@@ -182,13 +183,16 @@ void PanelGlider::Realign(int siblingIndex, Node* rect, bool backToCarousel) {
     IsAnimating = true;
     Ref<PanelGlider> self(this);
     Ref<Node> character(rect);
-    Tweens::DelayedCall(REALIGN_DURATION, [self, siblingIndex, character, backToCarousel, slides]() mutable {
-        // The step runs before this frame's tweens: the slides (and the character's glide into the
-        // gap) end now, so that the row is laid out and wrapped from where its panels come to rest.
-        for (TweenHandle& t : slides) t.Kill(true);
-        if (backToCarousel && character) Tweens::KillAll(character.Get(), true);
-        if (self) self->RealignStep(siblingIndex, character, backToCarousel);
-    }, true);
+    Tweens::DelayedCall(
+        REALIGN_DURATION,
+        [self, siblingIndex, character, backToCarousel, slides]() mutable {
+            // The step runs before this frame's tweens: the slides (and the character's glide into the
+            // gap) end now, so that the row is laid out and wrapped from where its panels come to rest.
+            for (TweenHandle& t : slides) t.Kill(true);
+            if (backToCarousel && character) Tweens::KillAll(character.Get(), true);
+            if (self) self->RealignStep(siblingIndex, character, backToCarousel);
+        },
+        true);
 }
 
 void PanelGlider::RealignStep(int siblingIndex, Ref<Node> rect, bool backToCarousel) {

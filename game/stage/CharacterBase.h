@@ -91,10 +91,10 @@ private:
 
     // --- the moves, one per destination ---
     void SetOnSpot(DragNDropSpot* spot, bool shouldRealign);  // onto a spot
-    void TakeSlot(const CarouselSlot& slot);                   // into a slot of the row (a swap)
-    void ForceUndoDragNDrop();                                 // back into its own slot
-    void GlideIntoRow(Vector3 dragEndPos);                     // into the row where it was let go
-    void ReturnToRowEnd(bool backToCarousel);                  // anywhere else: the row's end
+    void TakeSlot(const CarouselSlot& slot);                  // into a slot of the row (a swap)
+    void ForceUndoDragNDrop();                                // back into its own slot
+    void GlideIntoRow(Vector3 dragEndPos);                    // into the row where it was let go
+    void ReturnToRowEnd(bool backToCarousel);                 // anywhere else: the row's end
 
     Routine Reveal();
 

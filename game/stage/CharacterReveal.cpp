@@ -14,11 +14,11 @@ namespace bs {
 namespace {
 constexpr int REVEAL_SORTING_ORDER = 10000;
 // Moments of the reveal, in real seconds after the tap.
-constexpr double SHAKE_AT = 1.0;     // the lock shakes
-constexpr double UNLOCK_AT = 1.5;    // at the centre: unlocked
-constexpr double LOCK_AWAY_AT = 2.2; // the lock flies off, the colours fade in
-constexpr double SHRINK_AT = 3.6;    // coloured: back to its size and its place
-constexpr double END_AT = 5.1;       // back in its slot
+constexpr double SHAKE_AT = 1.0;      // the lock shakes
+constexpr double UNLOCK_AT = 1.5;     // at the centre: unlocked
+constexpr double LOCK_AWAY_AT = 2.2;  // the lock flies off, the colours fade in
+constexpr double SHRINK_AT = 3.6;     // coloured: back to its size and its place
+constexpr double END_AT = 5.1;        // back in its slot
 constexpr float GROW_DURATION = 1.5f;
 constexpr float SHAKE_DURATION = 1.5f;
 constexpr float LOCK_FLY_DURATION = 3.0f;

@@ -1,13 +1,12 @@
 #include "game/stage/CharactersCarousel.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/physics/BoxCollider2D.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/minigames/MiniGameBase.h"
-#include "game/stage/CharacterBase.h"
 #include "game/stage/StageSceneChecks.h"
 
 namespace bs {

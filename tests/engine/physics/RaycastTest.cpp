@@ -66,10 +66,10 @@ TEST_F(RaycastTest, ALayerNumberKeepsOnlyThatLayersCollidersAndOthersInFrontUseN
         std::vector<BoxCollider2D*> expected;
     };
     const Case cases[] = {
-        {9, 1, {far}},           // behind two colliders of another layer
+        {9, 1, {far}},  // behind two colliders of another layer
         {9, 4, {far, farther}},
         {5, 4, {near, middle}},
-        {7, 4, {}},              // a layer nobody is on
+        {7, 4, {}},  // a layer nobody is on
         {Physics2D::ANY_LAYER, 4, {near, middle, far, farther}},
     };
     for (const Case& c : cases) {
@@ -111,7 +111,7 @@ TEST_F(RaycastTest, SlantedRayFindsEachColliderWhereItCrossesItsPlane) {
     // A ray at 45 degrees in x-z: it crosses z = 0 at x = 10 and z = 5 at x = 15.
     BoxCollider2D* onPath0 = MakeBox("onPath0", {10, 0, 0}, {1, 1});
     BoxCollider2D* onPath5 = MakeBox("onPath5", {15, 0, 5}, {1, 1});
-    MakeBox("besidePath", {0, 0, 0}, {1, 1});    // under the ray's start, but at z = 0 the ray is far
+    MakeBox("besidePath", {0, 0, 0}, {1, 1});       // under the ray's start, but at z = 0 the ray is far
     MakeBox("behindOrigin", {-1, 0, -11}, {3, 3});  // the ray starts past it
     Ray ray{{0, 0, -10}, Vector3{1, 0, 1}.Normalized()};
     RaycastHit2D hits[4];
@@ -201,7 +201,7 @@ TEST_F(RaycastTest, DestroyingTheNodeOfAFallingBodyRemovesItsBody) {
 }
 
 TEST_F(RaycastTest, OverlapPointFiltersByLayerAndPicksTheFirstJoined) {
-    BoxCollider2D* a = MakeBox("a", {0, 0, 0}, {2, 2});  // -1..1
+    BoxCollider2D* a = MakeBox("a", {0, 0, 0}, {2, 2});     // -1..1
     BoxCollider2D* b = MakeBox("b", {0.5f, 0, 5}, {2, 2});  // -0.5..1.5
     BoxCollider2D* c = MakeBox("c", {5, 0, 0}, {1, 1});
     b->GetNode()->SetLayer(5);

@@ -110,11 +110,9 @@ TEST_P(CarouselWrapTest, WrapsEveryStrayPanelInOneFrameKeepingTheRowInOrder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Jumps, CarouselWrapTest, ::testing::Values(-3.0f, -0.3f, 0.3f, 3.0f),
-                         [](const auto& info) {
-                             return std::string(info.param < 0 ? "Left" : "Right") +
-                                    (std::fabs(info.param) > 1 ? "Far" : "ThreeSlots");
-                         });
+INSTANTIATE_TEST_SUITE_P(Jumps, CarouselWrapTest, ::testing::Values(-3.0f, -0.3f, 0.3f, 3.0f), [](const auto& info) {
+    return std::string(info.param < 0 ? "Left" : "Right") + (std::fabs(info.param) > 1 ? "Far" : "ThreeSlots");
+});
 
 TEST_F(PanelGliderCarouselTest, LiftAndDropOnASpotClosesTheGapWithExactlyTheRightPanels) {
     for (float timeScale : {1.0f, 0.5f}) {
@@ -226,7 +224,7 @@ TEST_F(PanelGliderCarouselTest, AppendRightAfterSetupUsesTheRightMostPanel) {
 // A character coming back may still carry the name it had in the row; the row's last panel is
 // another node, even when no panel carries that name yet (right after Setup).
 TEST_F(PanelGliderCarouselTest, AppendNeverMeasuresFromTheReturningCharacter) {
-    BuildCarousel(5, false);  // names are still "i_i"
+    BuildCarousel(5, false);                      // names are still "i_i"
     Node* returning = MakeNode("4", canvasNode);  // n - 1 with n = 5
     returning->SetPosition({7, 0, 0});
     Node* rightMost = content->Child(4);

@@ -136,8 +136,8 @@ TEST_F(BandInStepTest, APlacedCharactersDanceFollowsItsLoopPosition) {
         double track = c->Rig()->AnimationState().TrackTime();
         double played = c->GetAudioSource()->Time();
         double d = std::fmod(std::fabs(track - played), loop);
-        EXPECT_LT(std::min(d, loop - d), 0.02) << "placed at " << at[i] << " s: dance at " << track << " s, loop at "
-                                               << played << " s";
+        EXPECT_LT(std::min(d, loop - d), 0.02)
+            << "placed at " << at[i] << " s: dance at " << track << " s, loop at " << played << " s";
     }
 }
 

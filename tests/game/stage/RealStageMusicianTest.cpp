@@ -90,16 +90,16 @@ TEST_P(NoPopAfterResetTest, TheScaleStaysReset) {
     Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NewYork, NoPopAfterResetTest,
-    ::testing::Values(
-        BackAfterPress{"QuickFlickReleasedOverTheSky",
-                       [](RealStageMusicianTest& t, CharacterBase* c) { static_cast<NoPopAfterResetTest&>(t).Flick(c); }},
-        BackAfterPress{"ForceBackToCarouselDuringThePop",
-                       [](RealStageMusicianTest& t, CharacterBase* c) {
-                           static_cast<NoPopAfterResetTest&>(t).ForceBack(c);
-                       }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NewYork, NoPopAfterResetTest,
+                         ::testing::Values(BackAfterPress{"QuickFlickReleasedOverTheSky",
+                                                          [](RealStageMusicianTest& t, CharacterBase* c) {
+                                                              static_cast<NoPopAfterResetTest&>(t).Flick(c);
+                                                          }},
+                                           BackAfterPress{"ForceBackToCarouselDuringThePop",
+                                                          [](RealStageMusicianTest& t, CharacterBase* c) {
+                                                              static_cast<NoPopAfterResetTest&>(t).ForceBack(c);
+                                                          }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RealStageMusicianTest, TwoQuickTapsEndWithEveryGlowFaded) {
     LoadStage("NewYork");

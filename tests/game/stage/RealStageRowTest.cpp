@@ -83,8 +83,10 @@ TEST_P(RightMostLeavesTest, TheRowStaysWhole) {
     for (int frame = 0; frame < 6000 && !last; ++frame) {
         auto* c = content->Child(content->ChildCount() - 1)->GetComponent<CharacterBase>();
         float x = ScreenOf(c->GetNode()).x;
-        if (!c->IsLocked() && x > 100 && x < float(screenWidth) - 150) last = c;
-        else Step();
+        if (!c->IsLocked() && x > 100 && x < float(screenWidth) - 150)
+            last = c;
+        else
+            Step();
     }
     ASSERT_TRUE(last) << "no unlocked right-most musician on screen";
     DropOnSpot(last, spots.back());
@@ -98,11 +100,11 @@ TEST_P(RightMostLeavesTest, TheRowStaysWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     NewYorkWide, RightMostLeavesTest,
-    ::testing::Values(RightAfter{"Swipe", [](RealStageRowTest& t) { static_cast<RightMostLeavesTest&>(t).Swipe(); }},
-                      RightAfter{"SecondLift",
-                                 [](RealStageRowTest& t) { static_cast<RightMostLeavesTest&>(t).LiftAnotherAndLetGo(); }},
-                      RightAfter{"LockedTap",
-                                 [](RealStageRowTest& t) { static_cast<RightMostLeavesTest&>(t).TapALockedOne(); }}),
+    ::testing::Values(
+        RightAfter{"Swipe", [](RealStageRowTest& t) { static_cast<RightMostLeavesTest&>(t).Swipe(); }},
+        RightAfter{"SecondLift",
+                   [](RealStageRowTest& t) { static_cast<RightMostLeavesTest&>(t).LiftAnotherAndLetGo(); }},
+        RightAfter{"LockedTap", [](RealStageRowTest& t) { static_cast<RightMostLeavesTest&>(t).TapALockedOne(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RealStageRowTest, APressRightAfterADropIntoTheRowDoesNotSwipeItUnderTheGlide) {

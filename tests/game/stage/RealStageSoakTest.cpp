@@ -28,8 +28,7 @@ struct Shape {
 const Shape SHAPES[] = {{"16x9", 1920, 1080}, {"20x9", 2400, 1080}, {"4x3", 1440, 1080}};
 const char* const STAGES[] = {"NewYork", "Lava", "Sea", "Christmas"};
 
-class RealStageSoakTest : public test::RealStage,
-                          public ::testing::WithParamInterface<std::tuple<const char*, Shape>> {
+class RealStageSoakTest : public test::RealStage, public ::testing::WithParamInterface<std::tuple<const char*, Shape>> {
 protected:
     static constexpr int FRAMES = 25000;  // per stage: 100,000 frames per window shape
 
@@ -214,7 +213,8 @@ TEST_P(RealStageSoakTest, RandomPlayKeepsEveryMusicianInOnePlaceAndTheRowWhole) 
     RecordProperty("drops", drops);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, RealStageSoakTest, ::testing::Combine(::testing::ValuesIn(STAGES), ::testing::ValuesIn(SHAPES)),
+INSTANTIATE_TEST_SUITE_P(Shapes, RealStageSoakTest,
+                         ::testing::Combine(::testing::ValuesIn(STAGES), ::testing::ValuesIn(SHAPES)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
