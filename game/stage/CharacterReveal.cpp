@@ -54,8 +54,7 @@ Routine CharacterBase::Reveal() {
     _temporaryCanvas = canvas;
     const Vector3 startPosition = node->Position();
     RecordDragStart();
-    RigRenderer* rig = _rig.Get();
-    if (rig) {
+    if (RigRenderer* rig = _rig.Get()) {
         rig->SetColor({0, 0, 0, 1});
         rig->SetMaterialName(_default);
     }
@@ -82,7 +81,7 @@ Routine CharacterBase::Reveal() {
     if (Image* lock = _lockImage.Get())
         Tweens::Position(lock->GetNode(), LOCK_AWAY_POSITION, LOCK_FLY_DURATION).SetEase(Ease::OutBounce);
     TweenHandle colour;
-    if (rig) {
+    if (RigRenderer* rig = _rig.Get()) {
         Ref<RigRenderer> rigRef(rig);
         colour = Tweens::ToColor(
                      rig, [rigRef] { return rigRef ? rigRef->GetColor() : Color::White(); },
