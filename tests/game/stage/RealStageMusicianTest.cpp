@@ -56,9 +56,10 @@ TEST_P(CentredOnSpotTest, EveryPlacedMusicianStandsCentredOnItsPlatform) {
 INSTANTIATE_TEST_SUITE_P(Stages, CentredOnSpotTest, ::testing::Values("NewYork", "Lava", "Sea", "Christmas"));
 
 // Whatever sends a just-pressed musician back to the row, it is back at its own size.
+class NoPopAfterResetTest;
 struct BackAfterPress {
     const char* name;
-    std::function<void(RealStageMusicianTest&, CharacterBase*)> act;
+    std::function<void(NoPopAfterResetTest&, CharacterBase*)> act;
 };
 
 class NoPopAfterResetTest : public RealStageMusicianTest, public ::testing::WithParamInterface<BackAfterPress> {
@@ -92,13 +93,10 @@ TEST_P(NoPopAfterResetTest, TheScaleStaysReset) {
 
 INSTANTIATE_TEST_SUITE_P(NewYork, NoPopAfterResetTest,
                          ::testing::Values(BackAfterPress{"QuickFlickReleasedOverTheSky",
-                                                          [](RealStageMusicianTest& t, CharacterBase* c) {
-                                                              static_cast<NoPopAfterResetTest&>(t).Flick(c);
-                                                          }},
-                                           BackAfterPress{"ForceBackToCarouselDuringThePop",
-                                                          [](RealStageMusicianTest& t, CharacterBase* c) {
-                                                              static_cast<NoPopAfterResetTest&>(t).ForceBack(c);
-                                                          }}),
+                                                          [](NoPopAfterResetTest& t, CharacterBase* c) { t.Flick(c); }},
+                                           BackAfterPress{
+                                               "ForceBackToCarouselDuringThePop",
+                                               [](NoPopAfterResetTest& t, CharacterBase* c) { t.ForceBack(c); }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RealStageMusicianTest, TwoQuickTapsEndWithEveryGlowFaded) {

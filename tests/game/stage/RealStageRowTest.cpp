@@ -36,9 +36,10 @@ protected:
 };
 
 // What the player does in the moment right after the right-most musician has left for a spot.
+class RightMostLeavesTest;
 struct RightAfter {
     const char* name;
-    std::function<void(RealStageRowTest&)> act;
+    std::function<void(RightMostLeavesTest&)> act;
 };
 
 class RightMostLeavesTest : public RealStageRowTest, public ::testing::WithParamInterface<RightAfter> {
@@ -98,14 +99,12 @@ TEST_P(RightMostLeavesTest, TheRowStaysWhole) {
     EXPECT_EQ(InRow().size(), characters.size() - spots.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NewYorkWide, RightMostLeavesTest,
-    ::testing::Values(
-        RightAfter{"Swipe", [](RealStageRowTest& t) { static_cast<RightMostLeavesTest&>(t).Swipe(); }},
-        RightAfter{"SecondLift",
-                   [](RealStageRowTest& t) { static_cast<RightMostLeavesTest&>(t).LiftAnotherAndLetGo(); }},
-        RightAfter{"LockedTap", [](RealStageRowTest& t) { static_cast<RightMostLeavesTest&>(t).TapALockedOne(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NewYorkWide, RightMostLeavesTest,
+                         ::testing::Values(RightAfter{"Swipe", [](RightMostLeavesTest& t) { t.Swipe(); }},
+                                           RightAfter{"SecondLift",
+                                                      [](RightMostLeavesTest& t) { t.LiftAnotherAndLetGo(); }},
+                                           RightAfter{"LockedTap", [](RightMostLeavesTest& t) { t.TapALockedOne(); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RealStageRowTest, APressRightAfterADropIntoTheRowDoesNotSwipeItUnderTheGlide) {
     LoadStage("NewYork");
