@@ -430,7 +430,7 @@ void PhysicsWorld::QueryPoint(Vector2 point) {
     _world->QueryAABB(&query, box);
 }
 
-int PhysicsWorld::GetRayIntersection(const Ray& ray, RaycastHit2D* hits, int capacity, float distance) {
+int PhysicsWorld::GetRayIntersection(const Ray& ray, RaycastHit2D* hits, int capacity, float distance, int layer) {
     if (!hits || capacity <= 0) return 0;
     SyncTransforms();
     float dz = ray.direction.z;
@@ -455,6 +455,7 @@ int PhysicsWorld::GetRayIntersection(const Ray& ray, RaycastHit2D* hits, int cap
     // The tree's boxes are fattened and come in no order: test each at its own plane, then sort.
     size_t kept = 0;
     for (const Candidate& c : _candidates) {
+        if (layer >= 0 && c.record->body->node->Layer() != layer) continue;
         float t = (c.record->body->z - ray.origin.z) / dz;
         if (t < 0 || t > distance) continue;
         Vector3 p = ray.GetPoint(t);

@@ -64,7 +64,7 @@ public:
     void SyncTransforms();
 
     // See Physics2D.h. Neither allocates.
-    int GetRayIntersection(const Ray& ray, RaycastHit2D* hits, int capacity, float distance);
+    int GetRayIntersection(const Ray& ray, RaycastHit2D* hits, int capacity, float distance, int layer = -1);
     BoxCollider2D* OverlapPoint(Vector2 point, int layer);
 
     size_t BodyCount() const;      // bodies in the solver

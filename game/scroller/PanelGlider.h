@@ -205,6 +205,9 @@ private:
     void SortPanelsByX();
     void ApplyEffect(const TransitionEffect& e, int panelIndex, float value);
     void RealignStep(int siblingIndex, Ref<Node> rect, bool backToCarousel);
+    void UpdateRowLength();
+    void TakeIntoContent(Node* panel, int childPosition);
+    Node* LastPanelBesides(Node* rect, int n) const;
 
     int _currentPanel = 0;
     int _targetPanel = 0;

@@ -111,6 +111,9 @@ bool PanelGlider::WrapCarouselPanels() {
         if (++wraps > maxWraps || contentLength <= 0) break;
         i = -1;  // scan again from the start
     }
+    // Several panels wrapped to the front in one pass land there in reverse order (each becomes the
+    // first child in turn): sort the row by x again, so that child order stays the row's order.
+    if (wraps > 0) InitDragNDrop();
     return wraps > 0;
 }
 
