@@ -46,7 +46,8 @@ std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, st
             error = "script line " + std::to_string(number) + ": " + Printable(why);
             return std::nullopt;
         };
-        auto finite = [](double v) { return std::isfinite(v); };
+        // Positions are kept as floats: a number beyond float's range would turn infinite there.
+        auto finite = [](double v) { return std::isfinite(v) && std::fabs(v) <= 1e9; };
         if (verb == "press" || verb == "move") {
             double x, y;
             if (!(words >> x >> y) || !finite(x) || !finite(y)) return fail(verb + " needs X Y");
