@@ -18,8 +18,7 @@ Rgba8 ToRgba8(Color c) {
 }  // namespace
 
 OffscreenBackend::OffscreenBackend(int width, int height, int threads)
-    : _threads(threads > 0 ? threads
-                           : std::clamp(int(std::thread::hardware_concurrency()), 1, MAX_AUTO_THREADS)) {
+    : _threads(threads > 0 ? threads : std::clamp(int(std::thread::hardware_concurrency()), 1, MAX_AUTO_THREADS)) {
     Resize(width, height);
 }
 
@@ -48,7 +47,7 @@ bool OffscreenBackend::UpdateTexture(TextureId id, const Bitmap& image) {
         Log::Error("OffscreenBackend: cannot update a texture with an empty image");
         return false;
     }
-    *t = RasterTexture::FromImage(image);
+    t->Assign(image);
     return true;
 }
 

@@ -33,8 +33,8 @@ float Unit(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
 float SaneUv(float v) { return v > -MAX_UV ? (v < MAX_UV ? v : MAX_UV) : (v == v ? -MAX_UV : 0); }
 
 Vert ToVert(const DrawVertex& d) {
-    return {d.position.x, d.position.y, Unit(d.color.r), Unit(d.color.g), Unit(d.color.b), Unit(d.color.a),
-            SaneUv(d.uv.x), SaneUv(d.uv.y)};
+    return {d.position.x,    d.position.y,    Unit(d.color.r), Unit(d.color.g),
+            Unit(d.color.b), Unit(d.color.a), SaneUv(d.uv.x),  SaneUv(d.uv.y)};
 }
 
 int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
@@ -243,7 +243,13 @@ void RasterizeSnapped(Bitmap& target, const PixelBox& box, const Vert& v0, const
     for (int k = 1; k < 3; ++k)
         smooth |= Byte(v[k]->r) != r8 || Byte(v[k]->g) != g8 || Byte(v[k]->b) != b8 || Byte(v[k]->a) != a8;
     if (!smooth) {
-        flat = {r8, g8, b8, a8, pixel::Div255(r8 * a8), pixel::Div255(g8 * a8), pixel::Div255(b8 * a8),
+        flat = {r8,
+                g8,
+                b8,
+                a8,
+                pixel::Div255(r8 * a8),
+                pixel::Div255(g8 * a8),
+                pixel::Div255(b8 * a8),
                 r8 == 255 && g8 == 255 && b8 == 255 && a8 == 255};
         if (!tex && a8 == 0) return;
     }
@@ -306,7 +312,10 @@ int ClipPolygon(const Vert* in, int n, Vert* out, int axis, double limit, bool k
             Vert r;
             r.x = p.x + (q.x - p.x) * t;
             r.y = p.y + (q.y - p.y) * t;
-            if (axis == 0) r.x = limit; else r.y = limit;
+            if (axis == 0)
+                r.x = limit;
+            else
+                r.y = limit;
             r.r = p.r + (q.r - p.r) * tf;
             r.g = p.g + (q.g - p.g) * tf;
             r.b = p.b + (q.b - p.b) * tf;
@@ -323,20 +332,28 @@ int ClipPolygon(const Vert* in, int n, Vert* out, int axis, double limit, bool k
 
 RasterTexture RasterTexture::FromImage(const Bitmap& image) {
     RasterTexture t;
-    t.width = image.Width();
-    t.height = image.Height();
-    if (image.Empty()) return t;
-    t.stride = t.width + 2;
-    t.texels.resize(size_t(t.stride) * size_t(t.height + 2));
-    for (int y = -1; y <= t.height; ++y) {
-        const uint8_t* src = image.Data() + size_t(std::clamp(y, 0, t.height - 1)) * image.Stride();
-        uint32_t* row = &t.texels[size_t(y + 1) * size_t(t.stride)];
-        for (int x = -1; x <= t.width; ++x) {
-            const uint8_t* p = src + size_t(std::clamp(x, 0, t.width - 1)) * 4;
+    t.Assign(image);
+    return t;
+}
+
+void RasterTexture::Assign(const Bitmap& image) {
+    width = image.Width();
+    height = image.Height();
+    stride = 0;
+    if (image.Empty()) {
+        texels.clear();
+        return;
+    }
+    stride = width + 2;
+    texels.resize(size_t(stride) * size_t(height + 2));
+    for (int y = -1; y <= height; ++y) {
+        const uint8_t* src = image.Data() + size_t(std::clamp(y, 0, height - 1)) * image.Stride();
+        uint32_t* row = &texels[size_t(y + 1) * size_t(stride)];
+        for (int x = -1; x <= width; ++x) {
+            const uint8_t* p = src + size_t(std::clamp(x, 0, width - 1)) * 4;
             row[x + 1] = pixel::Premultiply(p[0], p[1], p[2], p[3]);
         }
     }
-    return t;
 }
 
 bool RasterizeTriangle(Bitmap& target, const PixelBox& box, const DrawVertex& a, const DrawVertex& b,
