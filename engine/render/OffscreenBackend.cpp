@@ -18,7 +18,8 @@ Rgba8 ToRgba8(Color c) {
 }  // namespace
 
 OffscreenBackend::OffscreenBackend(int width, int height, int threads)
-    : _threads(threads > 0 ? threads : std::clamp(int(std::thread::hardware_concurrency()), 1, MAX_AUTO_THREADS)) {
+    : _threads(threads > 0 ? threads
+                           : std::clamp(int(std::thread::hardware_concurrency()), 1, MAX_AUTO_THREADS)) {
     Resize(width, height);
 }
 

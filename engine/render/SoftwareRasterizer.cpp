@@ -33,8 +33,8 @@ float Unit(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
 float SaneUv(float v) { return v > -MAX_UV ? (v < MAX_UV ? v : MAX_UV) : (v == v ? -MAX_UV : 0); }
 
 Vert ToVert(const DrawVertex& d) {
-    return {d.position.x,    d.position.y,    Unit(d.color.r), Unit(d.color.g),
-            Unit(d.color.b), Unit(d.color.a), SaneUv(d.uv.x),  SaneUv(d.uv.y)};
+    return {d.position.x, d.position.y, Unit(d.color.r), Unit(d.color.g), Unit(d.color.b), Unit(d.color.a),
+            SaneUv(d.uv.x), SaneUv(d.uv.y)};
 }
 
 int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
@@ -243,13 +243,7 @@ void RasterizeSnapped(Bitmap& target, const PixelBox& box, const Vert& v0, const
     for (int k = 1; k < 3; ++k)
         smooth |= Byte(v[k]->r) != r8 || Byte(v[k]->g) != g8 || Byte(v[k]->b) != b8 || Byte(v[k]->a) != a8;
     if (!smooth) {
-        flat = {r8,
-                g8,
-                b8,
-                a8,
-                pixel::Div255(r8 * a8),
-                pixel::Div255(g8 * a8),
-                pixel::Div255(b8 * a8),
+        flat = {r8, g8, b8, a8, pixel::Div255(r8 * a8), pixel::Div255(g8 * a8), pixel::Div255(b8 * a8),
                 r8 == 255 && g8 == 255 && b8 == 255 && a8 == 255};
         if (!tex && a8 == 0) return;
     }
@@ -312,10 +306,7 @@ int ClipPolygon(const Vert* in, int n, Vert* out, int axis, double limit, bool k
             Vert r;
             r.x = p.x + (q.x - p.x) * t;
             r.y = p.y + (q.y - p.y) * t;
-            if (axis == 0)
-                r.x = limit;
-            else
-                r.y = limit;
+            if (axis == 0) r.x = limit; else r.y = limit;
             r.r = p.r + (q.r - p.r) * tf;
             r.g = p.g + (q.g - p.g) * tf;
             r.b = p.b + (q.b - p.b) * tf;
