@@ -239,6 +239,15 @@ VideoFile::Next VideoFile::DecodeNext(int64_t convertFrom, Bitmap& out, int64_t&
     for (;;) {
         int r = avcodec_receive_frame(m.decoder.get(), m.frame.get());
         if (r == 0) {
+            if ((m.frame->flags & AV_FRAME_FLAG_CORRUPT) || m.frame->decode_error_flags) {
+                // A damaged picture is concealed guesswork: skip it, and give up after too many in a row.
+                av_frame_unref(m.frame.get());
+                if (++m.badPackets > MAX_BAD_PACKETS) {
+                    error = "the pictures are damaged";
+                    return Next::Error;
+                }
+                continue;
+            }
             int64_t pts = m.frame->best_effort_timestamp;
             int64_t i = pts == AV_NOPTS_VALUE
                             ? m.counted
