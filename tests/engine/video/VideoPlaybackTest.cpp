@@ -1,8 +1,10 @@
 #include <cmath>
+#include <fstream>
 #include <thread>
 
 #include "engine/audio/AudioFormat.h"
 #include "engine/io/Resources.h"
+#include "engine/runtime/EngineSetup.h"
 #include "tests/engine/video/VideoFixture.h"
 
 namespace bs::test {
@@ -241,6 +243,36 @@ TEST_F(VideoPlaybackTest, DecodingNeverRunsOnTheFrameThread) {
     Step(20);
     EXPECT_GT(player->Stats().decodedFrames, 0);
     EXPECT_FALSE(player->DecoderRanOn(std::this_thread::get_id()));
+}
+
+TEST_F(VideoPlaybackTest, ASceneFilePlaysItsClipOnAwakeOntoTheImageItNames) {
+    RegisterEngineTypes();
+    std::filesystem::create_directories(folder / "video");
+    std::filesystem::create_directories(folder / "templates");
+    WriteClip("video/Known.mp4");
+    std::ofstream(folder / "templates/Intro.json") << R"({"nodes": [{"name": "Intro",
+        "components": [{"type": "Canvas"},
+                       {"type": "VideoPlayer", "source": 0, "clip": "video/Known.mp4", "isLooping": true,
+                        "targetImage": "Intro/Picture:Image"}],
+        "children": [{"name": "Picture", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+                      "components": [{"type": "Image"}]}]}]})";
+    Resources::SetRoots({folder.string()});
+    screen->GetNode()->SetActive(false);
+    Node* intro = Resources::Instantiate("templates/Intro.json");
+    ASSERT_NE(intro, nullptr);
+    auto* player = intro->GetComponent<VideoPlayer>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_DOUBLE_EQ(player->Length(), 1.5);
+    EXPECT_TRUE(player->IsLooping());
+    std::vector<int> indices;
+    for (int i = 0; i < 100; ++i) {
+        Step();
+        indices.push_back(SeenNow().index);
+    }
+    Resources::UseDefaultRoots();
+    EXPECT_TRUE(player->IsPlaying());
+    for (size_t i = 0; i < indices.size(); ++i) EXPECT_EQ(indices[i], int(i / 2) % 45) << "drawn frame " << i;
+    EXPECT_EQ(log->Count(LogLevel::Error), 0u);
 }
 
 }  // namespace
