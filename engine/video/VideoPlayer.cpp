@@ -306,7 +306,7 @@ void VideoPlayer::StartClock() {
     const VideoInfo& info = m.decoder->Info();
     const int64_t due = DueIndex();
     if (g_waitForPictures) m.decoder->WaitFor(due);
-    if (!m.decoder->HasDue(due)) return;
+    if (!m.decoder->HasDue(due, g_waitForPictures)) return;
     m.running = true;
     m.startedThisFrame = true;
     if (const ClipPtr& sound = m.decoder->Sound()) {
@@ -328,7 +328,7 @@ void VideoPlayer::ShowDueFrame() {
     if (g_waitForPictures) m.decoder->WaitFor(due);
 
     int64_t index = -1;
-    const Bitmap* picture = m.decoder->PickDue(due, index);
+    const Bitmap* picture = m.decoder->PickDue(due, index, g_waitForPictures);
     if (picture && (picture != m.picture || index != m.shown)) {
         m.picture = picture;
         m.shown = index;
