@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioFormat.h"
 #include "engine/io/Resources.h"
+#include "engine/render/SdlBackend.h"
 #include "engine/runtime/EngineSetup.h"
 #include "tests/engine/video/VideoFixture.h"
 
@@ -273,6 +274,38 @@ TEST_F(VideoPlaybackTest, ASceneFilePlaysItsClipOnAwakeOntoTheImageItNames) {
     EXPECT_TRUE(player->IsPlaying());
     for (size_t i = 0; i < indices.size(); ++i) EXPECT_EQ(indices[i], int(i / 2) % 45) << "drawn frame " << i;
     EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+}
+
+TEST_F(VideoPlaybackTest, TheWindowRendererDrawsThePicturesToo) {
+    std::unique_ptr<SdlBackend> window;
+    std::string why;
+    for (const char* driver : {"dummy", "offscreen"}) {  // dummy first: a software renderer, no GL stack
+        SdlWindowOptions o;
+        o.title = "video test";
+        o.width = WIDTH;
+        o.height = HEIGHT;
+        o.hidden = true;
+        o.vsync = false;
+        o.videoDriver = driver;
+        try {
+            window = std::make_unique<SdlBackend>(o);
+            break;
+        } catch (const RenderError& e) {
+            why += std::string(e.what()) + "; ";
+        }
+    }
+    if (!window) GTEST_SKIP() << "no headless SDL video driver: " << why;
+    engine->Service<SceneRenderer>().Attach(window.get());
+    VideoPlayer* player = MakePlayer(WriteClip("window.mp4"));
+    player->Play();
+    for (int i = 0; i < 30; ++i) {
+        Step();
+        Bitmap shown;
+        ASSERT_TRUE(window->ReadPixels(shown));
+        window->EndFrame();
+        EXPECT_EQ(Read(shown).index, i / 2) << "frame " << i;
+    }
+    engine->Service<SceneRenderer>().Attach(backend.get());
 }
 
 }  // namespace
