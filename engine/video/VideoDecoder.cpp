@@ -63,6 +63,8 @@ bool VideoDecoder::Prepare(VideoFile& file) {
         return false;
     }
     _info = file.Info();
+    // Every picture buffer is made now, so playing never allocates one.
+    for (Slot& slot : _slots) slot.picture.Resize(_info.width, _info.height);
     if (!_info.hasAudio) return true;
     {
         std::lock_guard lock(_mutex);

@@ -27,7 +27,9 @@ struct VideoPlayerStats {
     int64_t droppedFrames = 0;  // decoded but never shown, because the clock had passed them
 };
 
-// Plays a video file onto an Image: the Image on a referenced node, or the one on its own node.
+// Plays a video file onto an Image: the Image on a referenced node, or the one on its own node. The
+// picture takes the Image's place while it shows and is tinted by its colour like a sprite (give the
+// Image white); before the first picture and after Stop the Image draws as it would without video.
 //
 // Opening, decoding and colour conversion run on a worker thread per player, which keeps a few
 // decoded pictures ahead of the clock; each frame the player only picks the newest picture that is
