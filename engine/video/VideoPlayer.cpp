@@ -86,10 +86,8 @@ bool VideoPlayer::IsAcceptedUrl(std::string_view url) {
 
 bool VideoPlayer::SetUrl(std::string url) {
     if (!IsAcceptedUrl(url)) return false;
-    if (url != _url) {
-        _url = std::move(url);
-        if (_source == VideoSource::Url) Reset();
-    }
+    _url = std::move(url);
+    if (_source == VideoSource::Url) Reset();
     return true;
 }
 

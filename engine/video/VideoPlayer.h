@@ -53,7 +53,8 @@ public:
     void SetClip(std::string assetPath);
     const std::string& Url() const { return _url; }
     // Takes an absolute file path or a file://, http:// or https:// address; anything else is
-    // refused: false, and the URL stays as it was.
+    // refused: false, and the URL stays as it was. A URL taken, even the same one again, forgets the
+    // prepared clip, so a file written anew at the same path is read again.
     bool SetUrl(std::string url);
     static bool IsAcceptedUrl(std::string_view url);
 

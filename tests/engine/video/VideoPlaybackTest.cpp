@@ -210,6 +210,26 @@ TEST_F(VideoPlaybackTest, PauseHoldsThePictureAndPlayContinues) {
     EXPECT_EQ(SeenNow().index, held + 2);
 }
 
+TEST_F(VideoPlaybackTest, TheSameUrlAgainReadsAFileRewrittenInPlace) {
+    // The promotion banner replays one path after a newer video was written there.
+    KnownClip first;
+    first.frames = 30;
+    const std::string path = WriteClip("Banner.mp4", first);
+    VideoPlayer* player = MakePlayer(path);
+    player->Play();
+    Step(4);
+    EXPECT_DOUBLE_EQ(player->Length(), 1.0);
+    KnownClip newer;
+    newer.frames = 60;
+    newer.Write(path);
+    ASSERT_TRUE(player->SetUrl(path));
+    EXPECT_FALSE(player->IsPlaying()) << "a new URL stops the old clip";
+    player->Play();
+    Step();
+    EXPECT_DOUBLE_EQ(player->Length(), 2.0);
+    EXPECT_EQ(SeenNow().index, 0);
+}
+
 TEST_F(VideoPlaybackTest, ALongFrameDropsThePicturesItSkippedInsteadOfShowingThemLate) {
     const KnownClip clip;
     VideoPlayer* player = MakePlayer(WriteClip("long.mp4", clip));
