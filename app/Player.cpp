@@ -23,6 +23,7 @@
 #include "engine/render/SdlWindowEvents.h"
 #include "engine/runtime/EngineSetup.h"
 #include "engine/runtime/SceneRenderer.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace bs {
 
@@ -77,6 +78,9 @@ bool Player::OpenOutput() {
         }
     }
     if (_options.headless) _backend = std::make_unique<OffscreenBackend>(_options.width, _options.height);
+    // Headless runs step game time, not wall time: videos then wait for each picture, so a screenshot
+    // or recording shows exactly the picture due, every run.
+    VideoPlayer::SetWaitForPictures(_options.headless);
     PixelSize size = _backend->Size();
     _engine->SetScreenSize(size.width, size.height);
     _engine->Service<SceneRenderer>().Attach(_backend.get());

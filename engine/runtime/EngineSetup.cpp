@@ -15,6 +15,7 @@
 #include "engine/rig/RigRenderer.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiComponents.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace bs {
 
@@ -27,6 +28,7 @@ void RegisterEngineTypes() {
         RegisterRigComponents();
         RegisterAudioComponents();
         RegisterAnimComponents();
+        RegisterVideoComponents();
 
         Sprite::SetPngDecoder([](std::span<const uint8_t> bytes, DecodedImage& out, std::string& error) {
             // The sprite loader puts the file's path in front of the reason.
