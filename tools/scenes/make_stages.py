@@ -102,11 +102,28 @@ def stage(name, cfg):
     }
 
 
+# --- Services (ads, analytics) ---------------------------------------------------------------------
+# Whichever stage a run opens first sets ads and analytics up; the Ads component keeps its root for
+# the whole run and later copies do nothing. Every stage, alternative layouts included, carries its
+# own session timer named after the stage it really is.
+def service_nodes(stage_name):
+    return [
+        {"name": "Services", "components": [{"type": "Ads", "androidInterstitialPeriod": 1, "iOSIntestitialPeriod": 2},
+                                            {"type": "Analytic"}]},
+        {"name": "SceneSession", "components": [{"type": "SceneSessionAnalytic", "sceneName": stage_name}]},
+    ]
+
+
+def with_services(scene, stage_name):
+    scene["nodes"].extend(service_nodes(stage_name))
+    return scene
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "scenes")
     for name, cfg in STAGES.items():
         with open(os.path.join(root, name + ".json"), "w") as f:
-            json.dump(stage(name, cfg), f, indent=1)
+            json.dump(with_services(stage(name, cfg), name), f, indent=1)
             f.write("\n")
 
 
