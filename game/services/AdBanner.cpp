@@ -82,7 +82,7 @@ void AdBanner::ShowAdGame() {
         Log::Info("UriIsBroken");
         return;
     }
-    Application::OpenURL(_url);
+    Application::OpenLink(_url);
 }
 
 void AdBanner::Describe(ComponentTypeBuilder<AdBanner>& t) {
