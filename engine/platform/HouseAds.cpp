@@ -119,7 +119,7 @@ void HouseAdManager::ShowInterstitial() {
     auto* view = root->AddComponent<HouseInterstitial>();
     view->manager = this;
     picture->AddComponent<Button>()->onClick.AddListener([view] { view->Click(); });
-    AddText(picture, "Caption", "Bandstage: play the New York, Lava, Sea and Christmas stages", 64, {1, 1, 1, 1})
+    AddText(picture, "Caption", "Four stages, one band: play them all!", 72, {1, 1, 1, 1})
         ->GetNode()
         ->SetAnchorMin({0, 0.75f});
 

@@ -84,9 +84,11 @@ bool ParentalGate::Ask(const std::string& url, std::function<void()> pass) {
     Fill(card, {0.97f, 0.96f, 0.92f, 1});
     Node* title = Box("Title", card, {0.5f, 1}, {0, -110}, {1000, 120});
     Label(title, "For grown-ups", 72, {0.15f, 0.15f, 0.25f, 1});
-    Node* ask = Box("Ask", card, {0.5f, 1}, {0, -240}, {1000, 140});
-    Label(ask, "Press and hold the button for 3 seconds to open " + Destination(url) + ".", 44,
-          {0.2f, 0.2f, 0.3f, 1});
+    // Two short lines: the text renderer does not break lines by itself.
+    Node* ask = Box("Ask", card, {0.5f, 1}, {0, -230}, {1000, 70});
+    Label(ask, "Press and hold the button for 3 seconds", 46, {0.2f, 0.2f, 0.3f, 1});
+    Node* where = Box("Destination", card, {0.5f, 1}, {0, -300}, {1000, 70});
+    Label(where, "to open " + Destination(url) + ".", 46, {0.2f, 0.2f, 0.3f, 1});
 
     Node* hold = Box("Hold", card, {0.5f, 0}, {0, 180}, {BAR_WIDTH, 140});
     Fill(hold, {0.16f, 0.45f, 0.85f, 1});

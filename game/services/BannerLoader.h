@@ -1,8 +1,17 @@
 #pragma once
 #include <functional>
 #include <optional>
-#include <regex>
 #include <string>
+
+// GCC 12 reports a false "maybe uninitialized" inside <regex> in optimised sanitizer builds.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #include "engine/core/Component.h"
 #include "engine/io/Http.h"

@@ -48,6 +48,26 @@ def loader_template():
     return {"nodes": [{"name": "BannerLoader", "components": [loader_component()]}]}
 
 
+def show_ad_button(canvas_path):
+    """A button that asks for an interstitial (shown from 60 s after the ads were set up)."""
+    path = canvas_path + "/ShowAd"
+    return {
+        "name": "ShowAd",
+        "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "anchoredPosition": [40, -40],
+        "sizeDelta": [400, 120],
+        "components": [
+            {"type": "Image", "sprite": "shape:roundedrect:400x120:24", "color": [0.95, 0.62, 0.15, 1]},
+            {"type": "Button", "onClick": [{"target": path + ":ShowAds", "method": "ShowIntestitial"}]},
+            {"type": "ShowAds"},
+        ],
+        "children": [
+            {"name": "Label", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+             "components": [{"type": "Text", "text": "Show an ad", "fontSize": 48, "alignment": 4,
+                             "raycastTarget": False}]},
+        ],
+    }
+
+
 def banner_demo():
     return {
         "scene": "BannerDemo",
@@ -55,11 +75,13 @@ def banner_demo():
             {"name": "Main Camera", "position": [0, 0, -10],
              "components": [{"type": "Camera", "orthographicSize": 5, "backgroundColor": "#1c2448"}]},
             more_game_node(),
+            {"name": "Services", "components": [{"type": "Ads"}, {"type": "Analytic"}]},
             {"name": "Canvas", "components": [{"type": "Canvas"}],
              "children": [
                  {"name": "Background", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
                   "components": [{"type": "Image", "sprite": "sprites/menu_background.png", "raycastTarget": False}]},
                  ad_banner_node("Canvas"),
+                 show_ad_button("Canvas"),
              ]},
         ],
     }
