@@ -42,13 +42,20 @@ std::shared_ptr<AnalyticsBackend> Backend() {
 
 const char* DependencyStatusName(DependencyStatus status) {
     switch (status) {
-        case DependencyStatus::Available: return "Available";
-        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-        case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-        case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
-        case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
-        case DependencyStatus::UnavailableOther: return "UnavailableOther";
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableDisabled:
+            return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid:
+            return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing:
+            return "UnavailableMissing";
+        case DependencyStatus::UnavailablePermission:
+            return "UnavailablePermission";
+        case DependencyStatus::UnavailableUpdating:
+            return "UnavailableUpdating";
+        case DependencyStatus::UnavailableOther:
+            return "UnavailableOther";
     }
     return "UnavailableOther";
 }
@@ -61,8 +68,8 @@ AnalyticsBackend& Analytics::DefaultInstance() {
 void Analytics::SetBackend(std::unique_ptr<AnalyticsBackend> backend) {
     JoinWorkers();
     std::lock_guard lock(State().mutex);
-    State().backend = backend ? std::shared_ptr<AnalyticsBackend>(std::move(backend))
-                              : std::make_shared<DisabledAnalytics>();
+    State().backend =
+        backend ? std::shared_ptr<AnalyticsBackend>(std::move(backend)) : std::make_shared<DisabledAnalytics>();
 }
 
 void Analytics::UseDesktopBackend(const std::string& dataFolder, bool enabled) {
@@ -111,7 +118,8 @@ std::string JsonLinesAnalytics::UtcNow() {
 DependencyStatus JsonLinesAnalytics::CheckDependencies() {
     std::error_code ec;
     auto folder = std::filesystem::path(_path).parent_path();
-    return std::filesystem::is_directory(folder, ec) ? DependencyStatus::Available : DependencyStatus::UnavailableMissing;
+    return std::filesystem::is_directory(folder, ec) ? DependencyStatus::Available
+                                                     : DependencyStatus::UnavailableMissing;
 }
 
 void JsonLinesAnalytics::LogEvent(std::string_view name) { Append(name, {}, nullptr); }

@@ -97,7 +97,9 @@ private:
 
 }  // namespace
 
-bool HouseAdManager::IsInterstitialReady() const { return IsInitialized() && IsFormatEnabled(AdFormat::Interstitial) && !_shown; }
+bool HouseAdManager::IsInterstitialReady() const {
+    return IsInitialized() && IsFormatEnabled(AdFormat::Interstitial) && !_shown;
+}
 
 void HouseAdManager::ShowInterstitial() {
     double now = Time::UnscaledTimeSinceStart();

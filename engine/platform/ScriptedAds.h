@@ -12,13 +12,13 @@ public:
     explicit ScriptedAdManager(std::string id) : AdManager(std::move(id)) {}
 
     // --- what the test asks for ---
-    bool ready = true;         // IsInterstitialReady
-    bool failToShow = false;   // ShowInterstitial reports a failure instead of showing
-    int bannerFailures = 0;    // the next n banner loads fail
+    bool ready = true;        // IsInterstitialReady
+    bool failToShow = false;  // ShowInterstitial reports a failure instead of showing
+    int bannerFailures = 0;   // the next n banner loads fail
 
     // --- what happened ---
     int readyChecks = 0;
-    int shows = 0;             // interstitials put on screen
+    int shows = 0;  // interstitials put on screen
     int bannerLoads = 0;
     bool showing = false;
 

@@ -6,7 +6,6 @@
 
 namespace bs {
 
-
 // Sets the ad mediation service up once per run (the first Ads to start; its node survives scene
 // loads) and applies two app-wide settings: one pointer, 60 frames per second. Interstitials show only
 // on request and only from 60 s of real time after set-up; the game is silent while one is on screen.

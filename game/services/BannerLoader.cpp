@@ -119,8 +119,8 @@ void BannerLoader::RemoveStaleTemporaryFiles() const {
     std::error_code ec;
     for (const std::string& part : {BannerPartPath, BufferPartPath, jsonPartPath}) {
         std::string prefix = std::filesystem::path(folder + part).filename().string() + ".tmp-";
-        for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
-             it.increment(ec))
+        for (auto it = std::filesystem::directory_iterator(folder, ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
             if (it->path().filename().string().starts_with(prefix)) std::filesystem::remove(it->path(), ec);
     }
 }

@@ -99,12 +99,25 @@ PromoServer::PromoServer() : _server(std::make_unique<httplib::Server>()) {
         }
         text = DescriptorText();
         switch (fault) {
-            case PromoFault::NotFound: res.status = 404; res.set_content("not here", "text/plain"); return;
-            case PromoFault::ServerError: res.status = 500; res.set_content("broken", "text/plain"); return;
-            case PromoFault::Slow: Hold(); break;
-            case PromoFault::Truncated: SendTruncated(res, text, "application/json"); return;
-            case PromoFault::InvalidJson: text = text.substr(0, text.size() / 2); break;
-            default: break;
+            case PromoFault::NotFound:
+                res.status = 404;
+                res.set_content("not here", "text/plain");
+                return;
+            case PromoFault::ServerError:
+                res.status = 500;
+                res.set_content("broken", "text/plain");
+                return;
+            case PromoFault::Slow:
+                Hold();
+                break;
+            case PromoFault::Truncated:
+                SendTruncated(res, text, "application/json");
+                return;
+            case PromoFault::InvalidJson:
+                text = text.substr(0, text.size() / 2);
+                break;
+            default:
+                break;
         }
         res.set_content(text, "application/json");
     });
@@ -119,13 +132,28 @@ PromoServer::PromoServer() : _server(std::make_unique<httplib::Server>()) {
             type = _videoType;
         }
         switch (fault) {
-            case PromoFault::NotFound: res.status = 404; res.set_content("not here", "text/plain"); return;
-            case PromoFault::ServerError: res.status = 500; res.set_content("broken", "text/plain"); return;
-            case PromoFault::Slow: Hold(); break;
-            case PromoFault::Truncated: SendTruncated(res, video, type); return;
-            case PromoFault::WrongContentType: type = "application/octet-stream"; break;
-            case PromoFault::MissingContentType: res.body = std::move(video); return;
-            default: break;
+            case PromoFault::NotFound:
+                res.status = 404;
+                res.set_content("not here", "text/plain");
+                return;
+            case PromoFault::ServerError:
+                res.status = 500;
+                res.set_content("broken", "text/plain");
+                return;
+            case PromoFault::Slow:
+                Hold();
+                break;
+            case PromoFault::Truncated:
+                SendTruncated(res, video, type);
+                return;
+            case PromoFault::WrongContentType:
+                type = "application/octet-stream";
+                break;
+            case PromoFault::MissingContentType:
+                res.body = std::move(video);
+                return;
+            default:
+                break;
         }
         res.set_content(video, type);
     });

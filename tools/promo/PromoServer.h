@@ -26,10 +26,15 @@ enum class PromoFault {
 };
 const char* PromoFaultName(PromoFault fault);
 bool ParsePromoFault(std::string_view name, PromoFault& out);
-inline constexpr PromoFault ALL_PROMO_FAULTS[] = {
-    PromoFault::None,      PromoFault::Refused,     PromoFault::NotFound,         PromoFault::ServerError,
-    PromoFault::Slow,      PromoFault::Truncated,   PromoFault::InvalidJson,      PromoFault::WrongContentType,
-    PromoFault::MissingContentType};
+inline constexpr PromoFault ALL_PROMO_FAULTS[] = {PromoFault::None,
+                                                  PromoFault::Refused,
+                                                  PromoFault::NotFound,
+                                                  PromoFault::ServerError,
+                                                  PromoFault::Slow,
+                                                  PromoFault::Truncated,
+                                                  PromoFault::InvalidJson,
+                                                  PromoFault::WrongContentType,
+                                                  PromoFault::MissingContentType};
 
 // A real HTTP server on 127.0.0.1 serving a promotion descriptor ("/BannerInfo.json") and its video
 // ("/Banner.mp4") for the game's banner loader, with faults on demand. The test fixture and the

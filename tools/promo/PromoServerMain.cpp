@@ -44,11 +44,16 @@ int main(int argc, char** argv) {
             return args[++i];
         };
         bs::PromoFault fault;
-        if (a == "--port") port = std::stoi(next());
-        else if (a == "--version") server.SetVersion(next());
-        else if (a == "--video") videoPath = next(), videoGiven = true;
-        else if (a == "--content-type") server.SetVideoContentType(next());
-        else if (a == "--store-link") server.SetStoreLink(next());
+        if (a == "--port")
+            port = std::stoi(next());
+        else if (a == "--version")
+            server.SetVersion(next());
+        else if (a == "--video")
+            videoPath = next(), videoGiven = true;
+        else if (a == "--content-type")
+            server.SetVideoContentType(next());
+        else if (a == "--store-link")
+            server.SetStoreLink(next());
         else if ((a == "--fault" || a == "--video-fault") && bs::ParsePromoFault(next(), fault))
             (a == "--fault" ? server.SetDescriptorFault(fault) : server.SetVideoFault(fault));
         else {

@@ -136,12 +136,8 @@ TEST_F(AdBannerTest, OnlyWebAndStoreLinksAreOpened) {
         bool opens;
     };
     const Case cases[] = {
-        {"https://store.example/friends", true},
-        {"market://details?id=friends", true},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"sh -c 'rm -rf ~'", false},
-        {"market://x; rm -rf ~", false},
+        {"https://store.example/friends", true}, {"market://details?id=friends", true}, {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},          {"sh -c 'rm -rf ~'", false},           {"market://x; rm -rf ~", false},
     };
     for (const Case& c : cases) {
         server.SetStoreLink(c.link);

@@ -101,9 +101,8 @@ TEST_F(BannerLoaderTest, OnlyVideoContentTypesAreAccepted) {
         bool accepted;
     };
     const Case cases[] = {
-        {"video/mp4", true},       {"binary/octet-stream", true},       {"application/binary", true},
-        {"video/webm", true},      {"Video/MP4", false},                {"application/octet-stream", false},
-        {"text/html", false},      {nullptr, false},
+        {"video/mp4", true},  {"binary/octet-stream", true},       {"application/binary", true}, {"video/webm", true},
+        {"Video/MP4", false}, {"application/octet-stream", false}, {"text/html", false},         {nullptr, false},
     };
     for (const Case& c : cases) {
         data.Remove("Banner.mp4");
@@ -191,7 +190,8 @@ TEST_F(BannerLoaderTest, DescriptorsThatNameNoFetchableVideoStopBeforeAnyRequest
         {"5", "http://exa mple.org/v.mp4", "UriIsBroken"},
     };
     for (const Case& c : cases) {
-        server.SetDescriptorText(std::string("{\"VersionID\": \"") + c.version + "\", \"VideoURI\": \"" + c.video + "\"}");
+        server.SetDescriptorText(std::string("{\"VersionID\": \"") + c.version + "\", \"VideoURI\": \"" + c.video +
+                                 "\"}");
         int videos = server.VideoRequests();
         StartRun();
         EXPECT_EQ(Logged(c.message), 1u) << c.video;

@@ -23,9 +23,9 @@ TEST_F(BannerSoakTest, AThousandChecksThroughEveryFaultNeverLeaveABrokenCache) {
     const PromoFault descriptorFaults[] = {PromoFault::None,        PromoFault::Refused, PromoFault::NotFound,
                                            PromoFault::ServerError, PromoFault::Slow,    PromoFault::Truncated,
                                            PromoFault::InvalidJson};
-    const PromoFault videoFaults[] = {PromoFault::None,      PromoFault::Refused,          PromoFault::NotFound,
-                                      PromoFault::ServerError, PromoFault::Slow,           PromoFault::Truncated,
-                                      PromoFault::WrongContentType, PromoFault::MissingContentType};
+    const PromoFault videoFaults[] = {
+        PromoFault::None, PromoFault::Refused,   PromoFault::NotFound,         PromoFault::ServerError,
+        PromoFault::Slow, PromoFault::Truncated, PromoFault::WrongContentType, PromoFault::MissingContentType};
     constexpr int CHECKS = 1000;
     std::set<std::string> served;
     bool hadVideo = false;

@@ -79,6 +79,7 @@ public:
         if (bufferVersion) c.buffer = VideoOf(*bufferVersion);
         return c;
     }
+
 protected:
     // Files that are not one of the three cache files (a temporary file left behind, for one).
     std::vector<std::string> Strays() const {
@@ -95,7 +96,9 @@ protected:
 };
 
 inline void PrintTo(const PromoFixture::Cache& c, std::ostream* os) {
-    auto show = [](const std::optional<std::string>& s) { return s ? "\"" + s->substr(0, 12) + "\"" : std::string("none"); };
+    auto show = [](const std::optional<std::string>& s) {
+        return s ? "\"" + s->substr(0, 12) + "\"" : std::string("none");
+    };
     *os << "{descriptor " << show(c.version) << ", video " << show(c.video) << ", buffer " << show(c.buffer) << "}";
 }
 
