@@ -149,9 +149,6 @@ PromoServer::PromoServer() : _server(std::make_unique<httplib::Server>()) {
             case PromoFault::WrongContentType:
                 type = "application/octet-stream";
                 break;
-            case PromoFault::MissingContentType:
-                res.body = std::move(video);
-                return;
             default:
                 break;
         }
@@ -161,7 +158,45 @@ PromoServer::PromoServer() : _server(std::make_unique<httplib::Server>()) {
 
 PromoServer::~PromoServer() { Stop(); }
 
+void PromoServer::ServeWithoutType() {
+    for (;;) {
+        int client = ::accept(_rawSocket, nullptr, nullptr);
+        if (client < 0) return;  // the socket was shut down
+        std::string request;
+        char buffer[1024];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            request.append(buffer, size_t(n));
+        }
+        std::string body = Video();
+        {
+            std::lock_guard lock(_mutex);
+            ++_videoRequests;
+        }
+        std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                             "\r\nConnection: close\r\n\r\n" + body;
+        for (size_t sent = 0; sent < answer.size();) {
+            ssize_t n = ::send(client, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sent += size_t(n);
+        }
+        ::close(client);
+    }
+}
+
 bool PromoServer::Start(int port) {
+    _rawSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (_rawSocket < 0 || ::bind(_rawSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(_rawSocket, 16) != 0 || ::getsockname(_rawSocket, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        return false;
+    _rawPort = ntohs(addr.sin_port);
+    _rawThread = std::thread([this] { ServeWithoutType(); });
+
     _port = port == 0 ? _server->bind_to_any_port("127.0.0.1") : (_server->bind_to_port("127.0.0.1", port) ? port : -1);
     if (_port <= 0) return false;
     _thread = std::thread([this] { _server->listen_after_bind(); });
@@ -180,6 +215,12 @@ void PromoServer::Stop() {
         _server->stop();
         _thread.join();
     }
+    if (_rawThread.joinable()) {
+        ::shutdown(_rawSocket, SHUT_RDWR);  // wakes the accept
+        _rawThread.join();
+    }
+    if (_rawSocket >= 0) ::close(_rawSocket);
+    _rawSocket = -1;
 }
 
 void PromoServer::Hold() const {
@@ -198,6 +239,8 @@ std::string PromoServer::DescriptorUrl() const {
 
 std::string PromoServer::VideoUrl() const {
     std::lock_guard lock(_mutex);
+    if (_videoFault == PromoFault::MissingContentType)
+        return "http://127.0.0.1:" + std::to_string(_rawPort) + "/Banner.mp4";
     return Base(_videoFault == PromoFault::Refused) + "/Banner.mp4";
 }
 

@@ -76,6 +76,12 @@ public:
 private:
     std::string Base(bool refused) const;
     void Hold() const;
+    void ServeWithoutType();  // the raw socket's accept loop
+
+    // httplib always adds a Content-Type, so the video without one comes from a plain socket.
+    int _rawSocket = -1;
+    int _rawPort = 0;
+    std::thread _rawThread;
 
     std::unique_ptr<httplib::Server> _server;
     std::thread _thread;

@@ -117,6 +117,11 @@ TEST_F(BannerLoaderTest, OnlyVideoContentTypesAreAccepted) {
         EXPECT_EQ(Logged("Not supported type"), c.accepted ? 0u : 1u) << name;
         if (c.type) {
             EXPECT_EQ(Logged(c.type), 1u) << "the header is logged: " << name;
+        } else {
+            auto raw = Http::GetAsync(server.VideoUrl());
+            raw->Wait();
+            EXPECT_EQ(raw->Header("Content-Type"), std::nullopt) << "the server really sends none";
+            EXPECT_EQ(raw->Text(), server.Video());
         }
     }
 }
