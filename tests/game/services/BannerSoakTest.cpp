@@ -8,7 +8,8 @@ namespace {
 // 1,000 descriptor checks against the local server, cycling through every fault on both downloads
 // and a new version every third check, with a restart of the game every 50 checks. After each check
 // the cache must hold only complete files the server served, a descriptor whose video is on disk, and,
-// once one video arrived, a playable video under the cache name.
+// once one video arrived, a playable video under the cache name. The time-out is short so that the
+// Slow fault costs little; a good answer that misses it on a loaded machine is just one more fault.
 class BannerSoakTest : public PromoFixture {
 protected:
     BannerSoakTest() {
@@ -73,6 +74,7 @@ TEST_F(BannerSoakTest, AThousandChecksThroughEveryFaultNeverLeaveABrokenCache) {
 
     server.SetDescriptorFault(PromoFault::None);
     server.SetVideoFault(PromoFault::None);
+    ResetTimeouts();
     StartRun();
     StartRun();
     std::string last = std::to_string((CHECKS - 1) / 3);

@@ -11,12 +11,18 @@ namespace bs::test {
 // MoreGame loader per run of the game.
 class PromoFixture : public ServicesFixture {
 protected:
-    static constexpr double TIMEOUT = 0.25;  // seconds; the Slow fault holds a little longer
+    // Seconds. Generous, so that a loaded sanitizer machine never times out a good answer; the Slow
+    // fault holds longer still.
+    static constexpr double TIMEOUT = 1.0;
 
     PromoFixture() {
         server.Start();
-        server.SetSlowSeconds(TIMEOUT + 0.25);
+        server.SetSlowSeconds(TIMEOUT + 0.5);
         SetVersion("1");
+        ResetTimeouts();
+    }
+    void ResetTimeouts() {
+        BannerLoader::ResetDownloadOptions();
         HttpOptions descriptor = BannerLoader::DescriptorOptions(), video = BannerLoader::VideoOptions();
         descriptor.timeoutSeconds = video.timeoutSeconds = TIMEOUT;
         video.maxBodyBytes = 1u << 20;
