@@ -295,3 +295,19 @@ TEST_F(BannerLoaderTest, WithoutALiveLoaderInstanceMakesOneFromTheTemplate) {
 
 }  // namespace
 }  // namespace bs::test
+
+namespace bs::test {
+namespace {
+
+TEST_F(BannerLoaderTest, WithoutADataFolderNothingIsFetchedOrWritten) {
+    DataFolder::SetOverride("/proc/bandstage-cannot-be-made");
+    StartRun();
+    EXPECT_EQ(Logged("Links Download Error"), 1u);
+    EXPECT_EQ(server.DescriptorRequests(), 0);
+    EXPECT_FALSE(loader->VideoIsLoaded());
+    EXPECT_EQ(loader->VideoPath(), "") << "never the file system's root";
+    DataFolder::SetOverride(data.Path());
+}
+
+}  // namespace
+}  // namespace bs::test
