@@ -35,7 +35,7 @@ protected:
         Analytics::SetBackend(std::make_unique<RecordedAnalytics>(&events));
     }
 
-    Ads* SetUp(float period = 1, const char* node = "Services") {
+    Ads* StartAds(float period = 1, const char* node = "Services") {
         Ads* ads = Node::Create(node)->AddComponent<Ads>();
         ads->androidInterstitialPeriod = period;
         Step();  // Start
@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(AdsTest, InterstitialsWaitSixtySecondsOfRealTime) {
-    SetUp();
+    StartAds();
     Time::SetTimeScale(0.5f);  // the gate counts real seconds, not game time
     StepSeconds(59 - FRAME);
     ShowAds requester;
@@ -79,7 +79,7 @@ TEST_F(AdsTest, SetUpConfiguresTheServiceOnceWithTheIntervalInWholeSeconds) {
     for (auto [period, seconds] : cases) {
         Ads::ResetRun();
         NewRun();
-        SetUp(period);
+        StartAds(period);
         EXPECT_EQ(scripted->InterstitialInterval(), seconds) << period;
     }
     EXPECT_EQ(lastId, AdMediation::ManagerIds()[0]);
@@ -94,11 +94,11 @@ TEST_F(AdsTest, SetUpConfiguresTheServiceOnceWithTheIntervalInWholeSeconds) {
 }
 
 TEST_F(AdsTest, ALaterScenesAdsChangesNothing) {
-    Ads* first = SetUp(1);
+    Ads* first = StartAds(1);
     StepSeconds(30);
     engine->Scenes().CreateScene("Lava");
     EXPECT_NE(Ref<Ads>(first).Get(), nullptr) << "the first Ads survives the load";
-    Ads* second = SetUp(7, "Services");
+    Ads* second = StartAds(7, "Services");
     StepSeconds(29);
     EXPECT_EQ(builds, 1);
     EXPECT_EQ(scripted->InterstitialInterval(), 1);
@@ -113,7 +113,7 @@ TEST_F(AdsTest, ALaterScenesAdsChangesNothing) {
 }
 
 TEST_F(AdsTest, TheGameIsSilentWhileAnInterstitialShowsAndAtFullVolumeAfter) {
-    SetUp();
+    StartAds();
     StepSeconds(60);
     AudioListener::SetVolume(0.4f);
     Ads::ShowIntestitial();
@@ -139,7 +139,7 @@ TEST_F(AdsTest, TheGameIsSilentWhileAnInterstitialShowsAndAtFullVolumeAfter) {
 
 TEST_F(AdsTest, TheBannerReloadsAfterEachFailureAndShowsOnlyWhenAsked) {
     bannerFailures = 3;
-    SetUp();
+    StartAds();
     Step(5);
     EXPECT_EQ(scripted->bannerLoads, 4) << "three failures, three reloads";
     AdBannerView* banner = Ads::Banner();
@@ -171,7 +171,7 @@ TEST_F(AdsTest, CallsBeforeSetUpDoNothing) {
 TEST_F(AdsTest, TheHouseInterstitialCoversTheScreenAndClosesOnlyOnceItsButtonAppears) {
     AdMediation::UseHouseAds();
     Ads::ResetRun();
-    SetUp();
+    StartAds();
     auto* house = dynamic_cast<HouseAdManager*>(AdMediation::Current());
     ASSERT_NE(house, nullptr);
     StepSeconds(60);
