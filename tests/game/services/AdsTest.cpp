@@ -1,4 +1,7 @@
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Time.h"
 #include "engine/platform/HouseAds.h"
 #include "engine/platform/ScriptedAds.h"
@@ -135,6 +138,35 @@ TEST_F(AdsTest, TheGameIsSilentWhileAnInterstitialShowsAndAtFullVolumeAfter) {
     Step(2);
     EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.4f);
     EXPECT_EQ(events.size(), 1u);
+}
+
+// What the player hears: a looping band goes silent while the ad is up and comes back after it.
+TEST_F(AdsTest, TheRenderedSoundIsSilentWhileAnInterstitialShows) {
+    std::vector<float> tone(48000 * 2);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(float(i / 2) * 2 * 3.14159265f * 440 / 48000);
+    auto* band = Node::Create("Band")->AddComponent<AudioSource>();
+    band->SetClip(AudioClip::Create("tone", std::move(tone), 2, 48000));
+    band->SetLoop(true);
+    band->Play();
+    StartAds();
+    StepSeconds(60);
+    AudioSystem& audio = engine->Service<AudioSystem>();
+    audio.StartRecordingToMemory();
+    auto peak = [&](double seconds) {
+        audio.TakeRecording();
+        StepSeconds(seconds);
+        float p = 0;
+        for (float v : audio.TakeRecording()) p = std::max(p, std::abs(v));
+        return p;
+    };
+    EXPECT_GT(peak(0.5), 0.3f) << "the band plays";
+    Ads::ShowIntestitial();
+    Step(3);  // the shown event, then the volume's short ramp
+    EXPECT_EQ(peak(1.0), 0.0f) << "not a sample of sound while the ad is up";
+    scripted->Close();
+    Step(3);
+    EXPECT_GT(peak(0.5), 0.3f) << "back at full volume";
+    audio.StopRecording();
 }
 
 TEST_F(AdsTest, TheBannerReloadsAfterEachFailureAndShowsOnlyWhenAsked) {
