@@ -39,6 +39,10 @@ std::string UsageText() {
            "  --screenshot FILE.png write the last frame to a PNG\n"
            "  --record-audio FILE.wav  write everything the game plays to a WAV file\n"
            "  --dump FILE.json      write every node and component field at the end\n"
+           "  --promotion-url URL   address of the promotion banner's descriptor (http or https)\n"
+           "  --no-analytics        write no analytics events at all\n"
+           "  --parental-gate       ask a grown-up before any link leaves the game\n"
+           "  --ads house|none      house ads drawn by the game (default) or no ads\n"
            "  --help                this text\n";
 }
 
@@ -85,6 +89,22 @@ std::optional<PlayerOptions> ParseCommandLine(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             o.seconds = s;
+        } else if (a == "--promotion-url") {
+            auto v = value("an http or https address");
+            if (!v) return std::nullopt;
+            o.promotionUrl = *v;
+        } else if (a == "--no-analytics") {
+            o.analytics = false;
+        } else if (a == "--parental-gate") {
+            o.parentalGate = true;
+        } else if (a == "--ads") {
+            auto v = value("house or none");
+            if (!v) return std::nullopt;
+            if (*v != "house" && *v != "none") {
+                error = "--ads takes house or none, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.ads = *v;
         } else if (a == "--script" || a == "--screenshot" || a == "--record-audio" || a == "--dump") {
             auto v = value("a file");
             if (!v) return std::nullopt;

@@ -17,6 +17,11 @@ struct PlayerOptions {
     std::optional<std::string> screenshot;
     std::optional<std::string> recordAudio;
     std::optional<std::string> dump;
+    // Outside services (override settings.json in the data folder).
+    std::optional<std::string> promotionUrl;
+    std::optional<bool> analytics;
+    std::optional<bool> parentalGate;
+    std::optional<std::string> ads;
     bool help = false;
     bool listScenes = false;
 };

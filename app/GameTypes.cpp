@@ -4,6 +4,7 @@
 
 #include "engine/runtime/EngineSetup.h"
 #include "game/scroller/ScrollerComponents.h"
+#include "game/services/ServicesComponents.h"
 #include "game/stage/StageComponents.h"
 
 namespace bs {
@@ -14,6 +15,7 @@ void RegisterGameTypes() {
     std::call_once(once, [] {
         RegisterScrollerComponents();
         RegisterStageComponents();
+        RegisterServicesComponents();
     });
 }
 

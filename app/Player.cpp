@@ -16,7 +16,10 @@
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/SceneDump.h"
+#include "engine/platform/AdMediation.h"
+#include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ServiceSettings.h"
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlBackend.h"
@@ -105,6 +108,24 @@ bool Player::Dump(const std::string& path) {
     return ok;
 }
 
+// The outside services' backends, chosen once at start: settings.json in the data folder, then the
+// command line. None of them sends anything off the machine except the promotion download.
+void Player::ChooseServices() {
+    std::string folder = DataFolder::Path();
+    ServiceSettings settings =
+        folder.empty() ? ServiceSettings{} : ServiceSettings::Load(folder + "/" + ServiceSettings::FILE_NAME);
+    if (_options.promotionUrl) settings.promotionUrl = *_options.promotionUrl;
+    if (_options.analytics) settings.analytics = *_options.analytics;
+    if (_options.parentalGate) settings.parentalGate = *_options.parentalGate;
+    if (_options.ads) settings.ads = *_options.ads;
+    Analytics::UseDesktopBackend(folder, settings.analytics);
+    if (settings.ads == "none")
+        AdMediation::UseNoAds();
+    else
+        AdMediation::UseHouseAds();
+    ServiceSettings::Set(std::move(settings));
+}
+
 int Player::Run() {
     if (_options.help) {
         std::cout << UsageText();
@@ -112,6 +133,7 @@ int Player::Run() {
     }
     RegisterGameTypes();
     if (_options.dataDir) DataFolder::SetOverride(*_options.dataDir);
+    ChooseServices();
     _engine = std::make_unique<Engine>();
     InstallSceneFiles(*_engine);
     if (_options.listScenes) {

@@ -24,6 +24,7 @@ public:
 private:
     bool OpenOutput();
     void FallBackToHeadless(const std::string& why);
+    void ChooseServices();
     bool Screenshot(const std::string& path);
     bool Dump(const std::string& path);
     int RunHeadless();

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Http.h"
+#include "engine/platform/ParentalGate.h"
+#include "engine/platform/ServiceSettings.h"
 
 namespace bs {
 
@@ -40,9 +42,35 @@ bool Application::OpenURL(std::string_view url) {
         Log::Error("Application: refusing to open '" + std::string(url) + "': only http and https URLs are opened");
         return false;
     }
-    AppState& s = State();
-    s.lastUrl = std::string(url);
-    if (s.handler) s.handler(s.lastUrl);
+    return LeaveGame(std::string(url));
+}
+
+bool Application::IsStoreLink(std::string_view url) {
+    constexpr std::string_view STORE = "market://";
+    if (url.size() <= STORE.size() || url.substr(0, STORE.size()) != STORE) return false;
+    for (char c : url)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
+    return true;
+}
+
+bool Application::IsOpenableLink(std::string_view url) { return Http::IsWebUrl(url) || IsStoreLink(url); }
+
+bool Application::OpenLink(std::string_view url) {
+    if (!IsOpenableLink(url)) {
+        Log::Error("Application: refusing to open '" + std::string(url) + "': only web and store links are opened");
+        return false;
+    }
+    return LeaveGame(std::string(url));
+}
+
+bool Application::LeaveGame(const std::string& url) {
+    auto open = [url] {
+        AppState& s = State();
+        s.lastUrl = url;
+        if (s.handler) s.handler(s.lastUrl);
+    };
+    if (ServiceSettings::Current().parentalGate) return ParentalGate::Ask(url, open);
+    open();
     return true;
 }
 

@@ -17,6 +17,11 @@ public:
     // Opens a web page with the handler the player set. Only http and https URLs are opened; others are
     // logged and refused (false).
     static bool OpenURL(std::string_view url);
+    // As OpenURL, for links that may also point at the store ("market://details?id=...").
+    static bool OpenLink(std::string_view url);
+    // An http or https URL, or a store link; never a file, a script or anything with spaces.
+    static bool IsOpenableLink(std::string_view url);
+    static bool IsStoreLink(std::string_view url);
     static const std::string& LastOpenedUrl();  // "" until a URL was opened
     using UrlHandler = std::function<void(const std::string& url)>;
     static void SetUrlHandler(UrlHandler handler);
@@ -31,6 +36,11 @@ public:
 
     // Back to the start-up values (the handler too): a fresh run, for tests and the headless player.
     static void Reset();
+
+private:
+    // Every checked link that leaves the game ends here: behind the parental gate when the settings
+    // ask for it (ServiceSettings::parentalGate), else at once. True when opened or the gate shown.
+    static bool LeaveGame(const std::string& url);
 };
 
 }  // namespace bs

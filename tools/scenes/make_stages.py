@@ -26,6 +26,19 @@ CAROUSEL = "Canvas/Carousel"
 CONTENT = CAROUSEL + "/Viewport/Content"
 
 
+# --- Services (ads, analytics) ---------------------------------------------------------------------
+# Whichever stage a run opens first sets ads and analytics up; the Ads component keeps its root for
+# the whole run and later copies do nothing. Every stage, alternative layouts included, carries its
+# own session timer named after the stage it really is (stage() adds them, so every layout of a
+# stage built from it carries them too).
+def service_nodes(stage_name):
+    return [
+        {"name": "Services", "components": [{"type": "Ads", "androidInterstitialPeriod": 1, "iOSIntestitialPeriod": 2},
+                                            {"type": "Analytic"}]},
+        {"name": "SceneSession", "components": [{"type": "SceneSessionAnalytic", "sceneName": stage_name}]},
+    ]
+
+
 def spot(i, x, y):
     return {"template": "templates/Spot.json", "name": "Spot%d" % i, "anchoredPosition": [x, y],
             "set": {"DragNDropSpot._channel": i}}
@@ -98,7 +111,7 @@ def stage(name, cfg):
              "components": [{"type": "Camera", "orthographicSize": 5, "backgroundColor": cfg["sky"]}]},
             {"name": "Canvas", "components": [{"type": "Canvas"}],
              "children": [location, carousel, {"name": "Controller", "components": [{"type": "DragNDropController"}]}]},
-        ],
+        ] + service_nodes(name),
     }
 
 

@@ -1,0 +1,95 @@
+#include "game/services/AdBanner.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/video/VideoPlayer.h"
+#include "game/services/BannerLoader.h"
+
+namespace bs {
+
+namespace {
+std::string StoreLink() {
+    BannerLoader* live = BannerLoader::Instance();
+    return live ? live->GetBannerInfo().PlayMarketLink : std::string();
+}
+}  // namespace
+
+BannerLoader* AdBanner::Loader() const { return loader.Get(); }
+
+void AdBanner::Start() {
+    if (Node* n = Engine::Current().FindNode(nameLoader)) loader = n->GetComponent<BannerLoader>();
+    _url = StoreLink();
+    PlayVideo();
+    BannerLoader* live = BannerLoader::Instance();
+    if (!live) return;
+    live->ReInitialize();
+    live->OnBannerLoaded = [self = Ref<AdBanner>(this)] {
+        if (AdBanner* b = self.Get()) b->OnBannerLoaded();
+    };
+}
+
+void AdBanner::OnDisable() {
+    if (BannerLoader::IsInstanciated()) BannerLoader::Instance()->OnBannerLoaded = nullptr;
+}
+
+void AdBanner::OnBannerLoaded() { PlayVideo(); }
+
+void AdBanner::PlayVideo() {
+    if (!GetNode() || !GetNode()->ActiveInHierarchy()) return;
+    StopAllRoutines();
+    BannerLoader* live = BannerLoader::Instance();
+    if (!live) return;
+    std::string path;
+    if (live->BufferIsLoaded())
+        path = live->BufferPath();
+    else if (live->VideoIsLoaded())
+        path = live->VideoPath();
+    else
+        return;
+    StartRoutine(PlayVideoRoutine(path));
+}
+
+Routine AdBanner::PlayVideoRoutine(std::string url) {
+    VideoPlayer* player = videoPlayer.Get();
+    if (!VideoPlayer::IsAcceptedUrl(url) || !player) {
+        Log::Info("UriIsBroken");
+        co_return;
+    }
+    player->SetSource(VideoSource::Url);
+    if (!player->SetUrl(url)) {
+        Log::Info("UriIsBroken");
+        co_return;
+    }
+    _url = StoreLink();
+    Log::Info(_url);
+    player->Prepare();
+    while (true) {
+        player = videoPlayer.Get();
+        if (!player) co_return;
+        if (player->IsPrepared()) break;
+        co_await NextFrame();
+    }
+    Log::Info("Video should play: " + url);
+    player->Play();
+}
+
+void AdBanner::ShowAdGame() {
+    if (_url.empty()) return;
+    // Only web and store links leave the game, and never through a shell.
+    if (!Application::IsOpenableLink(_url)) {
+        Log::Info("UriIsBroken");
+        return;
+    }
+    Application::OpenLink(_url);
+}
+
+void AdBanner::Describe(ComponentTypeBuilder<AdBanner>& t) {
+    t.Field("videoPlayer", &AdBanner::videoPlayer)
+        .Field("nameLoader", &AdBanner::nameLoader)
+        .State("Url", &AdBanner::_url)
+        .Method("ShowAdGame", &AdBanner::ShowAdGame);
+}
+
+}  // namespace bs

@@ -1,0 +1,29 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "engine/core/ComponentRegistry.h"
+
+namespace bs {
+
+// The promotion descriptor: a JSON object with these four string members (others are ignored).
+struct BannerInfo {
+    std::string VersionID;       // compared as exact text; any change is a new version
+    std::string PlayMarketLink;  // store page opened by the banner
+    std::string AppStoreLink;    // carried, not read here
+    std::string VideoURI;        // absolute http or https address of the video
+
+    // The descriptor in text; nothing when it is not a JSON object of string members.
+    static std::optional<BannerInfo> Parse(const std::string& text, std::string& error);
+
+    bool operator==(const BannerInfo&) const = default;
+
+    static void Describe(FieldListBuilder<BannerInfo, BannerInfo>& t) {
+        t.Field("VersionID", &BannerInfo::VersionID)
+            .Field("PlayMarketLink", &BannerInfo::PlayMarketLink)
+            .Field("AppStoreLink", &BannerInfo::AppStoreLink)
+            .Field("VideoURI", &BannerInfo::VideoURI);
+    }
+};
+
+}  // namespace bs

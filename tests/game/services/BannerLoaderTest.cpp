@@ -1,0 +1,313 @@
+#include "engine/io/AtomicFile.h"
+#include "engine/io/Resources.h"
+#include "tests/game/services/PromoFixture.h"
+
+namespace bs::test {
+namespace {
+
+using BannerLoaderTest = PromoFixture;
+
+// --- the cache table, row by row, across runs of the game ---
+
+TEST_F(BannerLoaderTest, FirstRunCachesTheDescriptorAndDownloadsTheVideo) {
+    StartRun();
+    EXPECT_EQ(OnDisk(), CacheOf("1", "1"));
+    EXPECT_EQ(data.Read("BannerInfo.json"), server.DescriptorText()) << "the text as received";
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(Logged("Links Ready"), 1u);
+    EXPECT_EQ(Logged("video/mp4"), 1u) << "the answer's content type";
+    EXPECT_EQ(Logged("Video Downloaded in: " + (data / "Banner.mp4")), 1u);
+    EXPECT_EQ(loader->GetBannerInfo().PlayMarketLink, "https://store.example/bandstage-friends");
+    EXPECT_TRUE(loader->VersionValidated());
+    EXPECT_TRUE(Strays().empty());
+}
+
+TEST_F(BannerLoaderTest, SameVersionOnTheNextRunDownloadsNothing) {
+    StartRun();
+    int videos = server.VideoRequests();
+    StartRun();
+    EXPECT_EQ(server.VideoRequests(), videos);
+    EXPECT_EQ(Logged("This Video Version Already Exists"), 1u);
+    EXPECT_EQ(loaded, 1) << "raised as soon as the descriptor has been fetched";
+    EXPECT_EQ(OnDisk(), CacheOf("1", "1"));
+}
+
+TEST_F(BannerLoaderTest, ANewVersionWaitsInTheBufferAndReplacesTheVideoAtTheNextStart) {
+    StartRun();
+    SetVersion("2");
+    StartRun();
+    EXPECT_EQ(OnDisk(), CacheOf("2", "1", "2")) << "the cached video is untouched while a run may play it";
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(Logged("Video Downloaded in: " + (data / "Banner_buff.mp4")), 1u);
+
+    int videos = server.VideoRequests();
+    StartRun();
+    EXPECT_EQ(Messages().front(), "BannerSuccesfuly Replaced") << "before anything else";
+    EXPECT_EQ(OnDisk(), CacheOf("2", "2"));
+    EXPECT_EQ(server.VideoRequests(), videos);
+    EXPECT_EQ(Logged("This Video Version Already Exists"), 1u);
+    EXPECT_TRUE(Strays().empty());
+}
+
+TEST_F(BannerLoaderTest, AVideoDeletedByTheUserIsDownloadedAgainIntoTheVideoFile) {
+    struct Case {
+        const char* serverVersion;
+        bool sameVersion;
+    };
+    for (Case c : {Case{"1", true}, Case{"2", false}}) {
+        SetVersion("1");
+        StartRun();
+        data.Remove("Banner.mp4");
+        SetVersion(c.serverVersion);
+        StartRun();
+        EXPECT_EQ(Logged("Video Was Deleted... Downloading Again"), c.sameVersion ? 1u : 0u) << c.serverVersion;
+        EXPECT_EQ(OnDisk(), CacheOf(c.serverVersion, c.serverVersion)) << "into the video file, not the buffer";
+        EXPECT_EQ(loaded, 1);
+    }
+}
+
+TEST_F(BannerLoaderTest, OfflineTheCachedVideoStaysAndNoDescriptorArrives) {
+    StartRun();
+    server.SetDescriptorFault(PromoFault::Refused);
+    StartRun();
+    EXPECT_EQ(Logged("Links Download Error"), 1u);
+    EXPECT_FALSE(loader->HasBannerInfo());
+    EXPECT_EQ(loader->GetBannerInfo().PlayMarketLink, "");
+    EXPECT_EQ(loaded, 0);
+    EXPECT_EQ(OnDisk(), CacheOf("1", "1"));
+    EXPECT_TRUE(loader->VideoIsLoaded());
+}
+
+// The descriptor is cached only once its video is on disk, so a failed download is tried again.
+TEST_F(BannerLoaderTest, AFailedVideoDownloadKeepsTheOldCacheAndTheNextRunFetchesTheNewVideo) {
+    StartRun();
+    SetVersion("2");
+    server.SetVideoFault(PromoFault::ServerError);
+    StartRun();
+    EXPECT_EQ(Logged("Video Download Error"), 1u);
+    EXPECT_EQ(OnDisk(), CacheOf("1", "1")) << "the cache never claims a version whose video it lacks";
+    EXPECT_EQ(loaded, 0);
+
+    server.SetVideoFault(PromoFault::None);
+    StartRun();
+    EXPECT_EQ(OnDisk(), CacheOf("2", "1", "2"));
+    StartRun();
+    EXPECT_EQ(OnDisk(), CacheOf("2", "2"));
+}
+
+TEST_F(BannerLoaderTest, OnlyVideoContentTypesAreAccepted) {
+    struct Case {
+        const char* type;  // nullptr: no Content-Type header at all
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"video/mp4", true},  {"binary/octet-stream", true},       {"application/binary", true}, {"video/webm", true},
+        {"Video/MP4", false}, {"application/octet-stream", false}, {"text/html", false},         {nullptr, false},
+    };
+    for (const Case& c : cases) {
+        data.Remove("Banner.mp4");
+        data.Remove("BannerInfo.json");
+        server.SetVideoContentType(c.type ? c.type : "video/mp4");
+        server.SetVideoFault(c.type ? PromoFault::None : PromoFault::MissingContentType);
+        StartRun();
+        std::string name = c.type ? c.type : "(none)";
+        EXPECT_EQ(data.Has("Banner.mp4"), c.accepted) << name;
+        EXPECT_EQ(data.Has("BannerInfo.json"), c.accepted) << name;
+        EXPECT_EQ(loaded, c.accepted ? 1 : 0) << name;
+        EXPECT_EQ(Logged("Not supported type"), c.accepted ? 0u : 1u) << name;
+        if (c.type) {
+            EXPECT_EQ(Logged(c.type), 1u) << "the header is logged: " << name;
+        } else {
+            auto raw = Http::GetAsync(server.VideoUrl());
+            raw->Wait();
+            EXPECT_EQ(raw->Header("Content-Type"), std::nullopt) << "the server really sends none";
+            EXPECT_EQ(raw->Text(), server.Video());
+        }
+    }
+}
+
+// Every fault the server can make, on a run that has version 1 cached while the server offers 2:
+// the message the Part gives, the cache exactly as it was, nothing raised, nothing left behind.
+TEST_F(BannerLoaderTest, EveryServerFaultLeavesTheCacheAsItWas) {
+    struct Case {
+        bool descriptor;
+        PromoFault fault;
+        const char* message;
+    };
+    const Case cases[] = {
+        {true, PromoFault::Refused, "Links Download Error"},
+        {true, PromoFault::NotFound, "Links Download Error"},
+        {true, PromoFault::ServerError, "Links Download Error"},
+        {true, PromoFault::Slow, "Links Download Error"},
+        {true, PromoFault::Truncated, "Links Download Error"},
+        {true, PromoFault::InvalidJson, "json file Damaged"},
+        {false, PromoFault::Refused, "Video Download Error"},
+        {false, PromoFault::NotFound, "Video Download Error"},
+        {false, PromoFault::ServerError, "Video Download Error"},
+        {false, PromoFault::Slow, "Video Download Error"},
+        {false, PromoFault::Truncated, "Video Download Error"},
+        {false, PromoFault::WrongContentType, "Not supported type"},
+        {false, PromoFault::MissingContentType, "Not supported type"},
+    };
+    StartRun();
+    SetVersion("2");
+    for (const Case& c : cases) {
+        std::string name = std::string(c.descriptor ? "descriptor " : "video ") + PromoFaultName(c.fault);
+        (c.descriptor ? server.SetDescriptorFault(c.fault) : server.SetVideoFault(c.fault));
+        StartRun();
+        EXPECT_EQ(Logged(c.message), 1u) << name;
+        EXPECT_EQ(OnDisk(), CacheOf("1", "1")) << name;
+        EXPECT_EQ(loaded, 0) << name;
+        EXPECT_TRUE(Strays().empty()) << name;
+        if (c.fault == PromoFault::InvalidJson) {
+            EXPECT_EQ(Logged("Links Ready"), 0u) << "a damaged descriptor is neither compared nor cached";
+            EXPECT_FALSE(loader->HasBannerInfo());
+        }
+        server.SetDescriptorFault(PromoFault::None);
+        server.SetVideoFault(PromoFault::None);
+    }
+    StartRun();
+    EXPECT_EQ(OnDisk(), CacheOf("2", "1", "2")) << "once the server is well again";
+}
+
+TEST_F(BannerLoaderTest, AVideoOverTheSizeLimitIsADownloadError) {
+    std::string huge(BannerLoader::VideoOptions().maxBodyBytes + 1, 'x');
+    server.SetVideo(huge);
+    StartRun();
+    EXPECT_EQ(Logged("Video Download Error"), 1u);
+    EXPECT_EQ(OnDisk(), Cache{});
+}
+
+// Only http and https videos are fetched; an empty version or link stops before any request.
+TEST_F(BannerLoaderTest, DescriptorsThatNameNoFetchableVideoStopBeforeAnyRequest) {
+    struct Case {
+        const char* version;
+        const char* video;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "http://127.0.0.1:1/Banner.mp4", "Version Is Empty"},
+        {"5", "", "Video Link Is Empty"},
+        {"5", "file:///etc/passwd", "UriIsBroken"},
+        {"5", "/etc/passwd", "UriIsBroken"},
+        {"5", "ftp://127.0.0.1/Banner.mp4", "UriIsBroken"},
+        {"5", "javascript:alert(1)", "UriIsBroken"},
+        {"5", "http://exa mple.org/v.mp4", "UriIsBroken"},
+    };
+    for (const Case& c : cases) {
+        server.SetDescriptorText(std::string("{\"VersionID\": \"") + c.version + "\", \"VideoURI\": \"" + c.video +
+                                 "\"}");
+        int videos = server.VideoRequests();
+        StartRun();
+        EXPECT_EQ(Logged(c.message), 1u) << c.video;
+        EXPECT_EQ(server.VideoRequests(), videos) << c.video;
+        EXPECT_EQ(OnDisk(), Cache{}) << c.video;
+    }
+}
+
+TEST_F(BannerLoaderTest, ADamagedDescriptorCacheIsReportedAndReplacedByTheNextGoodOne) {
+    data.Write("BannerInfo.json", "{\"VersionID\": \"1\", \"Vid");
+    data.Write("Banner.mp4", VideoOf("0"));
+    StartRun();
+    EXPECT_EQ(Logged("json file Damaged"), 1u);
+    EXPECT_EQ(OnDisk(), CacheOf("1", "0", "1"));
+    StartRun();
+    EXPECT_EQ(OnDisk(), CacheOf("1", "1"));
+}
+
+TEST_F(BannerLoaderTest, TemporaryFilesOfAnInterruptedRunAreRemovedAtTheNextStart) {
+    StartRun();
+    data.Write("Banner.mp4.tmp-4242", "half a vid");
+    data.Write("BannerInfo.json.tmp-77", "{\"Vers");
+    StartRun();
+    EXPECT_TRUE(Strays().empty());
+    EXPECT_EQ(OnDisk(), CacheOf("1", "1"));
+}
+
+TEST_F(BannerLoaderTest, WithoutAnAddressTheLoaderSaysSoAndTheGameGoesOn) {
+    NewRun();
+    ServiceSettings::Reset();
+    loader = Node::Create("MoreGame")->AddComponent<BannerLoader>();
+    Settle();
+    EXPECT_EQ(Logged("Links Download Error"), 1u);
+    EXPECT_EQ(server.DescriptorRequests(), 0);
+    EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+    EXPECT_TRUE(data.Files().empty());
+
+    // The authored address serves when no setting overrides it.
+    NewRun();
+    Node* n = Node::Create("MoreGame");
+    n->SetActive(false);
+    loader = n->AddComponent<BannerLoader>();
+    loader->jsonURI = server.DescriptorUrl();
+    n->SetActive(true);
+    Settle();
+    EXPECT_EQ(OnDisk(), CacheOf("1", "1"));
+}
+
+TEST_F(BannerLoaderTest, SeveralChecksAtOnceLeaveOneConsistentCache) {
+    StartRun(false);
+    loader->ReInitialize();
+    loader->DownloadBanner();
+    Settle();
+    EXPECT_EQ(server.DescriptorRequests(), 3);
+    Cache c = OnDisk();
+    EXPECT_EQ(c.version, "1");
+    EXPECT_EQ(c.video, VideoOf("1"));
+    if (c.buffer) {
+        EXPECT_EQ(c.buffer, VideoOf("1"));
+    }
+    EXPECT_GE(loaded, 1);
+    EXPECT_TRUE(Strays().empty());
+    StartRun();
+    EXPECT_EQ(OnDisk(), CacheOf("1", "1"));
+}
+
+TEST_F(BannerLoaderTest, OneLoaderLivesForTheRunAndSurvivesSceneLoads) {
+    StartRun();
+    Ref<BannerLoader> live(loader);
+    EXPECT_EQ(BannerLoader::Instance(), loader);
+    engine->Scenes().CreateScene("Menu");
+    Node* copy = Node::Create("MoreGame");
+    copy->AddComponent<BannerLoader>();
+    Ref<Node> copyRef(copy);
+    Step();
+    EXPECT_EQ(copyRef.Get(), nullptr) << "a second loader removes its own node";
+    EXPECT_EQ(live.Get(), loader);
+    EXPECT_EQ(BannerLoader::Instance(), loader);
+    EXPECT_EQ(server.DescriptorRequests(), 1);
+}
+
+TEST_F(BannerLoaderTest, WithoutALiveLoaderInstanceMakesOneFromTheTemplate) {
+    NewRun();
+    ServiceSettings s;
+    s.promotionUrl = server.DescriptorUrl();
+    ServiceSettings::Set(s);
+    EXPECT_FALSE(BannerLoader::IsInstanciated());
+    BannerLoader* made = BannerLoader::Instance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(BannerLoader::IsInstanciated());
+    EXPECT_EQ(made->GetNode()->Name(), "BannerLoader");
+    Settle();
+    EXPECT_EQ(server.DescriptorRequests(), 2) << "initialised on creation and once more";
+    EXPECT_EQ(OnDisk().version, "1");
+}
+
+}  // namespace
+}  // namespace bs::test
+
+namespace bs::test {
+namespace {
+
+TEST_F(BannerLoaderTest, WithoutADataFolderNothingIsFetchedOrWritten) {
+    DataFolder::SetOverride("/proc/bandstage-cannot-be-made");
+    StartRun();
+    EXPECT_EQ(Logged("Links Download Error"), 1u);
+    EXPECT_EQ(server.DescriptorRequests(), 0);
+    EXPECT_FALSE(loader->VideoIsLoaded());
+    EXPECT_EQ(loader->VideoPath(), "") << "never the file system's root";
+    DataFolder::SetOverride(data.Path());
+}
+
+}  // namespace
+}  // namespace bs::test
