@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/GameTypes.h"
+#include "game/GameTypes.h"
 #include "app/Script.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"

@@ -3,7 +3,7 @@
 // so every iteration pays for the decoding.
 #include <benchmark/benchmark.h>
 
-#include "app/GameTypes.h"
+#include "game/GameTypes.h"
 #include "engine/audio/ClipLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/GameTypes.h"
+#include "game/GameTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"

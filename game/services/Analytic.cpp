@@ -9,10 +9,13 @@ void Analytic::Start() {
     // The completion runs on a worker thread: it only stores the instance or writes the log.
     std::string product = Analytics::DefaultInstance().ProductName();
     Analytics::CheckAndFixDependenciesAsync([slot = app, product](DependencyStatus status) {
+        std::string message = "Could not resolve all " + product + " dependencies: " + DependencyStatusName(status);
         if (status == DependencyStatus::Available)
             slot->store(&Analytics::DefaultInstance());
+        else if (status == DependencyStatus::UnavailableDisabled)
+            Log::Info(message);  // switched off on purpose (settings, command line, or no backend): not a fault
         else
-            Log::Error("Could not resolve all " + product + " dependencies: " + DependencyStatusName(status));
+            Log::Error(message);
     });
 }
 

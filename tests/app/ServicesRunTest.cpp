@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/GameTypes.h"
+#include "game/GameTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AdMediation.h"

@@ -3,8 +3,7 @@
 
 #include "engine/runtime/EngineSetup.h"
 #include "game/scroller/PanelGlider.h"
-#include "game/scroller/ScrollerComponents.h"
-#include "game/stage/StageComponents.h"
+#include "game/GameTypes.h"
 #include "tests/support/EngineFixture.h"
 
 namespace bs::test {
@@ -14,9 +13,7 @@ namespace bs::test {
 class SceneFileFixture : public EngineFixture {
 protected:
     SceneFileFixture() {
-        RegisterEngineTypes();
-        RegisterScrollerComponents();
-        RegisterStageComponents();
+        RegisterGameTypes();  // the stages carry every kind of component the game has
         InstallSceneFiles(*engine);
     }
 

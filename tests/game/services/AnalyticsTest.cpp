@@ -135,7 +135,9 @@ TEST_F(AnalyticsTest, SwitchedOffNothingIsWrittenAndTheCheckSaysSo) {
     Analytics::LogEvent("ShowInterstitial");
     Analytics::JoinWorkers();
     EXPECT_TRUE(data.Files().empty());
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "dependencies: UnavailableDisabled"));
+    // Switched off on purpose: said once, but not as a fault.
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "dependencies: UnavailableDisabled"));
+    EXPECT_EQ(log->Count(LogLevel::Error), 0u);
 
     Analytics::UseDesktopBackend(data.Path(), true);
     Analytics::LogEvent("ShowInterstitial");

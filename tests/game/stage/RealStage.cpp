@@ -5,18 +5,13 @@
 #include <sstream>
 
 #include "engine/runtime/EngineSetup.h"
-#include "game/scroller/ScrollerComponents.h"
-#include "game/stage/StageComponents.h"
+#include "game/GameTypes.h"
 
 namespace bs::test {
 
 RealStage::RealStage() {
-    RegisterEngineTypes();
-    static std::once_flag once;
-    std::call_once(once, [] {
-        RegisterScrollerComponents();
-        RegisterStageComponents();
-    });
+    // The real scenes carry every kind of component the game has.
+    RegisterGameTypes();
     InstallSceneFiles(*engine);
 }
 
