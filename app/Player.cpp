@@ -3,13 +3,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <thread>
 
 #include "app/GameTypes.h"
-#include "app/Script.h"
+#include "app/StageSummary.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -39,6 +40,13 @@ std::string ReadText(const std::string& path, bool& ok) {
     ss << in.rdbuf();
     return ss.str();
 }
+
+// Paths the player reports are absolute, so a person finds the file whatever folder they ran from.
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    auto p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
 }  // namespace
 
 Player::Player(PlayerOptions options) : _options(std::move(options)) {}
@@ -65,6 +73,27 @@ void Player::FallBackToHeadless(const std::string& why) {
     _options.headless = true;
     if (!_options.screenshot) _options.screenshot = NO_DISPLAY_SCREENSHOT;
     if (!_options.recordAudio) _options.recordAudio = NO_DISPLAY_RECORDING;
+    // Nobody is there to drag musicians: place a few, so the recording is the band and not silence.
+    if (!_options.script && !_options.seconds) _noDisplayBand = true;
+}
+
+// The data folder must be a folder the game can write to; a file there or a path that cannot be made
+// would otherwise only show up later as lost preferences and downloads.
+bool Player::UseDataFolder() {
+    if (!_options.dataDir) return true;
+    namespace fs = std::filesystem;
+    const std::string& dir = *_options.dataDir;
+    std::error_code ec;
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
+        std::cerr << "bandstage: --data-dir " << Absolute(dir) << " is a file, not a folder\n";
+        return false;
+    }
+    if (!fs::is_directory(dir, ec) && !fs::create_directories(dir, ec)) {
+        std::cerr << "bandstage: --data-dir " << Absolute(dir) << " cannot be created: " << ec.message() << "\n";
+        return false;
+    }
+    DataFolder::SetOverride(dir);
+    return true;
 }
 
 bool Player::OpenOutput() {
@@ -89,22 +118,31 @@ bool Player::OpenOutput() {
     return true;
 }
 
-bool Player::Screenshot(const std::string& path) {
-    bool ok = SaveScreenshot(*_backend, path);
-    if (ok) std::cout << "Screenshot: " << path << "\n";
-    return ok;
+void Player::OutputFailed(const std::string& what, const std::string& path) {
+    std::cerr << "bandstage: could not write the " << what << " " << Absolute(path) << "\n";
+    _outputFailed = true;
 }
 
-bool Player::Dump(const std::string& path) {
-    std::ostringstream out;
-    DumpScene(out);
-    std::string text = out.str();
-    bool ok = AtomicFile::Write(path, text);
-    if (ok)
-        std::cout << "State dump: " << path << "\n";
+void Player::Screenshot(const std::string& path) {
+    if (SaveScreenshot(*_backend, path))
+        std::cout << "Screenshot: " << Absolute(path) << "\n";
     else
-        Log::Error("could not write the dump " + path);
-    return ok;
+        OutputFailed("screenshot", path);
+}
+
+void Player::Dump(const std::string& path) {
+    std::ostringstream out;
+    DumpScene(out, StageSummary());
+    if (AtomicFile::Write(path, out.str()))
+        std::cout << "State dump: " << Absolute(path) << "\n";
+    else
+        OutputFailed("state dump", path);
+}
+
+void Player::TakeCaptures(const ScriptPlayer::Frame& frame) {
+    for (auto& e : frame.errors) std::cerr << "bandstage: " << e << "\n";
+    for (auto& s : frame.screenshots) Screenshot(s);
+    for (auto& d : frame.dumps) Dump(d);
 }
 
 int Player::Run() {
@@ -113,7 +151,7 @@ int Player::Run() {
         return 0;
     }
     RegisterGameTypes();
-    if (_options.dataDir) DataFolder::SetOverride(*_options.dataDir);
+    if (!UseDataFolder()) return EXIT_USAGE;
     _engine = std::make_unique<Engine>();
     InstallSceneFiles(*_engine);
     if (_options.listScenes) {
@@ -121,10 +159,14 @@ int Player::Run() {
         return 0;
     }
     OpenOutput();
+    if (!LoadScript()) return EXIT_USAGE;
 
     AudioSystem& audio = _engine->Service<AudioSystem>();
     if (_options.headless) {
-        if (_options.recordAudio && !audio.StartRecording(*_options.recordAudio)) return 1;
+        if (_options.recordAudio && !audio.StartRecording(*_options.recordAudio)) {
+            OutputFailed("sound recording", *_options.recordAudio);
+            return EXIT_OUTPUT_FAILED;
+        }
     } else if (!audio.AttachDevice()) {
         Log::Warning("no audio device: the game plays silently");
     }
@@ -134,51 +176,54 @@ int Player::Run() {
         std::cerr << "The scene '" << scene << "' could not be loaded. Scenes:";
         for (auto& n : _engine->Scenes().SceneNames()) std::cerr << " " << n;
         std::cerr << "\n";
-        return 2;
+        return EXIT_USAGE;
     }
     int code = _options.headless ? RunHeadless() : RunWindowed();
     Finish();
+    if (code == 0 && _outputFailed) code = EXIT_OUTPUT_FAILED;
     return code;
 }
 
-static std::optional<ScriptPlayer> LoadScript(const std::optional<std::string>& path, bool& failed) {
-    failed = false;
-    if (!path) return std::nullopt;
-    bool ok;
-    std::string text = ReadText(*path, ok);
-    if (!ok) {
-        std::cerr << "cannot read the script " << *path << "\n";
-        failed = true;
-        return std::nullopt;
+bool Player::LoadScript() {
+    std::string text;
+    std::string name = "the built-in band script";
+    if (_options.script) {
+        bool ok;
+        name = *_options.script;
+        text = ReadText(*_options.script, ok);
+        if (!ok) {
+            std::cerr << "bandstage: cannot read the script " << Absolute(*_options.script) << "\n";
+            return false;
+        }
+    } else if (_noDisplayBand) {
+        text = NO_DISPLAY_BAND_SCRIPT;
+    } else {
+        return true;
     }
     std::string error;
     auto actions = ParseScript(text, error);
     if (!actions) {
-        std::cerr << *path << ": " << error << "\n";
-        failed = true;
-        return std::nullopt;
+        std::cerr << "bandstage: " << name << ": " << error << "\n";
+        return false;
     }
-    return ScriptPlayer(std::move(*actions));
+    _placer = std::make_unique<BandPlacer>(*_engine);
+    _script = std::make_unique<ScriptPlayer>(std::move(*actions), _placer->AsPlanner());
+    return true;
 }
 
 int Player::RunHeadless() {
-    bool failed;
-    std::optional<ScriptPlayer> script = LoadScript(_options.script, failed);
-    if (failed) return 2;
+    ScriptPlayer* script = _script.get();
     double seconds = _options.seconds ? *_options.seconds : (script ? 3600.0 : DEFAULT_HEADLESS_SECONDS);
     long frames = long(seconds / HEADLESS_DT + 0.5);
     int height = _engine->ScreenHeight();
     for (long f = 0; f < frames; ++f) {
-        std::vector<std::string> shots, dumps;
+        ScriptPlayer::Frame sf;
         if (script) {
-            ScriptPlayer::Frame sf = script->Advance(HEADLESS_DT);
+            sf = script->Advance(HEADLESS_DT);
             _engine->SetPointer(sf.held, {sf.position.x, float(height) - sf.position.y});
-            shots = std::move(sf.screenshots);
-            dumps = std::move(sf.dumps);
         }
         _engine->Step(float(HEADLESS_DT));
-        for (auto& s : shots) Screenshot(s);
-        for (auto& d : dumps) Dump(d);
+        TakeCaptures(sf);
         bool last = f + 1 == frames || (script && script->Finished() && !_options.seconds);
         if (last && _options.screenshot) Screenshot(*_options.screenshot);
         _backend->EndFrame();
@@ -188,9 +233,7 @@ int Player::RunHeadless() {
 }
 
 int Player::RunWindowed() {
-    bool failed;
-    std::optional<ScriptPlayer> script = LoadScript(_options.script, failed);
-    if (failed) return 2;
+    ScriptPlayer* script = _script.get();
     SdlWindowEvents events(*_window);
     // The game's app-wide settings: links open in the system's handler, the screen stays awake
     // when the game asks for it.
@@ -245,13 +288,11 @@ int Player::RunWindowed() {
         last = now;
         elapsed += dt;
         PixelSize size = _backend->Size();
-        std::vector<std::string> shots, dumps;
+        ScriptPlayer::Frame sf;
         if (script) {
-            ScriptPlayer::Frame sf = script->Advance(dt);
+            sf = script->Advance(dt);
             held = sf.held;
             pointer = sf.position;
-            shots = std::move(sf.screenshots);
-            dumps = std::move(sf.dumps);
         }
         _engine->SetPointer(held, {pointer.x, float(size.height) - pointer.y});
         _engine->Step(float(dt));
@@ -259,8 +300,7 @@ int Player::RunWindowed() {
             held = false;
             releaseNext = false;
         }
-        for (auto& s : shots) Screenshot(s);
-        for (auto& d : dumps) Dump(d);
+        TakeCaptures(sf);
         bool done = _options.seconds && elapsed >= *_options.seconds;
         if (done && _options.screenshot) Screenshot(*_options.screenshot);
         _backend->EndFrame();
@@ -280,8 +320,12 @@ void Player::Finish() {
     if (_options.dump) Dump(*_options.dump);
     AudioSystem& audio = _engine->Service<AudioSystem>();
     if (audio.IsRecording()) {
-        audio.StopRecording();
-        if (_options.recordAudio) std::cout << "Sound recording: " << *_options.recordAudio << "\n";
+        bool ok = audio.StopRecording();
+        if (!_options.recordAudio) return;
+        if (ok)
+            std::cout << "Sound recording: " << Absolute(*_options.recordAudio) << "\n";
+        else
+            OutputFailed("sound recording", *_options.recordAudio);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/ui/Image.h"
 
+#include <cmath>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/ui/ShapeMesh.h"
@@ -18,7 +20,7 @@ void Image::SetNativeSize() {
 
 Rect Image::DrawRect() const {
     Rect r = GetNode() ? GetNode()->GetRect() : Rect{};
-    if (!preserveAspect || !sprite || sprite->Width() <= 0 || sprite->Height() <= 0 || r.width == 0 || r.height == 0)
+    if (coverRect || !preserveAspect || !sprite || sprite->Width() <= 0 || sprite->Height() <= 0 || r.width == 0 || r.height == 0)
         return r;
     float spriteAspect = float(sprite->Width()) / float(sprite->Height());
     float rectAspect = r.width / r.height;
@@ -29,6 +31,21 @@ Rect Image::DrawRect() const {
     }
     float w = r.height * spriteAspect;
     return {c.x - w * 0.5f, r.y, w, r.height};
+}
+
+Rect Image::TextureRect() const {
+    Rect full{0, 0, 1, 1};
+    Rect r = GetNode() ? GetNode()->GetRect() : Rect{};
+    if (!coverRect || !sprite || sprite->Width() <= 0 || sprite->Height() <= 0 || r.width == 0 || r.height == 0)
+        return full;
+    float spriteAspect = float(sprite->Width()) / float(sprite->Height());
+    float rectAspect = std::fabs(r.width / r.height);
+    if (spriteAspect > rectAspect) {
+        float keep = rectAspect / spriteAspect;  // the sprite is wider: crop left and right
+        return {(1 - keep) * 0.5f, 0, keep, 1};
+    }
+    float keep = spriteAspect / rectAspect;  // taller: crop top and bottom
+    return {0, (1 - keep) * 0.5f, 1, keep};
 }
 
 void Image::Emit(DrawList& out, const UiDrawContext& ctx) const {
@@ -48,8 +65,10 @@ void Image::Emit(DrawList& out, const UiDrawContext& ctx) const {
     TextureId texture = ctx.textures ? ctx.textures->SpriteTexture(*sprite) : 0;
     out.SetTexture(texture);
     Vector2 lo = r.min(), hi = r.max();
-    out.AddQuad({m.Apply({lo.x, hi.y}), color, {0, 0}}, {m.Apply({hi.x, hi.y}), color, {1, 0}},
-                {m.Apply({hi.x, lo.y}), color, {1, 1}}, {m.Apply({lo.x, lo.y}), color, {0, 1}});
+    Rect t = TextureRect();
+    const float u0 = t.x, u1 = t.x + t.width, v0 = t.y, v1 = t.y + t.height;
+    out.AddQuad({m.Apply({lo.x, hi.y}), color, {u0, v0}}, {m.Apply({hi.x, hi.y}), color, {u1, v0}},
+                {m.Apply({hi.x, lo.y}), color, {u1, v1}}, {m.Apply({lo.x, lo.y}), color, {u0, v1}});
 }
 
 void Image::Describe(ComponentTypeBuilder<Image>& t) {
@@ -57,7 +76,8 @@ void Image::Describe(ComponentTypeBuilder<Image>& t) {
     t.Field("sprite", &Image::sprite)
         .Field("shape", &Image::shape)
         .Field("cornerRadius", &Image::cornerRadius)
-        .Field("preserveAspect", &Image::preserveAspect);
+        .Field("preserveAspect", &Image::preserveAspect)
+        .Field("coverRect", &Image::coverRect);
 }
 
 }  // namespace bs

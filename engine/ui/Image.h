@@ -15,11 +15,17 @@ public:
     ShapeKind shape = ShapeKind::Rect;     // for images without a sprite
     float cornerRadius = 16;               // UI units, for a RoundedRect shape
     bool preserveAspect = false;           // fit the sprite inside the rect, centred, keeping its aspect
+    // Fill the whole rect keeping the sprite's aspect, centred; what overflows is cropped (a backdrop
+    // that must cover any window shape). Wins over preserveAspect.
+    bool coverRect = false;
 
     // Sizes the node to the sprite's pixel size (one UI unit per pixel).
     void SetNativeSize();
     // The part of the node's rect the image covers.
     Rect DrawRect() const;
+    // The part of the sprite that is drawn, in texture coordinates from the top-left: all of it, or
+    // the centred window a covering image keeps.
+    Rect TextureRect() const;
 
     void Emit(DrawList& out, const UiDrawContext& ctx) const override;
 

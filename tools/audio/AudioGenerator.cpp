@@ -26,8 +26,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every loop is levelled to the same weighted loudness (with a small trim per role), but never
-// peaks above -12 dBFS, so eight of them together still leave headroom.
-constexpr double TARGET_LOUDNESS_DB = -27.0;
+// peaks above -12 dBFS. The level puts a band of eight at about -17 LUFS integrated (true peak near
+// -4 dBTP): as loud as it gets while no eight loops together can pass full scale before the mixer's
+// limiter, and a single musician still sits around -25 LUFS.
+constexpr double TARGET_LOUDNESS_DB = -25.6;
 constexpr double PEAK_LIMIT = 0.2427;  // -12.3 dBFS
 constexpr double CLIP_SECONDS = 1.0;
 // Hammers and drum hits may be limited by up to this much to reach the common loudness; beyond it the
