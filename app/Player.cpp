@@ -140,7 +140,10 @@ void Player::Dump(const std::string& path) {
 }
 
 void Player::TakeCaptures(const ScriptPlayer::Frame& frame) {
-    for (auto& e : frame.errors) std::cerr << "bandstage: " << e << "\n";
+    for (auto& e : frame.errors) {
+        std::cerr << "bandstage: " << e << "\n";
+        _outputFailed = true;
+    }
     for (auto& s : frame.screenshots) Screenshot(s);
     for (auto& d : frame.dumps) Dump(d);
 }

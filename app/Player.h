@@ -20,7 +20,8 @@ public:
     // Without a display and without a script, the run places a few musicians so that its recording is
     // the band: the carousel's entrance, four drags, then the band plays on for a few seconds.
     static constexpr const char* NO_DISPLAY_BAND_SCRIPT = "wait 2\nplace 1\nplace 2\nplace 5\nplace 6\nwait 4\n";
-    // Exit codes: an output that could not be written, and a bad command line or input file.
+    // Exit codes: an output that could not be written or a script line that could not be played, and
+    // a bad command line or input file.
     static constexpr int EXIT_OUTPUT_FAILED = 1;
     static constexpr int EXIT_USAGE = 2;
 
@@ -49,7 +50,7 @@ private:
     std::unique_ptr<BandPlacer> _placer;
     std::unique_ptr<ScriptPlayer> _script;
     bool _noDisplayBand = false;  // the no-display run plays NO_DISPLAY_BAND_SCRIPT
-    bool _outputFailed = false;
+    bool _outputFailed = false;  // also set when a script line could not be played
 };
 
 }  // namespace bs

@@ -19,10 +19,10 @@ STAGES = {
     "Christmas": {"locked": ["DrummerBoy", "RedAkkordeon", "Truba"], "zoom": [-700, -450], "sky": "#101830"},
 }
 
-# Two staggered rows of four spots on the stage floor (Spot0-3 at the back, Spot4-7 in front). They
-# span x = -630 to 630 so that every platform stays inside a 16:10 window and clear of the curtains
-# (the backgrounds are scaled to cover the window, so a 16:10 window shows their middle 1728 units).
-SPOTS = [(-450, 220), (-90, 220), (90, 220), (450, 220), (-630, 10), (-270, 10), (270, 10), (630, 10)]
+# Two staggered rows of four spots on the stage floor (Spot0-3 at the back, Spot4-7 in front), 300
+# apart in a row, spanning x = -600 to 600: every platform stays inside a 16:10 window and clear of the
+# curtains (the backgrounds are scaled to cover the window, so 16:10 shows their middle 1728 units).
+SPOTS = [(-450, 220), (-150, 220), (150, 220), (450, 220), (-600, 10), (-300, 10), (300, 10), (600, 10)]
 
 # The stereo pan each audio channel gives the musician on a spot (the characters' channel table).
 CHANNEL_PANS = [-0.9, 0.9, -0.9, 0.0, 0.9, -0.9, 0.0, 0.9]
