@@ -92,7 +92,7 @@ TEST_F(PlayerRunTest, AFullBandIsLoudWithoutClippingAndOneMusicianIsClearlyHeard
     for (auto& entry : dump["spots"]) EXPECT_FALSE(entry["musician"].is_null()) << entry["spot"] << " is empty";
     Recording band = Load(Path("band.wav"));
     auto [lufs, truePeak] = Loudness(band, 11);  // once all eight play
-    EXPECT_NEAR(lufs, -16.0, 1.5) << "integrated loudness of the band";
+    EXPECT_NEAR(lufs, -16.0, 1.0) << "integrated loudness of the band";
     EXPECT_LE(truePeak, -1.0) << "true peak of the band";
 
     WriteScript("one.txt", "wait 2\nplace 1\nwait 10\n");
