@@ -59,8 +59,9 @@ PlannedDrag BandPlacer::Plan(const ScriptAction& place) const {
         }
     }
     if (!chosen) {
-        drag.error = place.file.empty() ? "place: no unlocked musician in view in the carousel"
-                                        : "place: " + place.file + " is not an unlocked musician in view in the carousel";
+        drag.error = place.file.empty()
+                         ? "place: no unlocked musician in view in the carousel"
+                         : "place: " + place.file + " is not an unlocked musician in view in the carousel";
         return drag;
     }
     drag.from = window(*chosen->GetNode());

@@ -74,7 +74,7 @@ void Player::FallBackToHeadless(const std::string& why) {
     if (!_options.screenshot) _options.screenshot = NO_DISPLAY_SCREENSHOT;
     if (!_options.recordAudio) _options.recordAudio = NO_DISPLAY_RECORDING;
     // Nobody is there to drag musicians: place a few, so the recording is the band and not silence.
-    if (!_options.script && !_options.seconds) _noDisplayBand = true;
+    if (!_options.script) _noDisplayBand = true;
 }
 
 // The data folder must be a folder the game can write to; a file there or a path that cannot be made

@@ -46,8 +46,8 @@ TEST_F(PlayerRunTest, FailedOutputsAndUnusableFoldersExitNonZeroNamingThem) {
 // The no-display run a newcomer gets from scripts/play: the band plays in its recording, and the
 // player says where the files are in full.
 TEST_F(PlayerRunTest, WithoutADisplayTheRunPlacesABandAndPrintsAbsolutePaths) {
-    ASSERT_EQ(RunRaw("--scene NewYork --data-dir " + Path("data"), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"),
-              0)
+    ASSERT_EQ(
+        RunRaw("--scene NewYork --data-dir " + Path("data"), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"), 0)
         << Output();
     const std::string out = Output();
     EXPECT_NE(out.find("Screenshot: " + Path("bandstage-screenshot.png")), std::string::npos) << out;

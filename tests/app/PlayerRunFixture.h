@@ -1,7 +1,6 @@
 #pragma once
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -28,14 +27,13 @@ protected:
     static std::string Binary() { return std::string(BS_BUILD_DIR) + "/app/bandstage"; }
     // The player's exit code; what it printed is in Output().
     int RunRaw(const std::string& args, const std::string& prefix = "") {
-        std::string cmd = "cd " + dir + " && " + prefix + " " + Binary() + " " + args + " > " + dir +
-                          "/out.txt 2>&1";
+        std::string cmd = "cd " + dir + " && " + prefix + " " + Binary() + " " + args + " > " + dir + "/out.txt 2>&1";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     int Run(const std::string& args, int width = 1920, int height = 1080) {
-        return RunRaw("--headless --window " + std::to_string(width) + "x" + std::to_string(height) +
-                      " --data-dir " + dir + "/data " + args);
+        return RunRaw("--headless --window " + std::to_string(width) + "x" + std::to_string(height) + " --data-dir " +
+                      dir + "/data " + args);
     }
     std::string Output() const { return ReadText(dir + "/out.txt"); }
     std::string Path(const std::string& name) const { return dir + "/" + name; }

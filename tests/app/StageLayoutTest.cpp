@@ -65,8 +65,8 @@ TEST_F(PlayerRunTest, SpotsAndCarouselStayInsideTheWindowFrom16By10To21By9) {
                 if (!Component(node, "DragNDropSpot")) continue;
                 ++spots;
                 const std::string path = node["path"];
-                EXPECT_TRUE(Inside(ColliderBox(node, *Component(node, "BoxCollider2D"), width, height), left, right,
-                                   height))
+                EXPECT_TRUE(
+                    Inside(ColliderBox(node, *Component(node, "BoxCollider2D"), width, height), left, right, height))
                     << path << " touch area";
                 const nlohmann::json* platform = FindPath(dump, path + "/Platform");
                 ASSERT_NE(platform, nullptr) << path;
@@ -96,7 +96,8 @@ TEST_F(PlayerRunTest, TheBackdropCoversTheWindowKeepingItsProportions) {
         ASSERT_EQ(shot.image.Width(), c.width);
         const uint8_t* p = shot.image.Data() + 4 * (size_t(c.y) * size_t(c.width) + size_t(c.x));
         const int tie[3] = {0xf2, 0xc1, 0x4e};
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(int(p[k]), tie[k], 40) << "channel " << k << " at " << c.x << "," << c.y;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(int(p[k]), tie[k], 40) << "channel " << k << " at " << c.x << "," << c.y;
     }
 }
 

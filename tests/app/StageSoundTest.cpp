@@ -48,7 +48,7 @@ TEST_F(PlayerRunTest, AMusicianIsHeardOnTheSideOfTheStageItStandsOn) {
         const char* stage;
         bool farLeft;
     };
-    const Case cases[] = {{"NewYork", true}, {"NewYork", false}, {"Lava", true},
+    const Case cases[] = {{"NewYork", true}, {"NewYork", false},  {"Lava", true},
                           {"Sea", false},    {"Christmas", true}, {"Christmas", false}};
     for (const Case& c : cases) {
         const std::string stage = c.stage;
@@ -60,14 +60,13 @@ TEST_F(PlayerRunTest, AMusicianIsHeardOnTheSideOfTheStageItStandsOn) {
         for (auto& node : start["scenes"][0]["nodes"])
             if (Component(node, "DragNDropSpot")) {
                 double x = node["position"][0].get<double>();
-                if (!outer || (c.farLeft ? x < (*outer)["position"][0].get<double>()
-                                         : x > (*outer)["position"][0].get<double>()))
+                if (!outer ||
+                    (c.farLeft ? x < (*outer)["position"][0].get<double>() : x > (*outer)["position"][0].get<double>()))
                     outer = &node;
             }
         ASSERT_TRUE(ukulele && outer);
         WriteScript("drop.txt", "wait 2\n" + DragLines(*ukulele, *outer) + "wait 2.5\n");
-        ASSERT_EQ(Run("--scene " + stage + " --script " + Path("drop.txt") + " --record-audio " + Path("side.wav")),
-                  0)
+        ASSERT_EQ(Run("--scene " + stage + " --script " + Path("drop.txt") + " --record-audio " + Path("side.wav")), 0)
             << Output();
         Recording r = Load(Path("side.wav"));
         const size_t from = r.rate * 2 * 3, to = r.samples.size();  // the last seconds, placed and playing
@@ -83,7 +82,8 @@ TEST_F(PlayerRunTest, AMusicianIsHeardOnTheSideOfTheStageItStandsOn) {
 // A full band of eight sits near -16 LUFS with true peaks under -1 dBTP; a single musician is still
 // clearly audible on its own.
 TEST_F(PlayerRunTest, AFullBandIsLoudWithoutClippingAndOneMusicianIsClearlyHeard) {
-    WriteScript("band.txt", "wait 2\nplace 4\nplace 7\nplace 1\nplace 2\nplace 0\nplace 3\nplace 5\nplace 6\nwait 10\n");
+    WriteScript("band.txt",
+                "wait 2\nplace 4\nplace 7\nplace 1\nplace 2\nplace 0\nplace 3\nplace 5\nplace 6\nwait 10\n");
     ASSERT_EQ(Run("--scene NewYork --script " + Path("band.txt") + " --record-audio " + Path("band.wav") + " --dump " +
                   Path("band.json")),
               0)
