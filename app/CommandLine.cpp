@@ -35,7 +35,8 @@ std::string UsageText() {
            "  --headless            no window and no audio device; fixed 1/60 s frames\n"
            "  --seconds S           stop after S seconds of game time\n"
            "  --script FILE         timed pointer actions (press X Y, move X Y SECONDS, release,\n"
-           "                        wait SECONDS, screenshot FILE, dump FILE; window pixels, top-left)\n"
+           "                        wait SECONDS, screenshot FILE, dump FILE; window pixels, top-left;\n"
+           "                        place SPOT [MUSICIAN] drags a musician from the carousel onto a spot)\n"
            "  --screenshot FILE.png write the last frame to a PNG\n"
            "  --record-audio FILE.wav  write everything the game plays to a WAV file\n"
            "  --dump FILE.json      write every node and component field at the end\n"
@@ -68,6 +69,10 @@ std::optional<PlayerOptions> ParseCommandLine(const std::vector<std::string>& ar
         } else if (a == "--scene") {
             auto v = value("a scene name");
             if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--scene needs a scene name (--list-scenes prints them), not an empty one";
+                return std::nullopt;
+            }
             o.scene = *v;
         } else if (a == "--window") {
             auto v = value("a size WxH");
@@ -79,6 +84,10 @@ std::optional<PlayerOptions> ParseCommandLine(const std::vector<std::string>& ar
         } else if (a == "--data-dir") {
             auto v = value("a folder");
             if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--data-dir needs a folder, not an empty name";
+                return std::nullopt;
+            }
             o.dataDir = *v;
         } else if (a == "--seconds") {
             auto v = value("a number of seconds");
@@ -108,6 +117,10 @@ std::optional<PlayerOptions> ParseCommandLine(const std::vector<std::string>& ar
         } else if (a == "--script" || a == "--screenshot" || a == "--record-audio" || a == "--dump") {
             auto v = value("a file");
             if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = a + " needs a file name, not an empty one";
+                return std::nullopt;
+            }
             if (a == "--script") o.script = *v;
             if (a == "--screenshot") o.screenshot = *v;
             if (a == "--record-audio") o.recordAudio = *v;

@@ -3,13 +3,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <thread>
 
-#include "game/GameTypes.h"
 #include "app/Script.h"
+#include "app/StageSummary.h"
+#include "game/GameTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -37,6 +39,12 @@ const char* NO_DISPLAY_SCREENSHOT = "bandstage-screenshot.png";
 const char* NO_DISPLAY_RECORDING = "bandstage-recording.wav";
 constexpr size_t MAX_SCRIPT_BYTES = 1 << 20;  // hours of scripted play; anything larger is not a script
 
+// Paths the player reports are absolute, so a person finds the file whatever folder they ran from.
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    auto p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
 }  // namespace
 
 Player::Player(PlayerOptions options) : _options(std::move(options)) {}
@@ -63,6 +71,27 @@ void Player::FallBackToHeadless(const std::string& why) {
     _options.headless = true;
     if (!_options.screenshot) _options.screenshot = NO_DISPLAY_SCREENSHOT;
     if (!_options.recordAudio) _options.recordAudio = NO_DISPLAY_RECORDING;
+    // Nobody is there to drag musicians: place a few, so the recording is the band and not silence.
+    if (!_options.script) _noDisplayBand = true;
+}
+
+// The data folder must be a folder the game can write to; a file there or a path that cannot be made
+// would otherwise only show up later as lost preferences and downloads.
+bool Player::UseDataFolder() {
+    if (!_options.dataDir) return true;
+    namespace fs = std::filesystem;
+    const std::string& dir = *_options.dataDir;
+    std::error_code ec;
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
+        std::cerr << "bandstage: --data-dir " << Absolute(dir) << " is a file, not a folder\n";
+        return false;
+    }
+    if (!fs::is_directory(dir, ec) && !fs::create_directories(dir, ec)) {
+        std::cerr << "bandstage: --data-dir " << Absolute(dir) << " cannot be created: " << ec.message() << "\n";
+        return false;
+    }
+    DataFolder::SetOverride(dir);
+    return true;
 }
 
 bool Player::OpenOutput() {
@@ -90,22 +119,34 @@ bool Player::OpenOutput() {
     return true;
 }
 
-bool Player::Screenshot(const std::string& path) {
-    bool ok = SaveScreenshot(*_backend, path);
-    if (ok) std::cout << "Screenshot: " << path << "\n";
-    return ok;
+void Player::OutputFailed(const std::string& what, const std::string& path) {
+    std::cerr << "bandstage: could not write the " << what << " " << Absolute(path) << "\n";
+    _outputFailed = true;
 }
 
-bool Player::Dump(const std::string& path) {
-    std::ostringstream out;
-    DumpScene(out);
-    std::string text = out.str();
-    bool ok = AtomicFile::Write(path, text);
-    if (ok)
-        std::cout << "State dump: " << path << "\n";
+void Player::Screenshot(const std::string& path) {
+    if (SaveScreenshot(*_backend, path))
+        std::cout << "Screenshot: " << Absolute(path) << "\n";
     else
-        Log::Error("could not write the dump " + path);
-    return ok;
+        OutputFailed("screenshot", path);
+}
+
+void Player::Dump(const std::string& path) {
+    std::ostringstream out;
+    DumpScene(out, StageSummary());
+    if (AtomicFile::Write(path, out.str()))
+        std::cout << "State dump: " << Absolute(path) << "\n";
+    else
+        OutputFailed("state dump", path);
+}
+
+void Player::TakeCaptures(const ScriptPlayer::Frame& frame) {
+    for (auto& e : frame.errors) {
+        std::cerr << "bandstage: " << e << "\n";
+        _outputFailed = true;
+    }
+    for (auto& s : frame.screenshots) Screenshot(s);
+    for (auto& d : frame.dumps) Dump(d);
 }
 
 // The outside services' backends, chosen once at start: settings.json in the data folder, then the
@@ -132,7 +173,7 @@ int Player::Run() {
         return 0;
     }
     RegisterGameTypes();
-    if (_options.dataDir) DataFolder::SetOverride(*_options.dataDir);
+    if (!UseDataFolder()) return EXIT_USAGE;
     ChooseServices();
     _engine = std::make_unique<Engine>();
     InstallSceneFiles(*_engine);
@@ -141,10 +182,14 @@ int Player::Run() {
         return 0;
     }
     OpenOutput();
+    if (!LoadScript()) return EXIT_USAGE;
 
     AudioSystem& audio = _engine->Service<AudioSystem>();
     if (_options.headless) {
-        if (_options.recordAudio && !audio.StartRecording(*_options.recordAudio)) return 1;
+        if (_options.recordAudio && !audio.StartRecording(*_options.recordAudio)) {
+            OutputFailed("sound recording", *_options.recordAudio);
+            return EXIT_OUTPUT_FAILED;
+        }
     } else if (!audio.AttachDevice()) {
         Log::Warning("no audio device: the game plays silently");
     }
@@ -154,50 +199,55 @@ int Player::Run() {
         std::cerr << "The scene '" << scene << "' could not be loaded. Scenes:";
         for (auto& n : _engine->Scenes().SceneNames()) std::cerr << " " << n;
         std::cerr << "\n";
-        return 2;
+        return EXIT_USAGE;
     }
     int code = _options.headless ? RunHeadless() : RunWindowed();
     Finish();
+    if (code == 0 && _outputFailed) code = EXIT_OUTPUT_FAILED;
     return code;
 }
 
-static std::optional<ScriptPlayer> LoadScript(const std::optional<std::string>& path, bool& failed) {
-    failed = false;
-    if (!path) return std::nullopt;
+bool Player::LoadScript() {
+    std::string text;
+    std::string name = "the built-in band script";
     std::string error;
-    auto text = ReadFile(*path, &error, MAX_SCRIPT_BYTES);
-    if (!text) {
-        std::cerr << "cannot read the script: " << error << "\n";
-        failed = true;
-        return std::nullopt;
+    if (_options.script) {
+        name = *_options.script;
+        // The reason starts with the path it was given: the absolute one, so a person finds the file.
+        auto read = ReadFile(Absolute(*_options.script), &error, MAX_SCRIPT_BYTES);
+        if (!read) {
+            std::cerr << "bandstage: cannot read the script " << error << "\n";
+            return false;
+        }
+        text = std::move(*read);
+    } else if (_noDisplayBand) {
+        text = NO_DISPLAY_BAND_SCRIPT;
+    } else {
+        return true;
     }
-    auto actions = ParseScript(*text, error);
+    auto actions = ParseScript(text, error);
     if (!actions) {
-        std::cerr << *path << ": " << error << "\n";
-        failed = true;
-        return std::nullopt;
+        std::cerr << "bandstage: " << name << ": " << error << "\n";
+        return false;
     }
-    return ScriptPlayer(std::move(*actions));
+    _placer = std::make_unique<BandPlacer>(*_engine);
+    _script = std::make_unique<ScriptPlayer>(std::move(*actions), _placer->AsPlanner());
+    return true;
 }
 
 int Player::RunHeadless() {
-    bool failed;
-    std::optional<ScriptPlayer> script = LoadScript(_options.script, failed);
-    if (failed) return 2;
+    ScriptPlayer* script = _script.get();
     double seconds = _options.seconds ? *_options.seconds : (script ? 3600.0 : DEFAULT_HEADLESS_SECONDS);
     long frames = long(seconds / HEADLESS_DT + 0.5);
     int height = _engine->ScreenHeight();
     for (long f = 0; f < frames; ++f) {
-        std::vector<std::string> shots, dumps;
+        ScriptPlayer::Frame sf;
         if (script) {
-            ScriptPlayer::Frame sf = script->Advance(HEADLESS_DT);
+            sf = script->Advance(HEADLESS_DT);
             _engine->SetPointer(sf.held, {sf.position.x, float(height) - sf.position.y});
-            shots = std::move(sf.screenshots);
-            dumps = std::move(sf.dumps);
         }
         _engine->Step(float(HEADLESS_DT));
-        for (auto& s : shots) Screenshot(s);
-        for (auto& d : dumps) Dump(d);
+        TakeCaptures(sf);
         bool last = f + 1 == frames || (script && script->Finished() && !_options.seconds);
         if (last && _options.screenshot) Screenshot(*_options.screenshot);
         _backend->EndFrame();
@@ -207,9 +257,7 @@ int Player::RunHeadless() {
 }
 
 int Player::RunWindowed() {
-    bool failed;
-    std::optional<ScriptPlayer> script = LoadScript(_options.script, failed);
-    if (failed) return 2;
+    ScriptPlayer* script = _script.get();
     SdlWindowEvents events(*_window);
     // The game's app-wide settings: links open in the system's handler, the screen stays awake
     // when the game asks for it.
@@ -264,13 +312,11 @@ int Player::RunWindowed() {
         last = now;
         elapsed += dt;
         PixelSize size = _backend->Size();
-        std::vector<std::string> shots, dumps;
+        ScriptPlayer::Frame sf;
         if (script) {
-            ScriptPlayer::Frame sf = script->Advance(dt);
+            sf = script->Advance(dt);
             held = sf.held;
             pointer = sf.position;
-            shots = std::move(sf.screenshots);
-            dumps = std::move(sf.dumps);
         }
         _engine->SetPointer(held, {pointer.x, float(size.height) - pointer.y});
         _engine->Step(float(dt));
@@ -278,8 +324,7 @@ int Player::RunWindowed() {
             held = false;
             releaseNext = false;
         }
-        for (auto& s : shots) Screenshot(s);
-        for (auto& d : dumps) Dump(d);
+        TakeCaptures(sf);
         bool done = _options.seconds && elapsed >= *_options.seconds;
         if (done && _options.screenshot) Screenshot(*_options.screenshot);
         _backend->EndFrame();
@@ -299,8 +344,12 @@ void Player::Finish() {
     if (_options.dump) Dump(*_options.dump);
     AudioSystem& audio = _engine->Service<AudioSystem>();
     if (audio.IsRecording()) {
-        audio.StopRecording();
-        if (_options.recordAudio) std::cout << "Sound recording: " << *_options.recordAudio << "\n";
+        bool ok = audio.StopRecording();
+        if (!_options.recordAudio) return;
+        if (ok)
+            std::cout << "Sound recording: " << Absolute(*_options.recordAudio) << "\n";
+        else
+            OutputFailed("sound recording", *_options.recordAudio);
     }
 }
 

@@ -2,7 +2,9 @@
 #include <memory>
 #include <string>
 
+#include "app/BandPlacer.h"
 #include "app/CommandLine.h"
+#include "app/Script.h"
 
 namespace bs {
 
@@ -15,6 +17,13 @@ class Player {
 public:
     static constexpr const char* DEFAULT_SCENE = "NewYork";
     static constexpr double DEFAULT_HEADLESS_SECONDS = 5;
+    // Without a display and without a script, the run places a few musicians so that its recording is
+    // the band: the carousel's entrance, four drags, then the band plays on for a few seconds.
+    static constexpr const char* NO_DISPLAY_BAND_SCRIPT = "wait 2\nplace 1\nplace 2\nplace 5\nplace 6\nwait 4\n";
+    // Exit codes: an output that could not be written or a script line that could not be played, and
+    // a bad command line or input file.
+    static constexpr int EXIT_OUTPUT_FAILED = 1;
+    static constexpr int EXIT_USAGE = 2;
 
     explicit Player(PlayerOptions options);
     ~Player();
@@ -22,11 +31,15 @@ public:
     int Run();
 
 private:
+    bool UseDataFolder();
     bool OpenOutput();
     void FallBackToHeadless(const std::string& why);
     void ChooseServices();
-    bool Screenshot(const std::string& path);
-    bool Dump(const std::string& path);
+    bool LoadScript();
+    void Screenshot(const std::string& path);
+    void Dump(const std::string& path);
+    void OutputFailed(const std::string& what, const std::string& path);
+    void TakeCaptures(const ScriptPlayer::Frame& frame);
     int RunHeadless();
     int RunWindowed();
     void Finish();
@@ -35,6 +48,10 @@ private:
     std::unique_ptr<Engine> _engine;
     std::unique_ptr<RenderBackend> _backend;
     class SdlBackend* _window = nullptr;
+    std::unique_ptr<BandPlacer> _placer;
+    std::unique_ptr<ScriptPlayer> _script;
+    bool _noDisplayBand = false;  // the no-display run plays NO_DISPLAY_BAND_SCRIPT
+    bool _outputFailed = false;  // also set when a script line could not be played
 };
 
 }  // namespace bs

@@ -70,6 +70,13 @@ std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, st
             if (!(words >> s) || !finite(s) || s < 0) return fail("wait needs a number of seconds");
             a.kind = ScriptAction::Kind::Wait;
             a.seconds = s;
+        } else if (verb == "place") {
+            double spot;
+            if (!(words >> spot) || spot != double(int(spot)) || spot < 0 || spot > 1000)
+                return fail("place needs a spot number, then optionally a musician's name");
+            a.kind = ScriptAction::Kind::Place;
+            a.spot = int(spot);
+            words >> a.file;
         } else if (verb == "screenshot" || verb == "dump") {
             if (!(words >> a.file)) return fail(verb + " needs a file name");
             a.kind = verb == "screenshot" ? ScriptAction::Kind::Screenshot : ScriptAction::Kind::Dump;
@@ -83,12 +90,43 @@ std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, st
     return out;
 }
 
+void ScriptPlayer::ExpandPlace(const ScriptAction& place, Frame& frame) {
+    PlannedDrag drag = _planner ? _planner(place) : PlannedDrag{{}, {}, "no stage to place musicians on"};
+    if (!drag.error.empty()) {
+        frame.errors.push_back("script line " + std::to_string(place.line) + ": " + drag.error);
+        return;
+    }
+    auto step = [&](ScriptAction::Kind kind, Vector2 at, double seconds) {
+        ScriptAction a{};
+        a.kind = kind;
+        a.position = at;
+        a.seconds = seconds;
+        a.line = place.line;
+        return a;
+    };
+    using K = ScriptAction::Kind;
+    Vector2 lifted{drag.from.x, drag.from.y - PLACE_LIFT_PIXELS};
+    const ScriptAction steps[] = {step(K::Press, drag.from, 0), step(K::Move, lifted, PLACE_LIFT_SECONDS),
+                                  step(K::Move, drag.to, PLACE_CARRY_SECONDS), step(K::Release, {}, 0),
+                                  step(K::Wait, {}, PLACE_REST_SECONDS)};
+    _actions.insert(_actions.begin() + std::ptrdiff_t(_index), std::begin(steps), std::end(steps));
+}
+
 ScriptPlayer::Frame ScriptPlayer::Advance(double dt) {
     Frame f;
     double budget = dt;
     // Instant actions run until one needs time; a press holds for at least one frame.
     while (_index < _actions.size()) {
         ScriptAction& a = _actions[_index];
+        const bool pointerChange = a.kind == ScriptAction::Kind::Press || a.kind == ScriptAction::Kind::Release ||
+                                   a.kind == ScriptAction::Kind::Place;
+        if (pointerChange && (!f.screenshots.empty() || !f.dumps.empty())) break;  // after the captures
+        if (a.kind == ScriptAction::Kind::Place) {
+            ScriptAction place = a;
+            ++_index;
+            ExpandPlace(place, f);
+            continue;
+        }
         if (a.kind == ScriptAction::Kind::Press) {
             _position = a.position;
             _held = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,14 +10,24 @@ namespace bs {
 
 // Timed pointer actions for scripted (and headless) runs. Positions are window pixels from the
 // top-left; the player converts them to the engine's bottom-left screen space.
+// `place SPOT [MUSICIAN]` is a drag worked out when its line is reached: from where that musician
+// (or, without a name, the right-most unlocked one in view) stands in the carousel onto spot SPOT.
 struct ScriptAction {
-    enum class Kind { Press, Move, Release, Wait, Screenshot, Dump };
+    enum class Kind { Press, Move, Release, Wait, Screenshot, Dump, Place };
     Kind kind;
     Vector2 position{};
     double seconds = 0;
-    std::string file;
+    std::string file;  // screenshot and dump: the file; place: the musician's name (may be empty)
+    int spot = 0;      // place: the spot's number
     int line = 0;
 };
+
+// A drag in window pixels, or an error saying why a `place` line cannot be played.
+struct PlannedDrag {
+    Vector2 from{}, to{};
+    std::string error;
+};
+using DragPlanner = std::function<PlannedDrag(const ScriptAction& place)>;
 
 // Parses a script; a bad line gives nullopt and an error naming the line.
 std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, std::string& error);
@@ -24,26 +35,38 @@ std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, st
 // Plays a script frame by frame.
 class ScriptPlayer {
 public:
-    explicit ScriptPlayer(std::vector<ScriptAction> actions) : _actions(std::move(actions)) {}
+    // How long a planned drag takes: a lift, a carry and a short rest while the row closes its gap.
+    static constexpr double PLACE_LIFT_SECONDS = 0.25;
+    static constexpr double PLACE_CARRY_SECONDS = 0.25;
+    static constexpr double PLACE_REST_SECONDS = 0.5;
+    static constexpr float PLACE_LIFT_PIXELS = 200;
+
+    explicit ScriptPlayer(std::vector<ScriptAction> actions, DragPlanner planner = {})
+        : _actions(std::move(actions)), _planner(std::move(planner)) {}
 
     struct Frame {
         bool held = false;
         Vector2 position{};  // window pixels, top-left origin
+        // Captures taken once this frame has run. A press or release that follows a capture line
+        // waits for the next frame, so that every capture shows the state at its own line.
         std::vector<std::string> screenshots;
         std::vector<std::string> dumps;
+        std::vector<std::string> errors;  // `place` lines that could not be played
     };
     // Advances by dt seconds and says what the pointer does in this frame.
     Frame Advance(double dt);
     bool Finished() const { return _index >= _actions.size(); }
 
 private:
+    void ExpandPlace(const ScriptAction& place, Frame& frame);
+
     std::vector<ScriptAction> _actions;
+    DragPlanner _planner;
     size_t _index = 0;
     double _elapsed = 0;  // time spent in the current action
     bool _held = false;
     Vector2 _position{};
     Vector2 _moveFrom{};
-    bool _pressedThisFrame = false;
 };
 
 }  // namespace bs

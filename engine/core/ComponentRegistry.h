@@ -45,6 +45,20 @@ public:
         Add(std::move(name), member, false);
         return static_cast<SelfType&>(*this);
     }
+    // Dumped for inspection: a value worked out from the component's state, never read from a file
+    // nor copied (the copy works it out again).
+    template <class M>
+    SelfType& Reading(std::string name, std::function<M(const T&)> get) {
+        FieldBinding<Owner> b;
+        b.name = std::move(name);
+        b.authored = false;
+        b.decode = [](Owner&, const SceneValue&, LoadContext&) {};
+        b.encode = [get](const Owner& o, SceneWriter& w) { FieldCodec<M>::Encode(w, get(static_cast<const T&>(o))); };
+        b.copy = [](Owner&, const Owner&) {};
+        b.remap = [](Owner&, const RefRemap&) {};
+        _fields.push_back(std::move(b));
+        return static_cast<SelfType&>(*this);
+    }
     // A field read and written through accessors.
     template <class M>
     SelfType& Property(std::string name, std::function<M(const T&)> get, std::function<void(T&, const M&)> set) {

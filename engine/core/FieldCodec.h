@@ -58,7 +58,7 @@ T DecodeWholeNumber(const SceneValue& v) {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Decode(const SceneValue& v, T& out, LoadContext&) { out = DecodeWholeNumber<T>(v); }
-    static void Encode(SceneWriter& w, const T& v) { w.Number(double(v)); }
+    static void Encode(SceneWriter& w, const T& v) { w.Integer(int64_t(v)); }
     static void Remap(T&, const RefRemap&) {}
 };
 
@@ -87,7 +87,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
         }
         out = T(n);
     }
-    static void Encode(SceneWriter& w, const T& v) { w.Number(double(int(v))); }
+    static void Encode(SceneWriter& w, const T& v) { w.Integer(int64_t(v)); }
     static void Remap(T&, const RefRemap&) {}
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -53,6 +54,8 @@ public:
     virtual void Null() = 0;
     virtual void Bool(bool v) = 0;
     virtual void Number(double v) = 0;
+    // Whole numbers (integer fields, enumerations): written without a fraction where the format can.
+    virtual void Integer(int64_t v) { Number(double(v)); }
     virtual void String(std::string_view v) = 0;
     virtual void BeginArray() = 0;
     virtual void EndArray() = 0;

@@ -32,6 +32,7 @@ void JsonSceneWriter::Number(double v) {
     else
         Put(v);
 }
+void JsonSceneWriter::Integer(int64_t v) { Put(v); }
 void JsonSceneWriter::String(std::string_view v) { Put(std::string(v)); }
 
 void JsonSceneWriter::BeginArray() { _stack.push_back(Put(Json::array())); }

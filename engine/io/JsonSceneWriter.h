@@ -14,6 +14,7 @@ public:
     void Null() override;
     void Bool(bool v) override;
     void Number(double v) override;  // non-finite numbers are written as null
+    void Integer(int64_t v) override;
     void String(std::string_view v) override;
     void BeginArray() override;
     void EndArray() override;

@@ -14,6 +14,7 @@ namespace bs {
 namespace {
 
 Json Vector(Vector3 v) { return Json::array({v.x, v.y, v.z}); }
+Json Vector(Vector2 v) { return Json::array({v.x, v.y}); }
 
 Json DumpComponent(const Component& c) {
     Json out = Json::object();
@@ -42,8 +43,15 @@ void DumpNode(const Node& n, Json& list) {
     out["activeInHierarchy"] = n.ActiveInHierarchy();
     std::string_view layer = Layers::LayerToName(n.Layer());
     out["layer"] = layer.empty() ? Json(n.Layer()) : Json(std::string(layer));
+    out["siblingIndex"] = n.SiblingIndex();
     out["position"] = Vector(n.Position());
     out["lossyScale"] = Vector(n.LossyScale());
+    out["anchorMin"] = Vector(n.AnchorMin());
+    out["anchorMax"] = Vector(n.AnchorMax());
+    out["pivot"] = Vector(n.Pivot());
+    out["sizeDelta"] = Vector(n.SizeDelta());
+    out["size"] = Vector(n.GetRect().size());
+    out["anchoredPosition"] = Vector(n.AnchoredPosition());
     Json components = Json::array();
     for (auto& c : n.Components()) components.push_back(DumpComponent(*c));
     out["components"] = std::move(components);
@@ -53,10 +61,12 @@ void DumpNode(const Node& n, Json& list) {
 
 }  // namespace
 
-void DumpScene(std::ostream& out) {
+void DumpScene(std::ostream& out, const Json& summary) {
     std::vector<Scene*> scenes;
     Engine::Current().Scenes().OpenScenes(scenes);
     Json doc = Json::object();
+    if (summary.is_object())
+        for (auto& [key, value] : summary.items()) doc[key] = value;
     Json list = Json::array();
     for (Scene* s : scenes) {
         Json scene = Json::object();

@@ -129,7 +129,10 @@ void RigRenderer::Describe(ComponentTypeBuilder<RigRenderer>& t) {
             [](RigRenderer& r, const std::string& v) { r.SetMaterialName(v); })
         .Field("timeScale", &RigRenderer::_timeScale)
         .Field("startingAnimation", &RigRenderer::_startingAnimation)
-        .Field("startingLoop", &RigRenderer::_startingLoop);
+        .Field("startingLoop", &RigRenderer::_startingLoop)
+        .template Reading<std::string>("currentAnimation",
+                                       [](const RigRenderer& r) { return r.CurrentAnimationName(); })
+        .template Reading<int>("currentAnimationIndex", [](const RigRenderer& r) { return r.CurrentAnimationIndex(); });
 }
 
 void RegisterRigComponents() {

@@ -1,71 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
-#include <string>
+
+#include "tests/app/PlayerRunFixture.h"
 
 #include "engine/audio/ClipLoader.h"
 #include "engine/render/Bitmap.h"
 
 namespace bs {
 namespace {
-
-namespace fs = std::filesystem;
-
-// Runs the real player binary headless, as a person would from the command line.
-class PlayerRunTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/bandstage-run-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    int Run(const std::string& args) {
-        std::string cmd = std::string(BS_BUILD_DIR) + "/app/bandstage --headless --window 1920x1080 --data-dir " +
-                          dir + " " + args + " > " + dir + "/out.txt 2>&1";
-        return std::system(cmd.c_str());
-    }
-    std::string Path(const char* name) const { return dir + "/" + name; }
-    nlohmann::json ReadJson(const std::string& path) const {
-        std::ifstream in(path);
-        return nlohmann::json::parse(in);
-    }
-    // The dumped node that carries a component of this type whose field has this value.
-    static const nlohmann::json* FindNode(const nlohmann::json& dump, const std::string& type, const std::string& field,
-                                          const nlohmann::json& value) {
-        for (auto& scene : dump["scenes"])
-            for (auto& node : scene["nodes"])
-                for (auto& c : node["components"])
-                    if (c["type"] == type && c["fields"].contains(field) && c["fields"][field] == value) return &node;
-        return nullptr;
-    }
-    static const nlohmann::json* FindPath(const nlohmann::json& dump, const std::string& path) {
-        for (auto& scene : dump["scenes"])
-            for (auto& node : scene["nodes"])
-                if (node["path"] == path) return &node;
-        return nullptr;
-    }
-    // World point -> window pixels (1920 x 1080, top-left origin): 108 pixels per world unit.
-    static std::pair<int, int> Window(const nlohmann::json& node) {
-        double x = node["position"][0].get<double>() * 108 + 960;
-        double y = 540 - node["position"][1].get<double>() * 108;
-        return {int(std::lround(x)), int(std::lround(y))};
-    }
-    static double Rms(const std::vector<float>& samples, size_t from, size_t to) {
-        double sum = 0;
-        for (size_t i = from; i < to && i < samples.size(); ++i) sum += double(samples[i]) * samples[i];
-        return to > from ? std::sqrt(sum / double(to - from)) : 0;
-    }
-
-    std::string dir;
-};
 
 TEST_F(PlayerRunTest, HeadlessRunWritesAPictureASoundAndADump) {
     // First run: where a musician and a spot stand once the carousel has appeared.
@@ -129,11 +70,80 @@ TEST_F(PlayerRunTest, ScriptedSwipesEndOnTheExpectedPanel) {
 
 TEST_F(PlayerRunTest, BadArgumentsAndUnknownScenesFailWithAMessage) {
     EXPECT_NE(Run("--scene NoSuchStage --seconds 0.1"), 0);
-    std::ifstream out(Path("out.txt"));
-    std::stringstream text;
-    text << out.rdbuf();
-    EXPECT_NE(text.str().find("NoSuchStage"), std::string::npos);
+    EXPECT_NE(Output().find("NoSuchStage"), std::string::npos);
     EXPECT_NE(Run("--window 12"), 0);
+}
+
+// A dump just before a press shows the musician still silent in the row; one after it shows the press.
+TEST_F(PlayerRunTest, AScriptCaptureShowsTheStateAtItsLine) {
+    ASSERT_EQ(Run("--scene NewYork --seconds 2 --dump " + Path("start.json")), 0);
+    nlohmann::json start = ReadJson(Path("start.json"));
+    const nlohmann::json* ukulele = FindNode(start, "CharacterBase", "CharacterType", 9);
+    ASSERT_NE(ukulele, nullptr);
+    auto [cx, cy] = Window(*ukulele);
+    WriteScript("press.txt", "wait 2\ndump " + Path("before.json") + "\npress " + std::to_string(cx) + " " +
+                                 std::to_string(cy) + "\ndump " + Path("pressed.json") + "\nwait 0.2\ndump " +
+                                 Path("held.json") + "\nrelease\n");
+    ASSERT_EQ(Run("--scene NewYork --script " + Path("press.txt")), 0) << Output();
+    auto volume = [&](const char* file) {
+        nlohmann::json d = ReadJson(Path(file));
+        const nlohmann::json* node = FindNode(d, "CharacterBase", "CharacterType", 9);
+        const nlohmann::json* source = node ? Component(*node, "AudioSource") : nullptr;
+        return source ? (*source)["fields"]["volume"].get<double>() : -1.0;
+    };
+    EXPECT_EQ(volume("before.json"), 0.0) << "the line before the press: nobody pressed yet";
+    EXPECT_NEAR(volume("pressed.json"), 0.9, 1e-6) << "the press is heard";
+    EXPECT_NEAR(volume("held.json"), 0.9, 1e-6) << "the line before the release: still held";
+}
+
+// The dump tells who stands where at its top, writes whole numbers as integers, each node's layout
+// and each rig's current animation.
+TEST_F(PlayerRunTest, TheDumpSummarisesTheSpotsAndShowsLayoutAndAnimations) {
+    ASSERT_EQ(Run("--scene NewYork --seconds 2 --dump " + Path("start.json")), 0);
+    nlohmann::json start = ReadJson(Path("start.json"));
+    const nlohmann::json* ukulele = FindNode(start, "CharacterBase", "CharacterType", 9);
+    const nlohmann::json* spot = FindPath(start, "Canvas/Location/Spots/Spot2");
+    ASSERT_TRUE(ukulele && spot);
+    WriteScript("drop.txt", "wait 2\n" + DragLines(*ukulele, *spot) + "wait 1\n");
+    ASSERT_EQ(Run("--scene NewYork --script " + Path("drop.txt") + " --dump " + Path("after.json")), 0) << Output();
+    nlohmann::json after = ReadJson(Path("after.json"));
+
+    ASSERT_TRUE(after.contains("spots")) << "a spots summary";
+    EXPECT_EQ(nlohmann::ordered_json::parse(ReadText(Path("after.json"))).begin().key(), "spots") << "at the top";
+    ASSERT_EQ(after["spots"].size(), 8u);
+    int occupied = 0;
+    for (auto& entry : after["spots"]) {
+        EXPECT_TRUE(entry["channel"].is_number_integer()) << entry;
+        if (entry["musician"].is_null()) continue;
+        ++occupied;
+        EXPECT_EQ(entry["spot"], "Spot2");
+        EXPECT_EQ(entry["musician"], "SaladUkulele");
+        EXPECT_EQ(entry["type"], 9);
+        EXPECT_TRUE(entry["type"].is_number_integer());
+        EXPECT_EQ(entry["node"].get<std::string>().rfind("Canvas/Location/Spots/Spot2/Anchor/", 0), 0u) << entry;
+    }
+    EXPECT_EQ(occupied, 1);
+
+    const nlohmann::json* placed = FindNode(after, "CharacterBase", "CharacterType", 9);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE((*Component(*placed, "CharacterBase"))["fields"]["CharacterType"].is_number_integer());
+    for (const char* key : {"anchorMin", "anchorMax", "pivot", "sizeDelta", "size", "anchoredPosition"})
+        ASSERT_TRUE(placed->contains(key) && (*placed)[key].size() == 2) << key;
+    EXPECT_TRUE((*placed)["siblingIndex"].is_number_integer());
+    EXPECT_EQ((*placed)["size"], nlohmann::json::array({200.0, 260.0}));
+
+    auto animation = [&](const nlohmann::json& dump, int type) {
+        const nlohmann::json* character = FindNode(dump, "CharacterBase", "CharacterType", type);
+        if (!character) return std::string("(no musician)");
+        const std::string below = (*character)["path"].get<std::string>() + "/";
+        for (auto& node : dump["scenes"][0]["nodes"])
+            if (node["path"].get<std::string>().rfind(below, 0) == 0)
+                if (const nlohmann::json* renderer = Component(node, "RigRenderer"))
+                    return (*renderer)["fields"].value("currentAnimation", std::string("(none)"));
+        return std::string("(no rig)");
+    };
+    EXPECT_EQ(animation(after, 9), "playing") << "a placed musician plays";
+    EXPECT_EQ(animation(after, 0), "idle") << "one waiting in the row idles";
 }
 
 }  // namespace

@@ -73,5 +73,72 @@ TEST(ScriptTest, PlaysFrameByFrame) {
     EXPECT_TRUE(player.Finished());
 }
 
+// A capture shows the state at its own line: the press or release on the next line waits for the
+// frame after the capture, whatever ran before it in the same frame.
+TEST(ScriptTest, ACaptureShowsThePointerAsItIsAtItsLine) {
+    struct Case {
+        const char* script;
+        bool heldAtCapture;
+        bool heldNextFrame;
+    };
+    const Case cases[] = {
+        {"dump d.json\npress 5 5\n", false, true},
+        {"wait 0.5\nscreenshot s.png\npress 5 5\n", false, true},
+        {"press 5 5\nwait 0.5\ndump d.json\nrelease\n", true, false},
+        {"press 5 5\nwait 0.5\nscreenshot s.png\ndump d.json\nrelease\n", true, false},
+        {"press 5 5\nmove 9 9 0\ndump d.json\nrelease\n", true, false},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto actions = ParseScript(c.script, error);
+        ASSERT_TRUE(actions) << error;
+        ScriptPlayer player(*actions);
+        ScriptPlayer::Frame f;
+        int frames = 0;
+        do {
+            f = player.Advance(1.0 / 60);
+            ASSERT_LT(++frames, 1000) << c.script;
+        } while (f.dumps.empty() && f.screenshots.empty());
+        EXPECT_EQ(f.held, c.heldAtCapture) << c.script;
+        EXPECT_EQ(player.Advance(1.0 / 60).held, c.heldNextFrame) << c.script;
+    }
+}
+
+TEST(ScriptTest, PlaceBecomesADragFromWhereThePlannerSaysAndReportsWhatItCannotPlace) {
+    std::string error;
+    auto actions = ParseScript("place 3 Tuba\nplace 9\n", error);
+    ASSERT_TRUE(actions) << error;
+    EXPECT_EQ((*actions)[0].spot, 3);
+    EXPECT_EQ((*actions)[0].file, "Tuba");
+    std::vector<std::string> asked;
+    ScriptPlayer player(*actions, [&](const ScriptAction& a) {
+        asked.push_back(std::to_string(a.spot) + a.file);
+        if (a.spot == 9) return PlannedDrag{{}, {}, "there is no spot 9"};
+        return PlannedDrag{{100, 900}, {400, 300}, ""};
+    });
+    ScriptPlayer::Frame f = player.Advance(1.0 / 60);
+    EXPECT_TRUE(f.held);
+    EXPECT_EQ(f.position, Vector2(100, 900)) << "pressed where the musician stands";
+    bool lifted = false;
+    std::vector<std::string> errors;
+    Vector2 releasedAt{};
+    for (int i = 0; i < 200 && !player.Finished(); ++i) {
+        ScriptPlayer::Frame next = player.Advance(1.0 / 60);
+        if (next.held && next.position.y < 900 - 150) lifted = true;
+        if (f.held && !next.held) releasedAt = next.position;
+        errors.insert(errors.end(), next.errors.begin(), next.errors.end());
+        f = next;
+    }
+    EXPECT_TRUE(lifted) << "lifted out of the row before it is carried";
+    EXPECT_EQ(releasedAt, Vector2(400, 300)) << "released over the spot";
+    EXPECT_EQ(asked, (std::vector<std::string>{"3Tuba", "9"}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("line 2"), std::string::npos) << errors[0];
+
+    for (const char* bad : {"place\n", "place -1\n", "place 1.5\n", "place x\n", "place 1 Tuba extra\n"}) {
+        EXPECT_FALSE(ParseScript(bad, error)) << bad;
+    }
+}
+
 }  // namespace
 }  // namespace bs

@@ -11,6 +11,7 @@
 #include "engine/content/Midi.h"
 #include "engine/content/Song.h"
 #include "engine/content/WavFile.h"
+#include "tools/audio/BandLimiter.h"
 #include "tools/audio/Dsp.h"
 #include "tools/audio/Instrument.h"
 #include "tools/audio/Limiter.h"
@@ -26,8 +27,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every loop is levelled to the same weighted loudness (with a small trim per role), but never
-// peaks above -12 dBFS, so eight of them together still leave headroom.
-constexpr double TARGET_LOUDNESS_DB = -27.0;
+// peaks above -12 dBFS. The level puts a band of eight at about -16 LUFS integrated, a single
+// musician at about -24 LUFS; the band limiter then makes sure no eight loops together pass full
+// scale before the mixer's limiter.
+constexpr double TARGET_LOUDNESS_DB = -24.6;
+constexpr size_t BAND_SIZE = 8;           // spots on a stage
+constexpr float BAND_CEILING = 0.97f;     // of full scale, with room for rounding to 16 bits
 constexpr double PEAK_LIMIT = 0.2427;  // -12.3 dBFS
 constexpr double CLIP_SECONDS = 1.0;
 // Hammers and drum hits may be limited by up to this much to reach the common loudness; beyond it the
@@ -72,15 +77,18 @@ std::vector<float> NoteClip(const Instrument& instrument, int pitch, double gain
     return clip;
 }
 
-}  // namespace
+fs::path LoopPath(const fs::path& assets, int type) {
+    return assets / "audio" / "loops" / (std::string(content::INSTRUMENT_NAMES.at(size_t(type))) + ".wav");
+}
 
-LoopReport GenerateMusician(int type, const fs::path& assets) {
+// Everything of one musician but writing its loop: the levelled loop is handed back.
+LoopReport MakeMusician(int type, const fs::path& assets, std::vector<float>& loop) {
     const std::string name(content::INSTRUMENT_NAMES.at(size_t(type)));
     const Part part = BuildPart(type);
     const auto instrument = MakeInstrument(type);
     const uint64_t seed = 0xBA5D57A6Eull + uint64_t(type) * 7919;
 
-    std::vector<float> loop(size_t(song::LOOP_FRAMES), 0.0f);
+    loop.assign(size_t(song::LOOP_FRAMES), 0.0f);
     instrument->RenderLoop(ToSeconds(part), loop, seed);
     std::vector<float> send(loop);
     for (float& v : send) v *= instrument->ReverbSend();
@@ -94,7 +102,6 @@ LoopReport GenerateMusician(int type, const fs::path& assets) {
     for (float& v : loop) v = float(v * gain);
     // A hair under the limit so rounding to 16 bits cannot push a sample over.
     LimitLoop(loop, float(PEAK_LIMIT * 0.999));
-    WriteFloatWav(assets / "audio" / "loops" / (name + ".wav"), loop);
 
     const content::Melody melody = TapMelody(part, name);
     content::WriteMelodyJson(assets / "melodies" / (name + ".json"), melody);
@@ -112,15 +119,25 @@ LoopReport GenerateMusician(int type, const fs::path& assets) {
     return {type, WeightedLoudnessDb(loop), PeakOf(loop), gain, pitches.size()};
 }
 
+}  // namespace
+
+LoopReport GenerateMusician(int type, const fs::path& assets) {
+    std::vector<float> loop;
+    LoopReport report = MakeMusician(type, assets, loop);
+    WriteFloatWav(LoopPath(assets, type), loop);
+    return report;
+}
+
 std::vector<LoopReport> GenerateAllMusicians(const fs::path& assets, int threads) {
     std::vector<LoopReport> reports(content::INSTRUMENT_COUNT);
+    std::vector<std::vector<float>> loops(content::INSTRUMENT_COUNT);
     std::atomic<int> next{0};
     std::exception_ptr failure;
     std::mutex failureLock;
     auto work = [&] {
         for (int type; (type = next++) < content::INSTRUMENT_COUNT;) {
             try {
-                reports[size_t(type)] = GenerateMusician(type, assets);
+                reports[size_t(type)] = MakeMusician(type, assets, loops[size_t(type)]);
             } catch (...) {
                 std::lock_guard lock(failureLock);
                 if (!failure) failure = std::current_exception();
@@ -131,6 +148,13 @@ std::vector<LoopReport> GenerateAllMusicians(const fs::path& assets, int threads
     for (int i = 0; i < std::max(1, threads); ++i) pool.emplace_back(work);
     for (auto& t : pool) t.join();
     if (failure) std::rethrow_exception(failure);
+    LimitBand(loops, BAND_SIZE, BAND_CEILING);
+    for (int type = 0; type < content::INSTRUMENT_COUNT; ++type) {
+        const auto& loop = loops[size_t(type)];
+        WriteFloatWav(LoopPath(assets, type), loop);
+        reports[size_t(type)].loudnessDb = WeightedLoudnessDb(loop);
+        reports[size_t(type)].peak = PeakOf(loop);
+    }
     return reports;
 }
 

@@ -8,13 +8,21 @@
 namespace bs::audio {
 
 void LimitLoop(std::vector<float>& loop, float ceiling) {
-    const size_t n = loop.size();
-    if (n == 0) return;
+    std::vector<float> level(loop.size());
+    for (size_t i = 0; i < loop.size(); ++i) level[i] = std::abs(loop[i]);
+    const std::vector<float> gains = LimiterGains(level, ceiling);
+    for (size_t i = 0; i < loop.size(); ++i) loop[i] *= gains[i];
+}
+
+std::vector<float> LimiterGains(const std::vector<float>& level, float ceiling) {
+    const size_t n = level.size();
+    std::vector<float> gains(n, 1.0f);
+    if (n == 0) return gains;
     const size_t reach = std::min(n / 2, Frames(0.001));
     auto at = [&](const std::vector<float>& v, int64_t i) { return v[size_t(((i % int64_t(n)) + int64_t(n)) % int64_t(n))]; };
 
     std::vector<float> need(n);
-    for (size_t i = 0; i < n; ++i) need[i] = std::abs(loop[i]) > ceiling ? ceiling / std::abs(loop[i]) : 1.0f;
+    for (size_t i = 0; i < n; ++i) need[i] = level[i] > ceiling ? ceiling / level[i] : 1.0f;
 
     // Minimum of `need` over [i - reach, i + reach] (a sliding-window minimum over the wrapped loop).
     std::vector<float> floorGain(n);
@@ -42,8 +50,9 @@ void LimitLoop(std::vector<float>& loop, float ceiling) {
     for (int pass = 0; pass < 2; ++pass)
         for (size_t i = 0; i < n; ++i) {
             g = std::min(smooth[i], g + (1.0f - g) * release);
-            if (pass == 1) loop[i] *= g;
+            if (pass == 1) gains[i] = g;
         }
+    return gains;
 }
 
 }  // namespace bs::audio

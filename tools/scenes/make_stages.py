@@ -19,8 +19,25 @@ STAGES = {
     "Christmas": {"locked": ["DrummerBoy", "RedAkkordeon", "Truba"], "zoom": [-700, -450], "sky": "#101830"},
 }
 
-# Two rows of four spots on the stage floor; channels 0..7 (their pans alternate left and right).
-SPOTS = [(-630, 200), (-210, 200), (210, 200), (630, 200), (-840, 10), (-420, 10), (420, 10), (840, 10)]
+# Two staggered rows of four spots on the stage floor (Spot0-3 at the back, Spot4-7 in front), 300
+# apart in a row, spanning x = -600 to 600: every platform stays inside a 16:10 window and clear of the
+# curtains (the backgrounds are scaled to cover the window, so 16:10 shows their middle 1728 units).
+SPOTS = [(-450, 220), (-150, 220), (150, 220), (450, 220), (-600, 10), (-300, 10), (300, 10), (600, 10)]
+
+# The stereo pan each audio channel gives the musician on a spot (the characters' channel table).
+CHANNEL_PANS = [-0.9, 0.9, -0.9, 0.0, 0.9, -0.9, 0.0, 0.9]
+
+
+def spot_channels(spots):
+    """Channel of each spot so that the band is heard where it stands: the left-most spots get the
+    left-panned channels, the middle ones the centred channels, the right-most the right-panned ones."""
+    by_pan = sorted(range(len(CHANNEL_PANS)), key=lambda c: (CHANNEL_PANS[c], c))
+    by_x = sorted(range(len(spots)), key=lambda i: (spots[i][0], -spots[i][1]))
+    channels = [0] * len(spots)
+    for spot_index, channel in zip(by_x, by_pan):
+        channels[spot_index] = channel
+    return channels
+
 
 CAROUSEL = "Canvas/Carousel"
 CONTENT = CAROUSEL + "/Viewport/Content"
@@ -39,9 +56,15 @@ def service_nodes(stage_name):
     ]
 
 
-def spot(i, x, y):
+def spot(i, x, y, channel):
     return {"template": "templates/Spot.json", "name": "Spot%d" % i, "anchoredPosition": [x, y],
-            "set": {"DragNDropSpot._channel": i}}
+            "set": {"DragNDropSpot._channel": channel}}
+
+
+def background_image(name):
+    """The scenery keeps its proportions on every window shape: scaled to cover, cropped at the edges."""
+    return {"type": "Image", "sprite": "sprites/backgrounds/%s.png" % name, "raycastTarget": False,
+            "coverRect": True}
 
 
 def character(name, locked):
@@ -64,9 +87,9 @@ def stage(name, cfg):
         }],
         "children": [
             {"name": "Background", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
-             "components": [{"type": "Image", "sprite": "sprites/backgrounds/%s.png" % name, "raycastTarget": False}]},
+             "components": [background_image(name)]},
             {"name": "Spots", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
-             "children": [spot(i, x, y) for i, (x, y) in enumerate(SPOTS)]},
+             "children": [spot(i, x, y, c) for i, ((x, y), c) in enumerate(zip(SPOTS, spot_channels(SPOTS)))]},
         ],
     }
     carousel = {

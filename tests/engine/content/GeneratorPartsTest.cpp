@@ -2,9 +2,11 @@
 // slightly wrong sound or a soft edge in the assets, these tests name it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/math/Mathf.h"
+#include "tools/audio/BandLimiter.h"
 #include "tools/audio/Instrument.h"
 #include "tools/audio/Limiter.h"
 #include "tools/audio/TapMelody.h"
@@ -79,6 +81,36 @@ TEST(LoopLimiter, HoldsPeaksUnderTheCeilingAcrossTheLoopPoint) {
     EXPECT_LT(std::abs(loop[loop.size() - 10]), std::abs(original[loop.size() - 10]) * 0.9f);
     // Half a second from any hit the gain is back: the sound is as it was.
     for (size_t i : {24000u, 24001u, 72000u, 72001u}) EXPECT_NEAR(loop[i], original[i], std::abs(original[i]) * 1e-3) << i;
+}
+
+// Ten loops whose hits coincide once: any eight of them summed stay under the ceiling afterwards,
+// half a second from a coincidence the loops are as they were, and all loops are turned down alike.
+TEST(BandLimiter, NoEightLoopsTogetherPassTheCeilingAndTheRestIsUntouched) {
+    std::vector<std::vector<float>> loops(10, std::vector<float>(96000));
+    for (size_t k = 0; k < loops.size(); ++k)
+        for (size_t i = 0; i < loops[k].size(); ++i)
+            loops[k][i] = 0.05f * float(std::sin(0.01 * double(i) * double(k + 1)));
+    for (size_t k = 0; k < loops.size(); ++k) loops[k][100] = k % 2 ? 0.2f : -0.18f;  // across the loop point
+    for (size_t k = 0; k < 9; ++k) loops[k][48000] = 0.15f;
+    const auto original = loops;
+    audio::LimitBand(loops, 8, 0.9f);
+    for (size_t i = 0; i < loops[0].size(); ++i) {
+        std::vector<float> v;
+        for (auto& l : loops) v.push_back(l[i]);
+        std::sort(v.begin(), v.end());
+        float up = 0, down = 0;
+        for (size_t k = 0; k < 8; ++k) {
+            up += std::max(0.0f, v[v.size() - 1 - k]);
+            down += std::max(0.0f, -v[k]);
+        }
+        ASSERT_LE(std::max(up, down), 0.9f + 1e-5f) << "at " << i;
+    }
+    // Loop 0 and loop 3 are turned down by the same factor at the coincidence.
+    EXPECT_NEAR(loops[0][48000] / original[0][48000], loops[3][48000] / original[3][48000], 1e-5);
+    EXPECT_LT(loops[0][48000], 0.9f * original[0][48000]);
+    for (size_t i : {24000u, 72000u})
+        for (size_t k = 0; k < loops.size(); ++k)
+            EXPECT_NEAR(loops[k][i], original[k][i], std::abs(original[k][i]) * 1e-3) << k << " at " << i;
 }
 
 TEST(WrappedNotes, TailsPastTheLoopEndLandAtTheStart) {

@@ -110,6 +110,46 @@ TEST_F(DrawTest, PreserveAspectFitsTheSpriteInsideTheRect) {
     EXPECT_NEAR((b.lo.x + b.hi.x) / 2, 1260, 1e-3f);
 }
 
+// A covering image fills its whole rect and crops the sprite's overflow symmetrically through the
+// texture coordinates, so both renderers draw it the same; a sprite of the rect's own shape is whole.
+TEST_F(DrawTest, CoverRectFillsTheRectAndCropsTheSpriteEvenly) {
+    struct Case {
+        int spriteW, spriteH;
+        Vector2 rect;
+        Vector2 uvMin, uvMax;
+    };
+    const Case cases[] = {
+        {4, 2, {100, 100}, {0.25f, 0}, {0.75f, 1}},      // wider sprite: left and right cropped
+        {1, 4, {100, 100}, {0, 0.375f}, {1, 0.625f}},    // taller sprite: top and bottom cropped
+        {16, 9, {210, 90}, {0, 0.1190476f}, {1, 0.8809524f}},  // 16:9 art in a 21:9 window
+        {16, 9, {160, 90}, {0, 0}, {1, 1}},              // the same shape: nothing cropped
+    };
+    for (const Case& c : cases) {
+        Image* img = AddImage("cover", nullptr, {0, 0}, c.rect);
+        img->sprite = Sprite::FromPixels("art", c.spriteW, c.spriteH,
+                                         std::vector<uint8_t>(size_t(4 * c.spriteW * c.spriteH), 255));
+        img->coverRect = true;
+        img->preserveAspect = true;  // cover wins
+        Step();
+        Paint();
+        ASSERT_EQ(list.vertices.size(), 4u);
+        Bounds b, uv;
+        for (const DrawVertex& v : list.vertices) {
+            b.lo = {std::min(b.lo.x, v.position.x), std::min(b.lo.y, v.position.y)};
+            b.hi = {std::max(b.hi.x, v.position.x), std::max(b.hi.y, v.position.y)};
+            uv.lo = {std::min(uv.lo.x, v.uv.x), std::min(uv.lo.y, v.uv.y)};
+            uv.hi = {std::max(uv.hi.x, v.uv.x), std::max(uv.hi.y, v.uv.y)};
+        }
+        EXPECT_NEAR(b.hi.x - b.lo.x, c.rect.x, 1e-3f) << c.spriteW << "x" << c.spriteH << " fills the rect";
+        EXPECT_NEAR(b.hi.y - b.lo.y, c.rect.y, 1e-3f);
+        EXPECT_NEAR(uv.lo.x, c.uvMin.x, 1e-4f);
+        EXPECT_NEAR(uv.lo.y, c.uvMin.y, 1e-4f);
+        EXPECT_NEAR(uv.hi.x, c.uvMax.x, 1e-4f);
+        EXPECT_NEAR(uv.hi.y, c.uvMax.y, 1e-4f);
+        Object::DestroyImmediate(img->GetNode());
+    }
+}
+
 TEST_F(DrawTest, GroupAlphaMultipliesDownTheTree) {
     struct Case {
         float outer, inner;

@@ -26,7 +26,7 @@ TEST_F(UiComponentsTest, EveryTypeIsRegisteredWithItsAuthoredFields) {
     const Case cases[] = {
         {"Canvas", {"sortingOrder", "overrideSorting", "renderMode"}},
         {"CanvasGroup", {"alpha", "interactable", "blocksRaycasts"}},
-        {"Image", {"color", "raycastTarget", "sprite", "shape", "preserveAspect"}},
+        {"Image", {"color", "raycastTarget", "sprite", "shape", "preserveAspect", "coverRect"}},
         {"Text", {"color", "raycastTarget", "text", "fontSize", "alignment"}},
         {"Button", {"onClick", "interactable"}},
         {"Toggle", {"isOn", "interactable", "graphic"}},
