@@ -21,7 +21,11 @@ std::array<Voice, OneShotSounds::VOICES>& Voices() {
     return voices;
 }
 
+uint64_t s_played = 0;
+
 }  // namespace
+
+uint64_t OneShotSounds::PlayedCount() { return s_played; }
 
 void OneShotSounds::Play(const ClipPtr& clip) {
     if (!clip) return;
@@ -48,6 +52,7 @@ void OneShotSounds::Play(const ClipPtr& clip) {
     chosen->source->Play();
     chosen->startedAt = now;
     chosen->endsAt = now + clip->Length();
+    ++s_played;
 }
 
 int OneShotSounds::Playing() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/audio/AudioClip.h"
 
 namespace bs {
@@ -11,8 +13,9 @@ class OneShotSounds {
 public:
     static constexpr int VOICES = 24;
     static void Play(const ClipPtr& clip);
-    // How many of the pooled sources are playing now (for tests).
+    // How many of the pooled sources are playing now, and how many sounds were started in the process.
     static int Playing();
+    static uint64_t PlayedCount();
 };
 
 }  // namespace bs

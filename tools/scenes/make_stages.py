@@ -107,7 +107,7 @@ def bubbles_game(cfg):
     """Bubbles: four walls just inside the frame keep them on the panel."""
     name = "BubblesGame"
     w, h = PANEL_SIZE
-    t = 60
+    t = 110  # as thick as the frame, so bubbles turn at its inner edge
     return panel(name, cfg, dict({"type": "SecondMiniGame", "_bubbleTemplate": "templates/MiniGameBubble.json",
                                   "_soundsRoot": "Canvas/%s/Bubbles" % name}, **instrument_tables()), [
         {"name": "Walls", "children": [wall("Top", 0, h / 2 - t / 2, w, t), wall("Bottom", 0, -h / 2 + t / 2, w, t),
