@@ -57,6 +57,12 @@ def trigger_spot(node):
                                          "raycastTarget": False}]}]
 
 
+def panel_colour(sky):
+    """The stage's sky, lighter, nearly opaque: the game reads as part of its stage."""
+    rgb = [int(sky[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#" + "".join("%02x" % int(v + (255 - v) * 0.3) for v in rgb) + "ee"
+
+
 def instrument_tables():
     return {"_instrumentsCharacterTypes": list(range(len(TYPES))),
             "_instrumentsDatas": ["minigames/instruments/%s.instrument.json" % t for t in TYPES]}
@@ -71,7 +77,7 @@ def panel(name, cfg, component, children):
         "components": [component],
         "children": [
             {"name": "Background", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
-             "components": [{"type": "Image", "color": cfg["sky"] + "e6", "raycastTarget": False}]},
+             "components": [{"type": "Image", "color": panel_colour(cfg["sky"]), "raycastTarget": False}]},
         ] + children + [
             # Over the game's pieces, so that notes and bubbles slide in under the frame.
             {"name": "Frame", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],

@@ -40,15 +40,17 @@ void PaintNoteSprite(Canvas& c, int variant) {
 
 void PaintBubble(Canvas& c, int type, int variant) {
     const Color colour = TypeColour(type);
-    // A soap bubble: a clear body tinted with the musician's colour, a bright rim, a window highlight.
-    c.Fill(Shape::Circle(64, 64, 60), Paint::Radial({64, 64}, 60, 60,
-                                                    {{0, Color(colour.r, colour.g, colour.b, 0.18f)},
-                                                     {0.75f, Color(colour.r, colour.g, colour.b, 0.35f)},
-                                                     {1, Color(colour.r, colour.g, colour.b, 0.85f)}}));
+    const Color light = Mix(colour, Color::White(), 0.55f);
+    // A soap bubble: a bright body in the musician's colour, clearer in the middle, a white rim,
+    // a window highlight and a white motif, so it reads on any stage.
+    c.Fill(Shape::Circle(64, 64, 60), Paint::Radial({56, 52}, 64, 64,
+                                                    {{0, Color(light.r, light.g, light.b, 0.55f)},
+                                                     {0.7f, Color(colour.r, colour.g, colour.b, 0.7f)},
+                                                     {1, Color(colour.r, colour.g, colour.b, 0.95f)}}));
     Shape rim = Shape::Circle(64, 64, 60);
     rim.AddHole(Shape::Circle(64, 64, 55));
-    c.Fill(rim, Mix(colour, Color::White(), 0.4f));
-    Color motif = Mix(colour, Color::Hex(0x202040), 0.35f);
+    c.Fill(rim, Color(1, 1, 1, 0.9f));
+    const Color motif = Color(1, 1, 1, 0.95f);
     switch (variant % 3) {
         case 0:
             c.Fill(MusicNote(56, 84, 20, false), motif);
@@ -60,8 +62,8 @@ void PaintBubble(Canvas& c, int type, int variant) {
             c.Fill(Shape::Star(64, 66, 24, 11, 5), motif);
             break;
     }
-    c.Fill(Shape::Ellipse(42, 36, 16, 9).Transformed({42, 36}, -0.6f), Color(1, 1, 1, 0.85f));
-    c.Fill(Shape::Circle(88, 92, 5), Color(1, 1, 1, 0.6f));
+    c.Fill(Shape::Ellipse(42, 36, 16, 9).Transformed({42, 36}, -0.6f), Color(1, 1, 1, 0.9f));
+    c.Fill(Shape::Circle(88, 92, 5), Color(1, 1, 1, 0.7f));
 }
 
 void PaintSpotMark(Canvas& c) {
