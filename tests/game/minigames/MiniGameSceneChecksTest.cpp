@@ -1,10 +1,10 @@
 // A stage scene whose mini-game data is broken does not load: one error names the node.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 
 #include "engine/io/Json.h"
 #include "engine/io/Resources.h"

@@ -86,13 +86,13 @@ protected:
     }
 
     // Presses on a carousel musician, lifts it past the drag distance and drops it on the spot.
-    void DragOnto(CharacterBase* c, DragNDropSpot* spot) {
+    void DragOnto(CharacterBase* c, DragNDropSpot* spot, int liftFrames = 10) {
         ASSERT_FALSE(c->IsLocked());
         Vector2 start = ScreenOf(c->GetNode());
         PointerDown(start);
         Step();
-        for (int i = 1; i <= 10; ++i) {
-            PointerMove(start + Vector2{0, 12.0f * float(i)});
+        for (int i = 1; i <= liftFrames; ++i) {
+            PointerMove(start + Vector2{0, 120.0f * float(i) / float(liftFrames)});
             Step();
         }
         ASSERT_EQ(DragNDropController::Instance->DraggedCharacter(), c);

@@ -127,6 +127,26 @@ TEST_F(NotesGameTest, BackButtonWhileNotesWaitFreezesThemAndTheyVanishWhenThePan
     EXPECT_EQ(notes->NotesRoot()->ChildCount(), 0u);
 }
 
+TEST_F(NotesGameTest, ADropWhileThePanelShrinksReopensItAndTheOldClosingsEndLeavesTheNewMelodyAlone) {
+    OpenWith(Musician(CharacterType::Trambon));
+    StepSeconds(0.6f);
+    TapBackButton();
+    const double closed = engine->GetTime().time;
+    StepSeconds(0.15f);
+    CharacterBase* second = Musician(CharacterType::Kontrabas);
+    DragOnto(second, gameSpot, 3);
+    ASSERT_TRUE(game->IsActive) << "a drop during the closing opens the game again";
+    const double reopened = engine->GetTime().time;
+    ASSERT_LT(reopened - closed, MiniGameBase::MiniGameActivationDuration) << "the first closing has not ended yet";
+    StepSeconds(0.6f);
+    EXPECT_TRUE(game->IsActive);
+    EXPECT_NEAR(game->GetNode()->LocalScale().x, game->TargetMiniGameSize().x, 1e-5);
+    EXPECT_NEAR(game->GetNode()->LocalScale().y, game->TargetMiniGameSize().y, 1e-5);
+    EXPECT_EQ(Notes().size(), Melody(CharacterType::Kontrabas).Notes.size())
+        << "the new opener's melody, laid out whole";
+    EXPECT_TRUE(second->GetAudioSource()->Mute());
+}
+
 TEST_F(NotesGameTest, AnOpenerWithoutAMelodyOpensAnEmptyClosableGameWithOneWarning) {
     // A scene whose table lacks the Trambon.
     std::vector<test::FieldValue> types, datas;
