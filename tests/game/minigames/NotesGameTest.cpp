@@ -65,37 +65,45 @@ TEST_F(NotesGameTest, MelodyFallsInOrderStopsAtTheLineAndEachTapSoundsTheWaiting
     EXPECT_TRUE(notes->IsMoving());
 
     const float line = game->GetNode()->Position().y + MiniGameNote::PLAY_LINE_ABOVE_GAME;
+    // Notes that have fallen away go once their clip is over: follow them by weak reference.
+    std::vector<Ref<MiniGameNote>> live(laid.begin(), laid.end());
+    auto note = [&](size_t j) { return live[j].Get(); };
     std::vector<size_t> soundedOrder;
     std::vector<bool> sounded(laid.size(), false);
     int taps = 0;
     for (int guard = 0; game->IsActive && guard < 3000; ++guard) {
         Step();
-        for (size_t j = 0; j < laid.size(); ++j)
-            if (!sounded[j] && laid[j]->IsPlayed()) {
+        for (size_t j = 0; j < laid.size(); ++j) {
+            if (!note(j)) {
+                EXPECT_TRUE(sounded[j]) << "note " << j << " went before it sounded";
+                continue;
+            }
+            if (!sounded[j] && note(j)->IsPlayed()) {
                 sounded[j] = true;
                 soundedOrder.push_back(j);
-                EXPECT_TRUE(laid[j]->Audio()->Clip() == melody.NotesTracks[j]);
+                EXPECT_TRUE(note(j)->Audio()->Clip() == melody.NotesTracks[j]);
             }
+        }
         if (notes->IsMoving() || !game->IsActive) continue;
         // Stopped: the notes waiting are the earliest not yet released, all of one onset, opaque and
         // above the line.
         std::vector<size_t> waiting;
         for (size_t j = 0; j < laid.size(); ++j)
-            if (laid[j]->IsPaused() && !laid[j]->IsPlayed()) waiting.push_back(j);
+            if (note(j) && note(j)->IsPaused() && !note(j)->IsPlayed()) waiting.push_back(j);
         ASSERT_FALSE(waiting.empty());
         for (size_t j : waiting) {
             EXPECT_EQ(melody.Notes[j].Time, melody.Notes[waiting[0]].Time);
-            EXPECT_EQ(laid[j]->GetComponent<Image>()->GetColor().a, 1.0f);
-            EXPECT_GT(laid[j]->GetNode()->Position().y, line) << "a note sounds only after its tap";
+            EXPECT_EQ(note(j)->GetComponent<Image>()->GetColor().a, 1.0f);
+            EXPECT_GT(note(j)->GetNode()->Position().y, line) << "a note sounds only after its tap";
         }
         for (size_t j = 0; j < laid.size(); ++j) {
-            if (!laid[j]->IsPaused()) {
+            if (note(j) && !note(j)->IsPaused()) {
                 EXPECT_GT(melody.Notes[j].Time, melody.Notes[waiting[0]].Time);
             }
         }
         ReleaseAnywhere();
         ++taps;
-        for (size_t j : waiting) EXPECT_TRUE(laid[j]->PunchScaleTween().IsActive()) << "every waiting note answers";
+        for (size_t j : waiting) EXPECT_TRUE(note(j)->PunchScaleTween().IsActive()) << "every waiting note answers";
         EXPECT_TRUE(notes->IsMoving());
     }
     EXPECT_FALSE(game->IsActive) << "the last note's fall closes the game";
