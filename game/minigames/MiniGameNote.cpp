@@ -43,7 +43,9 @@ void MiniGameNote::Update() {
         }
     }
     if (!_isPlayed && y < line) {
-        if (AudioSource* audio = _audioSource.Get()) audio->Play();
+        // A note without a clip (data with fewer clips than notes) stays silent; the game warned once.
+        AudioSource* audio = _audioSource.Get();
+        if (audio && audio->Clip()) audio->Play();
         _isPlayed = true;
     }
     if (_isPaused && Input::GetMouseButtonUp(0) && !_hasPunched) {

@@ -179,6 +179,54 @@ TEST_F(NotesGameTest, AnOpenerWithoutAMelodyOpensAnEmptyClosableGameWithOneWarni
     for (const auto& e : log->Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.message;
 }
 
+// Melodies the generator never makes, as other data could hold them: the game plays what it can and
+// still ends by itself when it has notes, or waits for the back button when it has none.
+TEST_F(NotesGameTest, OddMelodiesPlayWhatTheyCanAndEndAsTheirNotesSay) {
+    struct Case {
+        const char* name;
+        std::vector<NoteInfo> notes;
+        int clips;
+        bool closesItself;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"one note", {{0, 0.5f, 60}}, 1, true, 0},
+        {"fewer clips than notes", {{0, 0.5f, 60}, {0.5f, 0.5f, 62}, {1, 0.5f, 64}}, 1, true, 1},
+        {"no notes", {}, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log->Clear();
+        auto data = std::make_shared<MiniGameInstrumentData>();
+        data->Notes = c.notes;
+        for (int i = 0; i < c.clips; ++i)
+            data->NotesTracks.push_back(AudioClip::Create("clip", std::vector<float>(4800, 0.1f), 1, 48000));
+        data->SetAssetPath(c.name);
+        test::SetField(*notes, "_instrumentsCharacterTypes", test::FieldValue(std::vector<test::FieldValue>{0}));
+        test::SetField(*notes, "_instrumentsDatas",
+                       test::FieldValue(std::vector<test::FieldValue>{test::FieldValue::Asset(data)}));
+        OpenWith(Musician(CharacterType::Trambon));
+        StepSeconds(0.55f);
+        EXPECT_EQ(Notes().size(), c.notes.size());
+        for (int guard = 0; game->IsActive && guard < 400; ++guard) {
+            Step();
+            if (!notes->IsMoving()) ReleaseAnywhere();
+        }
+        EXPECT_EQ(!game->IsActive, c.closesItself);
+        if (game->IsActive) TapBackButton();
+        EXPECT_FALSE(game->IsActive);
+        StepSeconds(0.6f);
+        int warnings = 0, errors = 0;
+        for (const auto& e : log->Entries()) {
+            warnings += e.level == LogLevel::Warning;
+            errors += e.level >= LogLevel::Error;
+        }
+        EXPECT_EQ(warnings, c.warnings);
+        EXPECT_EQ(errors, 0);
+        EXPECT_EQ(notes->NotesRoot()->ChildCount(), 0u);
+    }
+}
+
 TEST(NotesGameData, EveryInstrumentHasAMelodyInKeyInPlayingOrderWithAClipPerNoteThatFitsThePanel) {
     test::MiniGameSceneFixture::RegisterForData();
     for (int t = 0; t < CHARACTER_TYPE_COUNT; ++t) {
