@@ -177,6 +177,21 @@ TEST_P(MiniGameFrameworkTest, HandGuidePulsesAfterTheFirstOpeningUntilThePressTh
     EXPECT_TRUE(SameScale(hand->LocalScale(), {0, 0, 0}));
 }
 
+TEST_P(MiniGameFrameworkTest, TheClosedPanelTakesNoTouches) {
+    LoadStage(GetParam());
+    CharacterBase* kept = Musician(CharacterType::Kontrabas);
+    DragOnto(kept, PlainSpot(0));
+    StepSeconds(0.5f);
+    const float volume = kept->GetAudioSource()->Volume();
+    // Where the zero-scale panel, its back button and its hand guide all collapse to.
+    Tap(ScreenOf(game->BackButton()->GetNode()));
+    Tap(ScreenOf(game->GetNode()));
+    StepSeconds(0.6f);
+    EXPECT_FALSE(game->IsActive);
+    EXPECT_FLOAT_EQ(kept->GetAudioSource()->Volume(), volume) << "a closing ran on a closed game";
+    EXPECT_TRUE(SameScale(game->GetNode()->LocalScale(), {0, 0, 1}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stages, MiniGameFrameworkTest, ::testing::Values("NewYork", "Lava"),
                          [](const auto& info) { return std::string(info.param); });
 
