@@ -95,8 +95,8 @@ int CountBubbles(Node* root) {
 
 // Bubbles made as a press on empty panel makes them (a copy of the template under the game's root at
 // a point of the panel, given the opener's notes) until `count` are out; popped ones are replaced.
-// Full-size bubbles cannot all fit on the panel (200 of them would be 2.7 times its area), so the
-// bench's are half as wide: 200 of them cover two thirds of it and still meet often.
+// Full-size bubbles cannot all fit on the panel (200 of them would cover it two and a half times over),
+// so the main case makes them 35 % as wide: 200 of them cover half of it and still meet all the time.
 void TopUpBubbles(SecondMiniGame& game, Node* root, int count, Random& random, float size) {
     static TemplatePtr tpl = Resources::LoadTemplate("templates/MiniGameBubble.json");
     const auto& clips = game.CurrentInstrData()->NotesTracks;
