@@ -7,6 +7,7 @@
 namespace bs {
 
 class Button;
+class CharacterBase;
 class DragNDropSpot;
 class Image;
 
@@ -48,7 +49,6 @@ public:
     void OnDestroy() override;
     void CheckSceneData(std::vector<std::string>& problems) const override;
 
-    // The base's authored fields and state, for every game's registration.
     // The base's authored fields and state, for every game's registration (MiniGameDescribe.h).
     template <class T>
     static void DescribeBase(ComponentTypeBuilder<T>& t);
@@ -61,7 +61,7 @@ protected:
     virtual void OnMiniGameDeactivated() {}
 
     // The character on the opening spot, or null.
-    class CharacterBase* OpeningCharacter() const;
+    CharacterBase* OpeningCharacter() const;
     // The game's own scene-data problems ("mini-game 'Panel': ..."), for the games' checks.
     std::string Problem(const std::string& what) const;
 
