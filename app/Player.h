@@ -19,7 +19,7 @@ public:
     static constexpr double DEFAULT_HEADLESS_SECONDS = 5;
     // Without a display and without a script, the run places a few musicians so that its recording is
     // the band: the carousel's entrance, four drags, then the band plays on for a few seconds.
-    static constexpr const char* NO_DISPLAY_BAND_SCRIPT = "wait 2\nplace 1\nplace 2\nplace 5\nplace 6\nwait 4\n";
+    static constexpr const char* NO_DISPLAY_BAND_SCRIPT = "wait 2\nplace 0\nplace 2\nplace 5\nplace 6\nwait 4\n";
     // Exit codes: an output that could not be written or a script line that could not be played, and
     // a bad command line or input file.
     static constexpr int EXIT_OUTPUT_FAILED = 1;

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UiTweens.h"
 #include "game/minigames/MiniGameBase.h"
+#include "game/minigames/SceneSearch.h"
 #include "game/stage/CharacterBase.h"
 #include "game/stage/StageSceneChecks.h"
 
@@ -54,6 +55,12 @@ void DragNDropSpot::CheckSceneData(std::vector<std::string>& problems) const {
         CheckColliderLayer(what, *GetNode(), "DragNDropSpot", problems);
     if (!_spot && GetNode()->ChildCount() == 0)
         problems.push_back("spot '" + GetNode()->Name() + "' has no anchor node for its character");
+    if (_triggersMiniGame) {
+        std::vector<MiniGameBase*> games;
+        SceneComponents<MiniGameBase>(GetNode(), games);
+        if (games.empty())
+            problems.push_back("spot '" + GetNode()->Name() + "' triggers a mini-game, but the scene holds none");
+    }
 }
 
 void DragNDropSpot::Describe(ComponentTypeBuilder<DragNDropSpot>& t) {

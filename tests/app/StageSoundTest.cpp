@@ -79,23 +79,26 @@ TEST_F(PlayerRunTest, AMusicianIsHeardOnTheSideOfTheStageItStandsOn) {
     }
 }
 
-// A full band of eight sits near -16 LUFS with true peaks under -1 dBTP; a single musician is still
-// clearly audible on its own.
+// A full band sits near -16 LUFS with true peaks under -1 dBTP; a single musician is still clearly
+// audible on its own. Full: every spot but the one that opens the stage's mini-game (a drop there opens
+// the game and turns the band down).
 TEST_F(PlayerRunTest, AFullBandIsLoudWithoutClippingAndOneMusicianIsClearlyHeard) {
     WriteScript("band.txt",
-                "wait 2\nplace 4\nplace 7\nplace 1\nplace 2\nplace 0\nplace 3\nplace 5\nplace 6\nwait 10\n");
+                "wait 2\nplace 4\nplace 7\nplace 2\nplace 0\nplace 3\nplace 5\nplace 6\nwait 10\n");
     ASSERT_EQ(Run("--scene NewYork --script " + Path("band.txt") + " --record-audio " + Path("band.wav") + " --dump " +
                   Path("band.json")),
               0)
         << Output();
     nlohmann::json dump = ReadJson(Path("band.json"));
-    for (auto& entry : dump["spots"]) EXPECT_FALSE(entry["musician"].is_null()) << entry["spot"] << " is empty";
+    int placed = 0;
+    for (auto& entry : dump["spots"]) placed += entry["musician"].is_null() ? 0 : 1;
+    EXPECT_EQ(placed, 7) << "every spot but the game's is taken";
     Recording band = Load(Path("band.wav"));
-    auto [lufs, truePeak] = Loudness(band, 11);  // once all eight play
+    auto [lufs, truePeak] = Loudness(band, 11);  // once all seven play
     EXPECT_NEAR(lufs, -16.0, 1.0) << "integrated loudness of the band";
     EXPECT_LE(truePeak, -1.0) << "true peak of the band";
 
-    WriteScript("one.txt", "wait 2\nplace 1\nwait 10\n");
+    WriteScript("one.txt", "wait 2\nplace 2\nwait 10\n");
     ASSERT_EQ(Run("--scene NewYork --script " + Path("one.txt") + " --record-audio " + Path("one.wav")), 0) << Output();
     auto [soloLufs, soloPeak] = Loudness(Load(Path("one.wav")), 4);
     EXPECT_GT(soloLufs, -30.0) << "one musician alone";

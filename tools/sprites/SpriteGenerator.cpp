@@ -8,7 +8,7 @@
 namespace bs::sprites {
 
 std::vector<SpriteJob> AllSprites() {
-    return {
+    std::vector<SpriteJob> jobs{
         {"sprites/backgrounds/NewYork.png", 1920, 1080, PaintNewYork},
         {"sprites/backgrounds/Lava.png", 1920, 1080, PaintLava},
         {"sprites/backgrounds/Sea.png", 1920, 1080, PaintSea},
@@ -27,6 +27,8 @@ std::vector<SpriteJob> AllSprites() {
         {"sprites/carousel_strip.png", 1920, 300, PaintCarouselStrip},
         {"sprites/stage_platform.png", 300, 120, PaintStagePlatform},
     };
+    AddMiniGameSprites(jobs);
+    return jobs;
 }
 
 void GenerateAllSprites(const std::filesystem::path& assets, int threads) {

@@ -28,7 +28,11 @@ void RealStage::LoadStage(const std::string& name, int width, int height) {
     characters.clear();
     Scene* scene = engine->Scenes().ActiveScene();
     for (auto& root : scene->Roots()) root->GetComponentsInChildren<CharacterBase>(characters, true);
-    spots = DragNDropSpot::Spots;
+    // The spot that opens the stage's mini-game is the mini-game tests' business: a drop there hides
+    // the carousel and turns the band down, which is not what these tests play.
+    spots.clear();
+    for (DragNDropSpot* spot : DragNDropSpot::Spots)
+        if (!spot->TriggersMiniGame()) spots.push_back(spot);
     // The entrance (1.2 s) and the viewport's release after it (0.5 s).
     StepSeconds(2.0f);
     // The first press anywhere takes the hand guide away.

@@ -15,6 +15,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/math/Random.h"
 #include "engine/ui/Canvas.h"
+#include "tests/support/FieldSetter.h"
 #include "tests/game/stage/RealStage.h"
 
 namespace bs {
@@ -40,6 +41,11 @@ protected:
     void SetUp() override {
         auto [stage, shape] = GetParam();
         LoadStage(stage, shape.width, shape.height);
+        // Random drops land anywhere, also on the spot that opens the stage's mini-game; here it is a
+        // spot like the others (the mini-game tests play the game).
+        for (DragNDropSpot* spot : DragNDropSpot::Spots)
+            if (spot->TriggersMiniGame()) test::SetField(*spot, "_triggersMiniGame", false);
+        spots = DragNDropSpot::Spots;
         uint64_t seed = 0x50A4ull;
         for (const char* p = stage; *p; ++p) seed = seed * 31 + uint64_t(*p);
         rng = Random(seed * 7 + uint64_t(shape.width));
