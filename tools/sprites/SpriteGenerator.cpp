@@ -3,12 +3,32 @@
 #include <mutex>
 #include <thread>
 
+#include "tools/sprites/Animals.h"
 #include "tools/sprites/Sprites.h"
 
 namespace bs::sprites {
 
+namespace {
+
+// The animal choir's and the animal rain's pictures.
+void AddAnimalGameSprites(std::vector<SpriteJob>& jobs) {
+    for (size_t i = 0; i < ANIMAL_NAMES.size(); ++i)
+        for (bool sing : {false, true})
+            jobs.push_back({"sprites/animals/" + std::string(ANIMAL_NAMES[i]) + (sing ? "_sing.png" : "_rest.png"),
+                            ANIMAL_PICTURE_SIZE, ANIMAL_PICTURE_SIZE,
+                            [i, sing](Canvas& c) { PaintAnimal(c, Animal(i), sing); }});
+    for (size_t i = 0; i < DROP_OBJECT_NAMES.size(); ++i)
+        jobs.push_back({"sprites/minigames/drop_" + std::string(DROP_OBJECT_NAMES[i]) + ".png", DROP_PICTURE_SIZE,
+                        DROP_PICTURE_SIZE, [i](Canvas& c) { PaintDropObject(c, DropObject(i)); }});
+    jobs.push_back({"sprites/minigames/finale_burst.png", 1024, 1024, PaintFinaleBurst});
+    jobs.push_back({"sprites/minigames/finale_fireworks.png", 1920, 900, PaintFinaleFireworks});
+    jobs.push_back({"sprites/minigames/finale_confetti.png", 1920, 1080, PaintFinaleConfetti});
+}
+
+}  // namespace
+
 std::vector<SpriteJob> AllSprites() {
-    return {
+    std::vector<SpriteJob> jobs = {
         {"sprites/backgrounds/NewYork.png", 1920, 1080, PaintNewYork},
         {"sprites/backgrounds/Lava.png", 1920, 1080, PaintLava},
         {"sprites/backgrounds/Sea.png", 1920, 1080, PaintSea},
@@ -27,6 +47,8 @@ std::vector<SpriteJob> AllSprites() {
         {"sprites/carousel_strip.png", 1920, 300, PaintCarouselStrip},
         {"sprites/stage_platform.png", 300, 120, PaintStagePlatform},
     };
+    AddAnimalGameSprites(jobs);
+    return jobs;
 }
 
 void GenerateAllSprites(const std::filesystem::path& assets, int threads) {
