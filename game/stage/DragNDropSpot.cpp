@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UiTweens.h"
 #include "game/minigames/MiniGameBase.h"
+#include "game/minigames/SceneSearch.h"
 #include "game/stage/CharacterBase.h"
 
 namespace bs {
@@ -46,6 +47,12 @@ void DragNDropSpot::CheckSceneData(std::vector<std::string>& problems) const {
     if (!_glow) problems.push_back("spot '" + GetNode()->Name() + "' has no glow image");
     if (!_spot && GetNode()->ChildCount() == 0)
         problems.push_back("spot '" + GetNode()->Name() + "' has no anchor node for its character");
+    if (_triggersMiniGame) {
+        std::vector<MiniGameBase*> games;
+        SceneComponents<MiniGameBase>(GetNode(), games);
+        if (games.empty())
+            problems.push_back("spot '" + GetNode()->Name() + "' triggers a mini-game, but the scene holds none");
+    }
 }
 
 void DragNDropSpot::Describe(ComponentTypeBuilder<DragNDropSpot>& t) {
