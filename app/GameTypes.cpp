@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/runtime/EngineSetup.h"
+#include "game/minigames/AnimalGamesComponents.h"
 #include "game/minigames/MiniGameComponents.h"
 #include "game/scroller/ScrollerComponents.h"
 #include "game/stage/StageComponents.h"
@@ -16,6 +17,7 @@ void RegisterGameTypes() {
         RegisterScrollerComponents();
         RegisterStageComponents();
         RegisterMiniGameComponents();
+        RegisterAnimalGamesComponents();
     });
 }
 

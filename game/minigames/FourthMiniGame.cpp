@@ -6,6 +6,7 @@
 #include "engine/io/Resources.h"
 #include "engine/ui/Image.h"
 #include "game/minigames/DestroyChildren.h"
+#include "game/minigames/MiniGameDescribe.h"
 #include "game/minigames/FourthMiniGameAnimal.h"
 #include "game/stage/CharacterBase.h"
 #include "game/stage/DragNDropSpot.h"
@@ -126,34 +127,33 @@ void FourthMiniGame::OnMiniGameDeactivated() {
 
 void FourthMiniGame::CheckSceneData(std::vector<std::string>& problems) const {
     MiniGameBase::CheckSceneData(problems);
-    const std::string who = "rain game '" + GetNode()->Name() + "'";
-    if (!_dropObjTemplate) problems.push_back(who + " has no _dropObjTemplate");
-    if (!_dropObjectsRoot) problems.push_back(who + " has no _dropObjectsRoot");
-    if (!_gameFinishFX) problems.push_back(who + " has no _gameFinishFX");
-    if (_animals.empty()) problems.push_back(who + " has no _animals");
+    if (!_dropObjTemplate) problems.push_back(Problem("has no _dropObjTemplate for its falling objects"));
+    if (!_dropObjectsRoot) problems.push_back(Problem("has no _dropObjectsRoot for its falling objects"));
+    if (!_gameFinishFX) problems.push_back(Problem("has no _gameFinishFX for its finale"));
+    if (_animals.empty()) problems.push_back(Problem("has no _animals"));
     for (size_t i = 0; i < _animals.size(); ++i) {
         const Image* img = _animals[i].Get();
         if (!img)
-            problems.push_back(who + ": _animals[" + std::to_string(i) + "] is empty");
+            problems.push_back(Problem("has an empty entry _animals[" + std::to_string(i) + "]"));
         else if (!img->GetComponent<FourthMiniGameAnimal>())
-            problems.push_back(who + ": animal '" + img->GetNode()->Name() + "' has no FourthMiniGameAnimal");
+            problems.push_back(Problem("has an animal '" + img->GetNode()->Name() + "' without a FourthMiniGameAnimal"));
     }
     for (size_t i = 0; i < _sets.size(); ++i) {
         const FourthMiniGameSet& s = _sets[i];
-        const std::string set = who + ": the set for character type " + TypeLabel(CharacterType(int(i)));
+        const std::string set = "has a set for character type " + TypeLabel(CharacterType(int(i)));
         if (!s.SpriteOn || !s.SpriteOff || !s.DropSprite)
-            problems.push_back(set + " needs SpriteOn, SpriteOff and DropSprite");
-        if (s.AudioClips.empty()) problems.push_back(set + " has no AudioClips");
+            problems.push_back(Problem(set + " without SpriteOn, SpriteOff or DropSprite"));
+        if (s.AudioClips.empty()) problems.push_back(Problem(set + " without AudioClips"));
         for (size_t k = 0; k < s.AudioClips.size(); ++k)
-            if (!s.AudioClips[k]) problems.push_back(set + ": AudioClips[" + std::to_string(k) + "] is empty");
+            if (!s.AudioClips[k]) problems.push_back(Problem(set + " with an empty AudioClips[" + std::to_string(k) + "]"));
         if (s.AudioClips.size() > 1 && s.AudioClips.size() < _animals.size())
-            problems.push_back(set + " has " + std::to_string(s.AudioClips.size()) + " clips for " +
-                               std::to_string(_animals.size()) + " animals (one clip, or one per animal)");
+            problems.push_back(Problem(set + " with " + std::to_string(s.AudioClips.size()) + " clips for " +
+                                       std::to_string(_animals.size()) + " animals (one clip, or one per animal)"));
     }
 }
 
 void FourthMiniGame::Describe(ComponentTypeBuilder<FourthMiniGame>& t) {
-    MiniGameBase::DescribeMiniGame(t);
+    DescribeBase(t);
     t.Field("_sets", &FourthMiniGame::_sets)
         .Field("_animals", &FourthMiniGame::_animals)
         .Field("_dropObjTemplate", &FourthMiniGame::_dropObjTemplate)

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
 #include "game/minigames/DestroyChildren.h"
+#include "game/minigames/MiniGameDescribe.h"
 #include "game/minigames/MiniGameAnimal.h"
 #include "game/stage/CharacterBase.h"
 #include "game/stage/DragNDropSpot.h"
@@ -53,18 +54,17 @@ void ThirdMiniGame::OnMiniGameDeactivated() {
 
 void ThirdMiniGame::CheckSceneData(std::vector<std::string>& problems) const {
     MiniGameBase::CheckSceneData(problems);
-    if (!_animalsRoot) problems.push_back("choir game '" + GetNode()->Name() + "' has no _animalsRoot");
+    if (!_animalsRoot) problems.push_back(Problem("has no _animalsRoot for its animal groups"));
     for (size_t i = 0; i < _animals.size(); ++i) {
         std::string error;
         if (!_animals[i].empty() && Resources::Find(_animals[i], error).empty())
-            problems.push_back("choir game '" + GetNode()->Name() + "': the group for character type " +
-                               std::string(CharacterTypeName(CharacterType(int(i)))) + " (" + _animals[i] +
-                               "): " + error);
+            problems.push_back(Problem("has no animal group for character type " +
+                                       std::string(CharacterTypeName(CharacterType(int(i)))) + ": " + error));
     }
 }
 
 void ThirdMiniGame::Describe(ComponentTypeBuilder<ThirdMiniGame>& t) {
-    MiniGameBase::DescribeMiniGame(t);
+    DescribeBase(t);
     t.Field("_animalsRoot", &ThirdMiniGame::_animalsRoot)
         .Field("_animals", &ThirdMiniGame::_animals)
         .Method("OnAnimalTap", &ThirdMiniGame::OnAnimalTap);
