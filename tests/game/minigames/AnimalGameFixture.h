@@ -76,21 +76,21 @@ protected:
     }
 
     // Drags a carousel musician up and onto the triggering spot, as a child would.
-    void DropOnTriggeringSpot(CharacterBase* c) {
+    void DropOnTriggeringSpot(CharacterBase* c, int frames = 10) {
         ASSERT_NE(c, nullptr);
         DragNDropSpot* spot = TriggeringSpot();
         ASSERT_NE(spot, nullptr);
         Vector2 start = ScreenOf(c->GetNode());
         PointerDown(start);
         Step();
-        for (int i = 1; i <= 10; ++i) {
-            PointerMove(start + Vector2{0, 12.0f * float(i)});
+        for (int i = 1; i <= frames; ++i) {
+            PointerMove(start + Vector2{0, 120.0f * float(i) / float(frames)});
             Step();
         }
         ASSERT_EQ(DragNDropController::Instance->DraggedCharacter(), c) << "the musician was not lifted";
         Vector2 to = ScreenOf(spot->GetNode());
-        for (int i = 1; i <= 10; ++i) {
-            PointerMove(Vector2::Lerp(start + Vector2{0, 120}, to, float(i) / 10));
+        for (int i = 1; i <= frames; ++i) {
+            PointerMove(Vector2::Lerp(start + Vector2{0, 120}, to, float(i) / float(frames)));
             Step();
         }
         PointerUp(to);

@@ -157,10 +157,14 @@ TEST_F(ChoirGameTest, ReopeningWhileThePanelShrinksKeepsTheNewGroup) {
     CharacterBase* a = OpenGame();
     ASSERT_NE(a, nullptr);
     PressBack();
-    StepSeconds(0.2f);  // still shrinking; drags are accepted again
+    // Drags are accepted again while the panel shrinks: once the carousel is back (0.25 s), a quick
+    // drag lands 0.4 s into the closing.
+    StepSeconds(0.25f);
     CharacterBase* b = CarouselMusician();
     ASSERT_NE(b, nullptr);
-    DropOnTriggeringSpot(b);
+    DropOnTriggeringSpot(b, 4);
+    EXPECT_TRUE(game->IsActive);
+    EXPECT_GT(game->GetNode()->LocalScale().x, 0) << "the first closing has not completed yet";
     Node* newGroup = game->CurrentGroup();
     ASSERT_NE(newGroup, nullptr);
     StepSeconds(1);  // the first closing completes, then the second opening
