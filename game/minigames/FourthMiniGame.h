@@ -32,6 +32,7 @@ public:
 
     int SpawnedDropObjectsCounter() const { return _spawnedDropObjectsCounter; }
     const FourthMiniGameSet& CurrentSet() const { return _currentSet; }
+    const std::vector<FourthMiniGameSet>& Sets() const { return _sets; }
     bool HasSet() const { return _hasSet; }
     const std::vector<Ref<Image>>& Animals() const { return _animals; }
     Node* DropObjectsRoot() const { return _dropObjectsRoot.Get(); }

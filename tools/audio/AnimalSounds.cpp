@@ -74,7 +74,7 @@ std::vector<float> Syllable(const AnimalVoice& v, int pitch, double noteSeconds,
             f1.Retune(Biquad::BandPass(v.f1a + (v.f1b - v.f1a) * u, 4));
             f2.Retune(Biquad::BandPass(v.f2a + (v.f2b - v.f2a) * u, 5));
         }
-        double semis = -v.glideIn * std::exp(-t / 0.05);
+        double semis = -v.glideIn * std::exp(-t / 0.03);
         semis += v.vibratoSemis * std::sin(TAU * v.vibratoHz * t) * std::min(1.0, t / 0.15);
         if (t > length - 0.08) semis -= v.fallEnd * (t - (length - 0.08)) / 0.08;
         const double hz = f0 * std::pow(2.0, semis / 12.0);
