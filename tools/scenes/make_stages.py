@@ -151,7 +151,9 @@ def drop_object_template():
         "name": "DropObject", "sizeDelta": [112, 112],
         "components": [
             {"type": "Image", "raycastTarget": False},
-            {"type": "Rigidbody2D", "gravityScale": 0, "mass": 1},
+            # Only the object's own force pulls it; the mass makes it fall at half the usual pace, so a child
+            # sees the rain come down.
+            {"type": "Rigidbody2D", "gravityScale": 0, "mass": 2},
             {"type": "FourthMiniGameDropObj", "_gravityForce": [0, -9.8]},
         ]}]}
 
@@ -195,23 +197,27 @@ def finale_fx():
 
 
 def game_panel(game, colour, content_children, hand_at):
-    panel = {
+    # The panel itself only scales; what it shows sits in Content, whose squeeze cancels the open
+    # scale's stretch, so the frame and the pictures keep their shape.
+    stretch = {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
+    return {
         "name": "MiniGame", "sizeDelta": PANEL_SIZE, "scale": [0, 0, 1],
-        "components": [{"type": "Image", "shape": 2, "cornerRadius": 48, "color": colour}, game],
+        "components": [game],
         "children": [
-            {"name": "Frame", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
-             "components": [{"type": "Image", "sprite": "sprites/panel_frame.png", "raycastTarget": False}]},
-            {"name": "Content", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "scale": CONTENT_SCALE,
-             "children": content_children + [
-                 {"name": "Hand", "anchoredPosition": hand_at, "sizeDelta": [170, 170],
-                  "components": [{"type": "Image", "sprite": "sprites/hand.png", "raycastTarget": False}]},
-                 {"name": "Back", "anchorMin": [0, 1], "anchorMax": [0, 1], "anchoredPosition": [100, -100],
-                  "sizeDelta": [140, 140],
-                  "components": [{"type": "Image", "sprite": "sprites/button_back.png"}, {"type": "Button"}]},
-             ]},
+            dict(name="Content", scale=CONTENT_SCALE, children=[
+                dict(name="Background", components=[{"type": "Image", "shape": 2, "cornerRadius": 60, "color": colour}],
+                     **stretch),
+                dict(name="Frame", components=[{"type": "Image", "sprite": "sprites/minigames/panel_frame_wide.png",
+                                                "raycastTarget": False}], **stretch),
+            ] + content_children + [
+                {"name": "Hand", "anchoredPosition": hand_at, "sizeDelta": [170, 170],
+                 "components": [{"type": "Image", "sprite": "sprites/hand.png", "raycastTarget": False}]},
+                {"name": "Back", "anchorMin": [0, 1], "anchorMax": [0, 1], "anchoredPosition": [110, -110],
+                 "sizeDelta": [150, 150],
+                 "components": [{"type": "Image", "sprite": "sprites/button_back.png"}, {"type": "Button"}]},
+            ], **stretch),
         ],
     }
-    return panel
 
 
 PANEL = "Canvas/MiniGame"

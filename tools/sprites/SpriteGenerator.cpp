@@ -20,6 +20,7 @@ void AddAnimalGameSprites(std::vector<SpriteJob>& jobs) {
     for (size_t i = 0; i < DROP_OBJECT_NAMES.size(); ++i)
         jobs.push_back({"sprites/minigames/drop_" + std::string(DROP_OBJECT_NAMES[i]) + ".png", DROP_PICTURE_SIZE,
                         DROP_PICTURE_SIZE, [i](Canvas& c) { PaintDropObject(c, DropObject(i)); }});
+    jobs.push_back({"sprites/minigames/panel_frame_wide.png", 1600, 720, PaintPanelFrame});
     jobs.push_back({"sprites/minigames/finale_burst.png", 1024, 1024, PaintFinaleBurst});
     jobs.push_back({"sprites/minigames/finale_fireworks.png", 1920, 900, PaintFinaleFireworks});
     jobs.push_back({"sprites/minigames/finale_confetti.png", 1920, 1080, PaintFinaleConfetti});

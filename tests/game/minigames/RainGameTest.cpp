@@ -144,8 +144,11 @@ TEST_F(RainGameTest, TapsMakeFallingObjectsAndWobbleTheAnimal) {
     StepSeconds(1.5f);
     const float fell = below.y - drop->Position().y;
     const float t = length + 1.5f;
-    EXPECT_NEAR(fell, 0.5f * 9.8f * t * t, 0.25f * 9.8f * t * t) << "pulled down by its own force";
-    EXPECT_EQ(drop->GetComponent<Rigidbody2D>()->GravityScale(), 0) << "the object's own force is what pulls it";
+    auto* body = drop->GetComponent<Rigidbody2D>();
+    const float pull = -drop->GetComponent<FourthMiniGameDropObj>()->GravityForce().y / body->SimulatedMass();
+    EXPECT_GT(pull, 2.0f);
+    EXPECT_NEAR(fell, 0.5f * pull * t * t, 0.05f * pull * t * t) << "pulled down by its own force alone";
+    EXPECT_EQ(body->GravityScale(), 0);
     EXPECT_EQ(SoundObjects(), 0u) << "each sound object goes once its clip has played";
     EXPECT_EQ(Drops(), 2u) << "nothing removes falling objects before the game closes";
 }
