@@ -76,9 +76,10 @@ protected:
     }
 
     // Drags a carousel musician up and onto the triggering spot, as a child would.
-    void DropOnTriggeringSpot(CharacterBase* c, int frames = 10) {
+    void DropOnTriggeringSpot(CharacterBase* c, int frames = 10) { DropOnSpot(c, TriggeringSpot(), frames); }
+
+    void DropOnSpot(CharacterBase* c, DragNDropSpot* spot, int frames = 10) {
         ASSERT_NE(c, nullptr);
-        DragNDropSpot* spot = TriggeringSpot();
         ASSERT_NE(spot, nullptr);
         Vector2 start = ScreenOf(c->GetNode());
         PointerDown(start);
@@ -95,7 +96,7 @@ protected:
         }
         PointerUp(to);
         Step();
-        ASSERT_EQ(spot->Character(), c) << "the musician did not land on the triggering spot";
+        ASSERT_EQ(spot->Character(), c) << "the musician did not land on the spot";
     }
 
     // Lets the carousel drift until a musician of the type is in sight (a lap takes about ten seconds).
