@@ -13,6 +13,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CollisionHandlers.h"
 #include "engine/physics/ContactRecorder.h"
+#include "engine/physics/LayerCollisionMatrix.h"
 #include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/Rigidbody2D.h"
 
@@ -22,9 +23,12 @@ namespace {
 
 b2BodyType ToBox2D(RigidbodyType2D type) {
     switch (type) {
-        case RigidbodyType2D::Dynamic: return b2_dynamicBody;
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        case RigidbodyType2D::Static: return b2_staticBody;
+        case RigidbodyType2D::Dynamic:
+            return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
     }
     return b2_staticBody;
 }
@@ -69,6 +73,18 @@ private:
     std::vector<Candidate>& _out;
 };
 
+// Boxes on layers the matrix keeps apart never make a contact.
+class LayerFilter final : public b2ContactFilter {
+public:
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        if (!b2ContactFilter::ShouldCollide(a, b)) return false;
+        auto* ra = reinterpret_cast<ColliderRecord*>(a->GetUserData().pointer);
+        auto* rb = reinterpret_cast<ColliderRecord*>(b->GetUserData().pointer);
+        if (!ra || !rb) return true;
+        return !LayerCollisionMatrix::GetIgnoreLayerCollision(ra->body->node->Layer(), rb->body->node->Layer());
+    }
+};
+
 PhysicsWorld& PhysicsWorld::Get() { return Engine::Current().Service<PhysicsWorld>(); }
 
 PhysicsWorld* PhysicsWorld::Find() {
@@ -77,8 +93,10 @@ PhysicsWorld* PhysicsWorld::Find() {
 
 PhysicsWorld::PhysicsWorld()
     : _world(std::make_unique<b2World>(ToB2(DEFAULT_GRAVITY))),
-      _recorder(std::make_unique<ContactRecorder>(_events)) {
+      _recorder(std::make_unique<ContactRecorder>(_events)),
+      _filter(std::make_unique<LayerFilter>()) {
     _world->SetContactListener(_recorder.get());
+    _world->SetContactFilter(_filter.get());
     _events.reserve(64);
     _delivering.reserve(64);
     _candidates.reserve(64);
@@ -90,6 +108,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto& b : _bodies)
         if (b->rigidbody) b->rigidbody->_record = nullptr;
     _world->SetContactListener(nullptr);
+    _world->SetContactFilter(nullptr);
     _world.reset();
 }
 
@@ -356,9 +375,8 @@ void PhysicsWorld::Deliver(const ContactEvent& e, bool toA) {
     if (!self || !other || !self->_record || !other->_record) return;
     Ref<Node> node(self->GetNode());
     if (e.trigger) {
-        SendToHandlers<ITriggerEnter2DHandler>(node, otherRef, [&](ITriggerEnter2DHandler& h) {
-            h.OnTriggerEnter2D(*otherRef.Get());
-        });
+        SendToHandlers<ITriggerEnter2DHandler>(node, otherRef,
+                                               [&](ITriggerEnter2DHandler& h) { h.OnTriggerEnter2D(*otherRef.Get()); });
         return;
     }
     Collision2D collision;

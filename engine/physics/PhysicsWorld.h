@@ -15,6 +15,7 @@ namespace bs {
 
 class BoxCollider2D;
 class ContactRecorder;
+class LayerFilter;
 class Node;
 class Rigidbody2D;
 struct BodyRecord;
@@ -32,7 +33,7 @@ public:
     static constexpr int VELOCITY_ITERATIONS = 8;
     static constexpr int POSITION_ITERATIONS = 3;
     static constexpr Vector2 DEFAULT_GRAVITY{0, -9.81f};
-    static constexpr float DENSITY = 1;      // mass per square world unit
+    static constexpr float DENSITY = 1;  // mass per square world unit
     static constexpr float FRICTION = 0.4f;
     // Boxes whose half extent is below this (world units) have no shape: the solver cannot hold
     // them. A node scaled to zero (popping in) is out of reach until it grows.
@@ -91,6 +92,7 @@ private:
 
     std::unique_ptr<b2World> _world;
     std::unique_ptr<ContactRecorder> _recorder;
+    std::unique_ptr<LayerFilter> _filter;
     std::vector<std::unique_ptr<BodyRecord>> _bodies;
     std::vector<std::unique_ptr<ColliderRecord>> _colliders;  // in registration order
     uint64_t _nextOrder = 0;
@@ -99,7 +101,7 @@ private:
     std::vector<ContactEvent> _events;
     std::vector<ContactEvent> _delivering;
     size_t _movesSinceStep = 0;  // broad-phase moves since the last step (see SyncTransforms)
-    float _minZ = 0;  // the world z range of the bodies, from the last sync
+    float _minZ = 0;             // the world z range of the bodies, from the last sync
     float _maxZ = 0;
 };
 

@@ -7,8 +7,10 @@
 #include "engine/audio/ClipLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputComponents.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/io/FileSceneSource.h"
 #include "engine/io/Resources.h"
+#include "engine/io/TextAsset.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Bitmap.h"
 #include "engine/rig/RigParser.h"
@@ -51,6 +53,13 @@ void RegisterEngineTypes() {
                 return r.clip;
             },
             {".wav", ".ogg"});
+        Resources::RegisterLoader<TextAsset>(
+            [](const std::string& path, std::string& error) -> TextAssetPtr {
+                std::optional<std::string> bytes = ReadFile(path, &error);
+                if (!bytes) return nullptr;
+                return std::make_shared<const TextAsset>(Resources::LoadingAssetPath(), std::move(*bytes));
+            },
+            {".mid", ".txt"});
         Resources::RegisterLoader<RigData>([](const std::string& path, std::string& error) -> RigDataPtr {
             RigLoadResult r = LoadRigFile(path);
             if (!r) error = r.error;

@@ -2,8 +2,11 @@
 
 #include <atomic>
 #include <exception>
+#include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -15,6 +18,7 @@
 #include "tools/audio/Instrument.h"
 #include "tools/audio/Limiter.h"
 #include "tools/audio/Loudness.h"
+#include "tools/audio/NotesGameMelody.h"
 #include "tools/audio/Room.h"
 #include "tools/audio/Score.h"
 #include "tools/audio/TapMelody.h"
@@ -36,10 +40,14 @@ constexpr double MAX_LIMIT_DB = 6.0;
 
 double RoleTrimDb(Role role) {
     switch (role) {
-        case Role::Percussion: return -2.0;
-        case Role::Chords: return -1.0;
-        case Role::Bass: return 0.0;
-        case Role::Melody: return 0.0;
+        case Role::Percussion:
+            return -2.0;
+        case Role::Chords:
+            return -1.0;
+        case Role::Bass:
+            return 0.0;
+        case Role::Melody:
+            return 0.0;
     }
     return 0.0;
 }
@@ -47,7 +55,8 @@ double RoleTrimDb(Role role) {
 std::vector<PlayedNote> ToSeconds(const Part& part) {
     std::vector<PlayedNote> notes;
     for (const auto& n : part.notes)
-        notes.push_back({n.beat * song::SECONDS_PER_BEAT, n.beats * song::SECONDS_PER_BEAT, n.pitch, n.velocity, n.tag});
+        notes.push_back(
+            {n.beat * song::SECONDS_PER_BEAT, n.beats * song::SECONDS_PER_BEAT, n.pitch, n.velocity, n.tag});
     return notes;
 }
 
@@ -70,6 +79,42 @@ std::vector<float> NoteClip(const Instrument& instrument, int pitch, double gain
     if (peak > PEAK_LIMIT) gain *= PEAK_LIMIT / peak;
     for (float& v : clip) v = float(v * gain);
     return clip;
+}
+
+// The notes game's data for one instrument: its melody as MIDI and as one clip, and the data asset
+// that names them and the note clips (minigames/instruments/<Name>.instrument.json).
+void WriteInstrumentData(const fs::path& assets, const std::string& name, const content::Melody& melody,
+                         const std::map<int, std::vector<float>>& clips, const content::MidiOptions& midi) {
+    const fs::path dir = assets / "minigames" / "instruments";
+    fs::create_directories(dir);
+    content::WriteMidi(dir / (name + ".mid"), melody, midi);
+
+    double end = melody.notes.empty() ? 0 : melody.notes.back().onset;
+    std::vector<float> track(Frames(end + CLIP_SECONDS), 0.0f);
+    for (const auto& n : melody.notes) {
+        const auto& clip = clips.at(n.note);
+        const size_t at = Frames(n.onset);
+        for (size_t i = 0; i < clip.size() && at + i < track.size(); ++i) track[at + i] += clip[i];
+    }
+    const double peak = PeakOf(track);
+    if (peak > PEAK_LIMIT)
+        for (float& v : track) v = float(v * PEAK_LIMIT / peak);
+    WriteFloatWav(dir / (name + ".wav"), track);
+
+    const std::string folder = "minigames/instruments/";
+    std::ostringstream json;
+    json << "{\n \"PrimaryTrackMidiReference\": \"" << folder << name << ".mid\",\n \"PrimaryTrack\": \"" << folder
+         << name << ".wav\",\n \"NotesTracks\": [";
+    for (size_t i = 0; i < melody.notes.size(); ++i)
+        json << (i ? ", " : "") << "\"audio/notes/" << name << "/" << melody.notes[i].note << ".wav\"";
+    json << "],\n \"Notes\": [";
+    for (size_t i = 0; i < melody.notes.size(); ++i) {
+        const auto& n = melody.notes[i];
+        json << (i ? ",\n  " : "\n  ") << "{\"Time\": " << n.onset << ", \"Length\": " << n.length
+             << ", \"NoteNumber\": " << n.note << "}";
+    }
+    json << "\n ]\n}\n";
+    std::ofstream(dir / (name + ".instrument.json"), std::ios::binary) << json.str();
 }
 
 }  // namespace
@@ -101,13 +146,21 @@ LoopReport GenerateMusician(int type, const fs::path& assets) {
     content::WriteMidi(assets / "melodies" / (name + ".mid"), melody,
                        {480, part.midiChannel, part.midiChannel == 9 ? -1 : part.midiProgram, 96});
 
-    // One clip per distinct note; stale clips from an older arrangement are removed first.
+    const content::Melody gameMelody = NotesGameMelody(type, part, melody);
+
+    // One clip per distinct note of either melody; stale clips from an older arrangement go first.
     const fs::path clipDir = assets / "audio" / "notes" / name;
     fs::remove_all(clipDir);
     std::set<int> pitches;
     for (const auto& n : melody.notes) pitches.insert(n.note);
-    for (int pitch : pitches)
-        WriteFloatWav(clipDir / (std::to_string(pitch) + ".wav"), NoteClip(*instrument, pitch, gain, seed + uint64_t(pitch)));
+    for (const auto& n : gameMelody.notes) pitches.insert(n.note);
+    std::map<int, std::vector<float>> clips;
+    for (int pitch : pitches) {
+        clips[pitch] = NoteClip(*instrument, pitch, gain, seed + uint64_t(pitch));
+        WriteFloatWav(clipDir / (std::to_string(pitch) + ".wav"), clips[pitch]);
+    }
+    WriteInstrumentData(assets, name, gameMelody, clips,
+                        {480, part.midiChannel, part.midiChannel == 9 ? -1 : part.midiProgram, 96});
 
     return {type, WeightedLoudnessDb(loop), PeakOf(loop), gain, pitches.size()};
 }

@@ -5,6 +5,12 @@
 namespace bs::audio {
 
 namespace {
+// General MIDI toms: 41 low floor .. 50 high (42, 44 and 46 are hi-hats).
+bool IsTom(int pitch) { return pitch == 41 || pitch == 43 || pitch == 45 || pitch == 47 || pitch == 48 || pitch == 50; }
+constexpr int SHAKER_NOTE = 82;
+}  // namespace
+
+namespace {
 
 // Band-limited step correction for the oscillators' jumps.
 double PolyBlep(double t, double dt) {
@@ -81,6 +87,20 @@ std::vector<float> DrumKitVoice::RenderNote(const PlayedNote& note, uint64_t see
             double n = low.Process(wires.Process(noise.Next()) * 2.2f) * std::exp(-t / 0.075);
             out[i] = float(0.55 * tone + 0.7 * n) * v;
         }
+    } else if (IsTom(note.pitch)) {
+        // Tom: a skin tuned to its note, bending down a little as it rings, with a soft stick noise.
+        out.resize(Frames(0.6));
+        const double f0 = MidiToHz(note.pitch);
+        double phase = 0;
+        Biquad stick = Biquad::BandPass(2500, 0.8);
+        for (size_t i = 0; i < out.size(); ++i) {
+            double t = double(i) / SR;
+            phase += f0 * (1 + 0.12 * std::exp(-t / 0.05)) / SR;
+            double body =
+                (std::sin(TAU * phase) + 0.25 * std::sin(TAU * 2 * phase) * std::exp(-t / 0.08)) * std::exp(-t / 0.22);
+            double n = stick.Process(noise.Next()) * std::exp(-t / 0.01);
+            out[i] = float(SoftClip(float(1.1 * body)) * 0.8 + 0.25 * n) * v;
+        }
     } else {
         // Hi-hat: a cluster of detuned square waves (the metal) plus noise, all very high.
         const bool open = note.pitch == 46;
@@ -109,6 +129,24 @@ std::vector<float> DrumKitVoice::RenderNote(const PlayedNote& note, uint64_t see
 
 std::vector<float> ShakerVoice::RenderNote(const PlayedNote& note, uint64_t seed) const {
     Noise noise(seed);
+    if (note.pitch != SHAKER_NOTE) {
+        // A wood block tuned to the note (the notes game's voice), with a pinch of beads on the strike.
+        std::vector<float> out(Frames(0.4));
+        const double f0 = MidiToHz(note.pitch);
+        double p1 = 0, p2 = 0;
+        Biquad band = Biquad::BandPass(6500, 1.2);
+        for (size_t i = 0; i < out.size(); ++i) {
+            double t = double(i) / SR;
+            p1 += f0 / SR;
+            p2 += f0 * 2.76 / SR;
+            double wood = (std::sin(TAU * p1) * std::exp(-t / 0.07) + 0.35 * std::sin(TAU * p2) * std::exp(-t / 0.02));
+            double beads = band.Process(noise.Next()) * std::exp(-t / 0.015);
+            out[i] = float(0.8 * wood + 0.3 * beads) * note.velocity;
+        }
+        FadeIn(out, 0.001);
+        FadeTail(out);
+        return out;
+    }
     std::vector<float> out(Frames(0.14));
     Biquad band = Biquad::BandPass(6500, 1.2), hp = Biquad::HighPass(3000, 0.7);
     for (size_t i = 0; i < out.size(); ++i) {

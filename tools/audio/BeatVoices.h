@@ -11,14 +11,16 @@ public:
     float ReverbSend() const override { return 0.03f; }
 };
 
-// Drum kit by General MIDI number: 36 kick, 38 snare, 42 closed hi-hat, 46 open hi-hat.
+// Drum kit by General MIDI number: 36 kick, 38 snare, 42 closed hi-hat, 46 open hi-hat, and toms
+// (41, 43, 45, 47, 48, 50) tuned to their note.
 class DrumKitVoice : public Instrument {
 public:
     std::vector<float> RenderNote(const PlayedNote& note, uint64_t seed) const override;
     float ReverbSend() const override { return 0.07f; }
 };
 
-// A shaker: beads thrown against the shell, bright noise with a soft swell and a quick fall.
+// A shaker: beads thrown against the shell, bright noise with a soft swell and a quick fall (General
+// MIDI 82); any other note is a wood block tuned to it.
 class ShakerVoice : public Instrument {
 public:
     std::vector<float> RenderNote(const PlayedNote& note, uint64_t seed) const override;

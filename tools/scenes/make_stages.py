@@ -12,11 +12,16 @@ TYPES = ["Trambon", "Elektrogitara", "GreenShaiker", "Kontrabas", "QuibKsilofon"
          "PinkArfa", "RedAkkordeon", "SaladUkulele", "SvistChechyotka", "Tuba", "BlupBasGitara", "DrummerBoy",
          "MamaPiano", "Skripka", "Truba", "Valtorna", "YellowKlarnet"]
 
+# "game": the stage's mini-game (a key of GAMES below), opened by a drop on spot GAME_SPOT; None: none.
 STAGES = {
-    "NewYork": {"locked": ["OperniyPevec", "PinkArfa", "Valtorna"], "zoom": [-692, -447], "sky": "#1c2448"},
-    "Lava": {"locked": ["MamaPiano", "SvistChechyotka", "Tuba"], "zoom": [-600, -420], "sky": "#2a1010"},
-    "Sea": {"locked": ["QuibKsilofon", "Skripka", "YellowKlarnet"], "zoom": [-650, -430], "sky": "#06304a"},
-    "Christmas": {"locked": ["DrummerBoy", "RedAkkordeon", "Truba"], "zoom": [-700, -450], "sky": "#101830"},
+    "NewYork": {"locked": ["OperniyPevec", "PinkArfa", "Valtorna"], "zoom": [-692, -447], "sky": "#1c2448",
+                "game": "notes"},
+    "Lava": {"locked": ["MamaPiano", "SvistChechyotka", "Tuba"], "zoom": [-600, -420], "sky": "#2a1010",
+             "game": "bubbles"},
+    "Sea": {"locked": ["QuibKsilofon", "Skripka", "YellowKlarnet"], "zoom": [-650, -430], "sky": "#06304a",
+            "game": "choir"},
+    "Christmas": {"locked": ["DrummerBoy", "RedAkkordeon", "Truba"], "zoom": [-700, -450], "sky": "#101830",
+                  "game": "rain"},
 }
 
 # Two rows of four spots on the stage floor; channels 0..7 (their pans alternate left and right).
@@ -26,9 +31,92 @@ CAROUSEL = "Canvas/Carousel"
 CONTENT = CAROUSEL + "/Viewport/Content"
 
 
-def spot(i, x, y):
-    return {"template": "templates/Spot.json", "name": "Spot%d" % i, "anchoredPosition": [x, y],
+def spot(i, x, y, triggers=False):
+    node = {"template": "templates/Spot.json", "name": "Spot%d" % i, "anchoredPosition": [x, y],
             "set": {"DragNDropSpot._channel": i}}
+    if triggers:
+        trigger_spot(node)
+    return node
+
+
+# --- Mini-games -------------------------------------------------------------------------------------
+# A stage's mini-game is a panel over the canvas, held at zero scale until a drop on the triggering spot
+# opens it. Every game's panel shares one frame (background, back button, hand guide); GAMES builds the
+# game's own part. The panel is 1400 x 864 at the canvas centre and opens to 1.05 x 1.25, so it covers
+# the screen's height; pictures on it are counter-scaled by (0.95, 0.75) to keep their shape.
+GAME_SPOT = 1  # the same spot on every stage: front row, left of centre
+PANEL_SIZE = [1400, 864]
+COUNTER_SCALE = [0.95, 0.75, 1]
+
+
+def trigger_spot(node):
+    """Marks a spot as the one that opens the stage's game: the same gold badge on every stage."""
+    node["set"]["DragNDropSpot._triggersMiniGame"] = True
+    node["children"] = [{"name": "GameMark", "anchoredPosition": [0, -150], "sizeDelta": [96, 96],
+                         "components": [{"type": "Image", "sprite": "sprites/minigames/spot_mark.png",
+                                         "raycastTarget": False}]}]
+
+
+def instrument_tables():
+    return {"_instrumentsCharacterTypes": list(range(len(TYPES))),
+            "_instrumentsDatas": ["minigames/instruments/%s.instrument.json" % t for t in TYPES]}
+
+
+def panel(name, cfg, component, children):
+    """The game's panel: background, the game's own nodes, then the frame, the back button and the hand guide."""
+    path = "Canvas/" + name
+    component = dict(component, _backBtn=path + "/BackButton:Button", _handGuide=path + "/HandGuide:Image")
+    return {
+        "name": name, "sizeDelta": PANEL_SIZE, "scale": [0, 0, 1],
+        "components": [component],
+        "children": [
+            {"name": "Background", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+             "components": [{"type": "Image", "color": cfg["sky"] + "e6", "raycastTarget": False}]},
+        ] + children + [
+            # Over the game's pieces, so that notes and bubbles slide in under the frame.
+            {"name": "Frame", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+             "components": [{"type": "Image", "sprite": "sprites/panel_frame.png", "raycastTarget": False}]},
+            {"name": "BackButton", "anchorMin": [0, 1], "anchorMax": [0, 1], "anchoredPosition": [120, -110],
+             "sizeDelta": [150, 150], "scale": COUNTER_SCALE,
+             "components": [{"type": "Image", "sprite": "sprites/button_back.png"}, {"type": "Button"}]},
+            {"name": "HandGuide", "anchoredPosition": [260, -160], "sizeDelta": [170, 170], "scale": COUNTER_SCALE,
+             "components": [{"type": "Image", "sprite": "sprites/hand.png", "raycastTarget": False}]},
+        ],
+    }
+
+
+def notes_game(cfg):
+    """Notes: the melody falls towards the play line, 1.3 world units (112 panel units) above the
+    panel's centre; the notes root starts 200 units up, so the first note falls in before it stops."""
+    name = "NotesGame"
+    return panel(name, cfg, dict({"type": "FirstMiniGame", "_noteTemplate": "templates/MiniGameNote.json",
+                                  "_notesRoot": "Canvas/%s/NotesArea/NotesRoot" % name}, **instrument_tables()), [
+        {"name": "PlayLine", "anchoredPosition": [0, 112], "sizeDelta": [1100, 14],
+         "components": [{"type": "Image", "sprite": "sprites/minigames/play_line.png", "raycastTarget": False}]},
+        {"name": "NotesArea", "anchoredPosition": [0, 450], "sizeDelta": [0, 0],
+         "children": [{"name": "NotesRoot", "sizeDelta": [0, 0]}]},
+    ])
+
+
+def wall(name, x, y, w, h):
+    return {"name": name, "anchoredPosition": [x, y], "sizeDelta": [w, h],
+            "components": [{"type": "BoxCollider2D", "size": [w, h]}]}
+
+
+def bubbles_game(cfg):
+    """Bubbles: four walls just inside the frame keep them on the panel."""
+    name = "BubblesGame"
+    w, h = PANEL_SIZE
+    t = 110  # as thick as the frame, so bubbles turn at its inner edge
+    return panel(name, cfg, dict({"type": "SecondMiniGame", "_bubbleTemplate": "templates/MiniGameBubble.json",
+                                  "_soundsRoot": "Canvas/%s/Bubbles" % name}, **instrument_tables()), [
+        {"name": "Walls", "children": [wall("Top", 0, h / 2 - t / 2, w, t), wall("Bottom", 0, -h / 2 + t / 2, w, t),
+                                       wall("Left", -w / 2 + t / 2, 0, t, h), wall("Right", w / 2 - t / 2, 0, t, h)]},
+        {"name": "Bubbles", "sizeDelta": [0, 0]},
+    ])
+
+
+GAMES = {"notes": notes_game, "bubbles": bubbles_game}
 
 
 def character(name, locked):
@@ -53,7 +141,7 @@ def stage(name, cfg):
             {"name": "Background", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
              "components": [{"type": "Image", "sprite": "sprites/backgrounds/%s.png" % name, "raycastTarget": False}]},
             {"name": "Spots", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
-             "children": [spot(i, x, y) for i, (x, y) in enumerate(SPOTS)]},
+             "children": [spot(i, x, y, cfg["game"] is not None and i == GAME_SPOT) for i, (x, y) in enumerate(SPOTS)]},
         ],
     }
     carousel = {
@@ -91,13 +179,15 @@ def stage(name, cfg):
              "components": [{"type": "Image", "sprite": "sprites/hand.png", "raycastTarget": False}]},
         ],
     }
+    games = [GAMES[cfg["game"]](cfg)] if cfg["game"] is not None else []
     return {
         "scene": name,
         "nodes": [
             {"name": "Main Camera", "position": [0, 0, -10],
              "components": [{"type": "Camera", "orthographicSize": 5, "backgroundColor": cfg["sky"]}]},
             {"name": "Canvas", "components": [{"type": "Canvas"}],
-             "children": [location, carousel, {"name": "Controller", "components": [{"type": "DragNDropController"}]}]},
+             "children": [location, carousel] + games +
+                         [{"name": "Controller", "components": [{"type": "DragNDropController"}]}]},
         ],
     }
 
@@ -110,9 +200,10 @@ DROPS = ["Star", "Heart", "Note", "Snowflake", "Candy", "Flower"]
 ANIMAL_SONGS = 4
 RAIN_ANIMALS = 5
 
-# The panel opens to (1.05, 1.25) times its size; its content is squeezed back so pictures keep their shape.
-PANEL_SIZE = [1600, 720]
-CONTENT_SCALE = [1, round(1.05 / 1.25, 4), 1]
+# The game's pieces stand in a node counter-scaled like the shared panel's pictures, so they keep their shape.
+def counter_scaled(name, children):
+    return {"name": name, "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "scale": COUNTER_SCALE,
+            "children": children}
 
 
 def picture(animal, singing):
@@ -134,7 +225,7 @@ def choir_template(type_index):
     for k, animal in enumerate(animals):
         song = "audio/animals/%s/song%d.wav" % (animal, (type_index + k) % ANIMAL_SONGS)
         nodes.append({
-            "name": animal, "anchoredPosition": [-570 + 380 * k, -10 + (30 if k % 2 else -30)], "sizeDelta": [300, 300],
+            "name": animal, "anchoredPosition": [-450 + 300 * k, -10 + (30 if k % 2 else -30)], "sizeDelta": [280, 280],
             "components": [
                 {"type": "Image", "sprite": picture(animal, False), "preserveAspect": True},
                 {"type": "Button"},
@@ -160,12 +251,12 @@ def drop_object_template():
 
 def rain_set(type_index):
     animal = ANIMALS[(type_index * 3) % len(ANIMALS)]
-    big = {"Cow": 1.1, "Sheep": 1.05, "Mouse": 0.85, "Bird": 0.9}.get(animal, 1.0)
+    big = {"Cow": 1.05, "Mouse": 0.85, "Bird": 0.9}.get(animal, 1.0)
     return {
         "ScaleFactor": big,
         # Every fourth set leaves YOffset at 0, which stands for the default staircase base.
         "YOffset": 0 if type_index % 4 == 0 else -170 - 10 * (type_index % 3),
-        "YStepOffset": 36 + 6 * (type_index % 4),
+        "YStepOffset": 34 + 5 * (type_index % 4),
         "SpriteOn": picture(animal, True), "SpriteOff": picture(animal, False),
         "DropSprite": "sprites/minigames/drop_%s.png" % DROPS[type_index % len(DROPS)],
         "AudioClips": ["audio/animals/%s/note%d.wav" % (animal, k) for k in range(RAIN_ANIMALS)],
@@ -196,73 +287,36 @@ def finale_fx():
             ]}
 
 
-def game_panel(game, colour, content_children, hand_at):
-    # The panel itself only scales; what it shows sits in Content, whose squeeze cancels the open
-    # scale's stretch, so the frame and the pictures keep their shape.
-    stretch = {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
-    return {
-        "name": "MiniGame", "sizeDelta": PANEL_SIZE, "scale": [0, 0, 1],
-        "components": [game],
-        "children": [
-            dict(name="Content", scale=CONTENT_SCALE, children=[
-                dict(name="Background", components=[{"type": "Image", "shape": 2, "cornerRadius": 60, "color": colour}],
-                     **stretch),
-                dict(name="Frame", components=[{"type": "Image", "sprite": "sprites/minigames/panel_frame_wide.png",
-                                                "raycastTarget": False}], **stretch),
-            ] + content_children + [
-                {"name": "Hand", "anchoredPosition": hand_at, "sizeDelta": [170, 170],
-                 "components": [{"type": "Image", "sprite": "sprites/hand.png", "raycastTarget": False}]},
-                {"name": "Back", "anchorMin": [0, 1], "anchorMax": [0, 1], "anchoredPosition": [110, -110],
-                 "sizeDelta": [150, 150],
-                 "components": [{"type": "Image", "sprite": "sprites/button_back.png"}, {"type": "Button"}]},
-            ], **stretch),
-        ],
-    }
+def choir_game(cfg):
+    """The choir: the opener's group of animals is copied under Stage/Animals when the game opens."""
+    name = "ChoirGame"
+    return panel(name, cfg, {"type": "ThirdMiniGame", "_animalsRoot": "Canvas/%s/Stage/Animals" % name,
+                             "_animals": ["templates/choir/%s.json" % t for t in TYPES]}, [
+        counter_scaled("Stage", [{"name": "Animals", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}]),
+    ])
 
 
-PANEL = "Canvas/MiniGame"
-
-
-def choir_panel():
-    game = {"type": "ThirdMiniGame", "_backBtn": PANEL + "/Content/Back:Button", "_handGuide": PANEL + "/Content/Hand:Image",
-            "_animalsRoot": PANEL + "/Content/Animals",
-            "_animals": ["templates/choir/%s.json" % t for t in TYPES]}
-    animals_root = {"name": "Animals", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
-    return game_panel(game, "#d8f3ff", [animals_root], [-480, -150])
-
-
-def rain_panel():
-    row = PANEL + "/Content/Animals/"
-    game = {"type": "FourthMiniGame", "_backBtn": PANEL + "/Content/Back:Button", "_handGuide": PANEL + "/Content/Hand:Image",
-            "_sets": [rain_set(t) for t in range(len(TYPES))],
-            "_animals": [row + "Animal%d:Image" % i for i in range(RAIN_ANIMALS)],
-            "_dropObjTemplate": "templates/minigames/DropObject.json",
-            "_dropObjectsRoot": PANEL + "/Content/Drops",
-            "_gameFinishFX": PANEL + "/Content/GameFinishFX"}
-    animals = [{"name": "Animal%d" % i, "anchoredPosition": [-600 + 300 * i, -150], "sizeDelta": [256, 256],
+def rain_game(cfg):
+    """The rain: a row of animals dressed by the opener's set; what they drop falls behind them."""
+    name = "RainGame"
+    stage_path = "Canvas/%s/Stage/" % name
+    animals = [{"name": "Animal%d" % i, "anchoredPosition": [-480 + 240 * i, -150], "sizeDelta": [256, 256],
                 "components": [{"type": "Image", "sprite": picture("Duck", False)}, {"type": "Button"},
                                {"type": "AudioSource", "playOnAwake": False}, {"type": "FourthMiniGameAnimal"}]}
                for i in range(RAIN_ANIMALS)]
-    children = [
-        {"name": "Drops", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-        {"name": "Animals", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "children": animals},
-        finale_fx(),
-    ]
-    return game_panel(game, "#eaf6ff", children, [-520, -60])
+    return panel(name, cfg, {"type": "FourthMiniGame", "_sets": [rain_set(t) for t in range(len(TYPES))],
+                             "_animals": [stage_path + "Animals/Animal%d:Image" % i for i in range(RAIN_ANIMALS)],
+                             "_dropObjTemplate": "templates/minigames/DropObject.json",
+                             "_dropObjectsRoot": stage_path + "Drops", "_gameFinishFX": stage_path + "GameFinishFX"}, [
+        counter_scaled("Stage", [
+            {"name": "Drops", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            {"name": "Animals", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "children": animals},
+            finale_fx(),
+        ]),
+    ])
 
 
-# Which stage opens which animal game, and the spot that opens it.
-ANIMAL_GAMES = {"Sea": choir_panel, "Christmas": rain_panel}
-ANIMAL_GAME_SPOT = 2
-
-
-def add_animal_game(name, scene):
-    if name not in ANIMAL_GAMES:
-        return
-    canvas = scene["nodes"][1]
-    canvas["children"].append(ANIMAL_GAMES[name]())
-    spots = canvas["children"][0]["children"][1]["children"]
-    spots[ANIMAL_GAME_SPOT]["set"]["DragNDropSpot._triggersMiniGame"] = True
+GAMES.update(choir=choir_game, rain=rain_game)
 
 
 def write_animal_game_templates(assets):
@@ -280,10 +334,8 @@ def write_animal_game_templates(assets):
 def main():
     assets = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
     for name, cfg in STAGES.items():
-        scene = stage(name, cfg)
-        add_animal_game(name, scene)
         with open(os.path.join(assets, "scenes", name + ".json"), "w") as f:
-            json.dump(scene, f, indent=1)
+            json.dump(stage(name, cfg), f, indent=1)
             f.write("\n")
     write_animal_game_templates(assets)
 

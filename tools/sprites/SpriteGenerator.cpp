@@ -20,7 +20,6 @@ void AddAnimalGameSprites(std::vector<SpriteJob>& jobs) {
     for (size_t i = 0; i < DROP_OBJECT_NAMES.size(); ++i)
         jobs.push_back({"sprites/minigames/drop_" + std::string(DROP_OBJECT_NAMES[i]) + ".png", DROP_PICTURE_SIZE,
                         DROP_PICTURE_SIZE, [i](Canvas& c) { PaintDropObject(c, DropObject(i)); }});
-    jobs.push_back({"sprites/minigames/panel_frame_wide.png", 1600, 720, PaintPanelFrame});
     jobs.push_back({"sprites/minigames/finale_burst.png", 1024, 1024, PaintFinaleBurst});
     jobs.push_back({"sprites/minigames/finale_fireworks.png", 1920, 900, PaintFinaleFireworks});
     jobs.push_back({"sprites/minigames/finale_confetti.png", 1920, 1080, PaintFinaleConfetti});
@@ -29,7 +28,7 @@ void AddAnimalGameSprites(std::vector<SpriteJob>& jobs) {
 }  // namespace
 
 std::vector<SpriteJob> AllSprites() {
-    std::vector<SpriteJob> jobs = {
+    std::vector<SpriteJob> jobs{
         {"sprites/backgrounds/NewYork.png", 1920, 1080, PaintNewYork},
         {"sprites/backgrounds/Lava.png", 1920, 1080, PaintLava},
         {"sprites/backgrounds/Sea.png", 1920, 1080, PaintSea},
@@ -48,6 +47,7 @@ std::vector<SpriteJob> AllSprites() {
         {"sprites/carousel_strip.png", 1920, 300, PaintCarouselStrip},
         {"sprites/stage_platform.png", 300, 120, PaintStagePlatform},
     };
+    AddMiniGameSprites(jobs);
     AddAnimalGameSprites(jobs);
     return jobs;
 }

@@ -38,6 +38,13 @@ void PaintPanelFrame(Canvas& c);
 void PaintCarouselStrip(Canvas& c);
 void PaintStagePlatform(Canvas& c);
 
+// The mini-games' pictures: note stickers, a bubble set per musician, the triggering spot's badge.
+void PaintNoteSprite(Canvas& c, int variant);
+void PaintBubble(Canvas& c, int type, int variant);
+void PaintSpotMark(Canvas& c);
+void PaintPlayLine(Canvas& c);
+void AddMiniGameSprites(std::vector<SpriteJob>& jobs);
+
 // Shared motifs.
 // A music note (one eighth note, or two beamed when `pair`), head centre at (x, y), `size` = head width.
 Shape MusicNote(float x, float y, float size, bool pair, float tilt = 0);

@@ -176,7 +176,8 @@ TEST(GeneratedMelodies, StayInKeyAndLandOnTheChords) {
             double inBar = std::fmod(beat, song::BEATS_PER_BAR);
             if (std::abs(inBar) < 1e-6 || std::abs(inBar - 2) < 1e-6) {
                 const auto& chord = song::ChordAtBeat(beat);
-                EXPECT_TRUE(song::IsChordTone(chord, n.note)) << n.note << " on beat " << beat << " over " << chord.name;
+                EXPECT_TRUE(song::IsChordTone(chord, n.note))
+                    << n.note << " on beat " << beat << " over " << chord.name;
             }
         }
     }
@@ -187,8 +188,11 @@ TEST(GeneratedMelodies, StayInKeyAndLandOnTheChords) {
 TEST(GeneratedNoteClips, OneClipPerMelodyNoteWithANaturalDecay) {
     for (int t = 0; t < INSTRUMENT_COUNT; ++t) {
         SCOPED_TRACE(Name(t));
+        // The clips serve the tap melody and the notes game's melody (its MIDI file carries its notes).
         std::set<int> wanted;
         for (const auto& n : LoadMelody(t).notes) wanted.insert(n.note);
+        for (const auto& n : ReadMidi(AssetsDir() / "minigames" / "instruments" / (Name(t) + ".mid")).notes)
+            wanted.insert(n.note);
         std::set<int> present;
         const fs::path dir = AssetsDir() / "audio" / "notes" / Name(t);
         if (fs::exists(dir))
@@ -222,10 +226,12 @@ TEST(GeneratedNoteClips, PitchedClipsSoundTheirNote) {
             if (!fs::exists(path)) continue;
             WavAudio clip = ReadWav(path);
             // Past the attack, where the tone has settled.
-            std::span<const int16_t> body = std::span<const int16_t>(clip.samples).subspan(size_t(0.12 * clip.sampleRate));
+            std::span<const int16_t> body =
+                std::span<const int16_t>(clip.samples).subspan(size_t(0.12 * clip.sampleRate));
             double hz = EstimatePitchHz(body, clip.sampleRate);
             ASSERT_GT(hz, 0) << Name(t) << " " << note << ": no pitch found";
-            EXPECT_NEAR(CentsBetween(hz, MidiHz(note)), 0, 35) << Name(t) << " " << note << " sounds at " << hz << " Hz";
+            EXPECT_NEAR(CentsBetween(hz, MidiHz(note)), 0, 35)
+                << Name(t) << " " << note << " sounds at " << hz << " Hz";
         }
     }
 }

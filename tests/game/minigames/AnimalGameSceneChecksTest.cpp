@@ -77,34 +77,34 @@ TEST_F(AnimalGameSceneChecksTest, ABrokenGameIsNamedInOneError) {
         const char* expected;
     };
     const Case cases[] = {
-        {"Sea", "no group root", [](Json& s) { ComponentOf(NodeAt(s, "Canvas/MiniGame"), "ThirdMiniGame")["_animalsRoot"] = nullptr; },
-         "mini-game 'MiniGame' has no _animalsRoot"},
+        {"Sea", "no group root", [](Json& s) { ComponentOf(NodeAt(s, "Canvas/ChoirGame"), "ThirdMiniGame")["_animalsRoot"] = nullptr; },
+         "mini-game 'ChoirGame' has no _animalsRoot"},
         {"Sea", "a group that is not packaged",
-         [](Json& s) { ComponentOf(NodeAt(s, "Canvas/MiniGame"), "ThirdMiniGame")["_animals"][4] = "templates/choir/Nope.json"; },
-         "mini-game 'MiniGame' has no animal group for character type QuibKsilofon: asset 'templates/choir/Nope.json' not found"},
-        {"Sea", "no back button", [](Json& s) { ComponentOf(NodeAt(s, "Canvas/MiniGame"), "ThirdMiniGame")["_backBtn"] = nullptr; },
-         "mini-game 'MiniGame' has no back button"},
+         [](Json& s) { ComponentOf(NodeAt(s, "Canvas/ChoirGame"), "ThirdMiniGame")["_animals"][4] = "templates/choir/Nope.json"; },
+         "mini-game 'ChoirGame' has no animal group for character type QuibKsilofon: asset 'templates/choir/Nope.json' not found"},
+        {"Sea", "no back button", [](Json& s) { ComponentOf(NodeAt(s, "Canvas/ChoirGame"), "ThirdMiniGame")["_backBtn"] = nullptr; },
+         "mini-game 'ChoirGame' has no back button"},
         {"Christmas", "no falling object",
-         [](Json& s) { ComponentOf(NodeAt(s, "Canvas/MiniGame"), "FourthMiniGame")["_dropObjTemplate"] = nullptr; },
-         "mini-game 'MiniGame' has no _dropObjTemplate"},
+         [](Json& s) { ComponentOf(NodeAt(s, "Canvas/RainGame"), "FourthMiniGame")["_dropObjTemplate"] = nullptr; },
+         "mini-game 'RainGame' has no _dropObjTemplate"},
         {"Christmas", "a set without clips",
-         [](Json& s) { ComponentOf(NodeAt(s, "Canvas/MiniGame"), "FourthMiniGame")["_sets"][3]["AudioClips"] = Json::array(); },
-         "mini-game 'MiniGame' has a set for character type Kontrabas (3) without AudioClips"},
+         [](Json& s) { ComponentOf(NodeAt(s, "Canvas/RainGame"), "FourthMiniGame")["_sets"][3]["AudioClips"] = Json::array(); },
+         "mini-game 'RainGame' has a set for character type Kontrabas (3) without AudioClips"},
         {"Christmas", "a set with too few clips",
          [](Json& s) {
-             auto& clips = ComponentOf(NodeAt(s, "Canvas/MiniGame"), "FourthMiniGame")["_sets"][5]["AudioClips"];
+             auto& clips = ComponentOf(NodeAt(s, "Canvas/RainGame"), "FourthMiniGame")["_sets"][5]["AudioClips"];
              clips.erase(clips.begin());
          },
-         "mini-game 'MiniGame' has a set for character type OperniyPevec (5) with 4 clips for 5 animals"},
+         "mini-game 'RainGame' has a set for character type OperniyPevec (5) with 4 clips for 5 animals"},
         {"Christmas", "an animal without its component",
          [](Json& s) {
-             auto& comps = NodeAt(s, "Canvas/MiniGame/Content/Animals/Animal1")["components"];
+             auto& comps = NodeAt(s, "Canvas/RainGame/Stage/Animals/Animal1")["components"];
              comps.erase(comps.end() - 1);
          },
-         "mini-game 'MiniGame' has an animal 'Animal1' without a FourthMiniGameAnimal"},
+         "mini-game 'RainGame' has an animal 'Animal1' without a FourthMiniGameAnimal"},
         {"Christmas", "an animal that plays on awake",
          [](Json& s) {
-             ComponentOf(NodeAt(s, "Canvas/MiniGame/Content/Animals/Animal3"), "AudioSource")["playOnAwake"] = true;
+             ComponentOf(NodeAt(s, "Canvas/RainGame/Stage/Animals/Animal3"), "AudioSource")["playOnAwake"] = true;
          },
          "rain animal 'Animal3' has an AudioSource that plays on awake"},
     };

@@ -1,0 +1,114 @@
+#include "game/minigames/SecondMiniGame.h"
+
+#include <exception>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/input/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/io/Resources.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "game/minigames/InstrumentTable.h"
+#include "game/minigames/MiniGameBubble.h"
+#include "game/minigames/MiniGameDescribe.h"
+#include "game/stage/CharacterBase.h"
+
+namespace bs {
+
+namespace {
+const std::vector<ClipPtr> NO_CLIPS;
+}
+
+void SecondMiniGame::Awake() {
+    MiniGameBase::Awake();
+    _bubbleLayer = Layers::NameToLayer("MiniGameObj");
+}
+
+void SecondMiniGame::ActivateMiniGame(DragNDropSpot* spot) {
+    MiniGameBase::ActivateMiniGame(spot);
+    // Presses during the 0.5 s opening already play the opener's notes.
+    ChooseInstrument(true);
+}
+
+void SecondMiniGame::OnMiniGameActivated() { ChooseInstrument(false); }
+
+void SecondMiniGame::ChooseInstrument(bool warn) {
+    CharacterBase* opener = OpeningCharacter();
+    if (!opener) return;
+    if (InstrumentDataPtr data =
+            FindInstrumentData(_instrumentsCharacterTypes, _instrumentsDatas, opener->CharacterType)) {
+        _currentInstrData = std::move(data);
+    } else if (warn) {
+        Log::Warning(NoInstrumentDataMessage("bubbles game '" + GetNode()->Name() + "'", opener->CharacterType));
+    }
+}
+
+void SecondMiniGame::Update() {
+    if (!IsActive || !Input::GetMouseButtonDown(0)) return;
+    _raycastHitsCache.fill(RaycastHit2D{});
+    Camera* cam = Camera::Main();
+    if (!cam) return;
+    int count = Physics2D::GetRayIntersectionNonAlloc(cam->ScreenPointToRay(Input::MousePosition()),
+                                                      _raycastHitsCache.data(), HIT_CACHE_SIZE);
+    bool tapped = false;
+    for (int i = 0; i < count; ++i) {
+        const RaycastHit2D& hit = _raycastHitsCache[size_t(i)];
+        if (!hit.collider) continue;
+        Node* node = hit.collider->GetNode();
+        if (node->Layer() != _bubbleLayer) continue;
+        if (MiniGameBubble* bubble = node->GetComponent<MiniGameBubble>()) {
+            bubble->OnTap();
+            tapped = true;
+        }
+    }
+    if (!tapped) MakeBubble();
+}
+
+void SecondMiniGame::MakeBubble() {
+    Node* bubble = bs::Instantiate(*_bubbleTemplate, _soundsRoot.Get());
+    if (!bubble) return;
+    Vector3 pointer = Input::MousePosition();
+    Vector3 world = Camera::Main()->ScreenToWorldPoint({pointer.x, pointer.y, 0});
+    bubble->SetPosition({world.x, world.y, bubble->Position().z});
+    CharacterBase* opener = OpeningCharacter();
+    CharacterType type = opener ? opener->CharacterType : CharacterType::Trambon;
+    if (MiniGameBubble* b = bubble->GetComponent<MiniGameBubble>())
+        b->Init(_currentInstrData ? _currentInstrData->NotesTracks : NO_CLIPS, type);
+}
+
+void SecondMiniGame::OnMiniGameDeactivated() {
+    Node* root = _soundsRoot.Get();
+    if (!root) return;
+    std::vector<Node*> children;
+    for (size_t i = 0; i < root->ChildCount(); ++i) children.push_back(root->Child(i));
+    for (Node* child : children) {
+        try {
+            Object::Destroy(child);
+        } catch (const std::exception& e) {
+            Log::Warning("bubbles game: a bubble could not be removed: " + std::string(e.what()));
+        }
+    }
+}
+
+void SecondMiniGame::CheckSceneData(std::vector<std::string>& problems) const {
+    MiniGameBase::CheckSceneData(problems);
+    if (!_bubbleTemplate) problems.push_back(Problem("has no bubble template"));
+    if (!_soundsRoot)
+        problems.push_back(Problem("has no root for its bubbles"));
+    else if (!_soundsRoot->IsChildOf(GetNode()))
+        problems.push_back(Problem("has its bubbles root '" + _soundsRoot->Name() + "' outside its panel"));
+    CheckInstrumentTable(Problem("(bubbles)"), _instrumentsCharacterTypes, _instrumentsDatas, problems);
+}
+
+void SecondMiniGame::Describe(ComponentTypeBuilder<SecondMiniGame>& t) {
+    DescribeBase(t);
+    t.Field("_bubbleTemplate", &SecondMiniGame::_bubbleTemplate)
+        .Field("_soundsRoot", &SecondMiniGame::_soundsRoot)
+        .Field("_instrumentsCharacterTypes", &SecondMiniGame::_instrumentsCharacterTypes)
+        .Field("_instrumentsDatas", &SecondMiniGame::_instrumentsDatas)
+        .State("_currentInstrData", &SecondMiniGame::_currentInstrData);
+}
+
+}  // namespace bs
