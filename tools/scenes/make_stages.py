@@ -225,7 +225,7 @@ def choir_template(type_index):
     for k, animal in enumerate(animals):
         song = "audio/animals/%s/song%d.wav" % (animal, (type_index + k) % ANIMAL_SONGS)
         nodes.append({
-            "name": animal, "anchoredPosition": [-450 + 300 * k, -10 + (30 if k % 2 else -30)], "sizeDelta": [280, 280],
+            "name": animal, "anchoredPosition": [-450 + 300 * k, 10 + (30 if k % 2 else -30)], "sizeDelta": [310, 310],
             "components": [
                 {"type": "Image", "sprite": picture(animal, False), "preserveAspect": True},
                 {"type": "Button"},
