@@ -6,8 +6,8 @@
 #include "engine/io/Resources.h"
 #include "engine/ui/Image.h"
 #include "game/minigames/DestroyChildren.h"
-#include "game/minigames/MiniGameDescribe.h"
 #include "game/minigames/FourthMiniGameAnimal.h"
+#include "game/minigames/MiniGameDescribe.h"
 #include "game/stage/CharacterBase.h"
 #include "game/stage/DragNDropSpot.h"
 
@@ -136,7 +136,8 @@ void FourthMiniGame::CheckSceneData(std::vector<std::string>& problems) const {
         if (!img)
             problems.push_back(Problem("has an empty entry _animals[" + std::to_string(i) + "]"));
         else if (!img->GetComponent<FourthMiniGameAnimal>())
-            problems.push_back(Problem("has an animal '" + img->GetNode()->Name() + "' without a FourthMiniGameAnimal"));
+            problems.push_back(
+                Problem("has an animal '" + img->GetNode()->Name() + "' without a FourthMiniGameAnimal"));
     }
     for (size_t i = 0; i < _sets.size(); ++i) {
         const FourthMiniGameSet& s = _sets[i];
@@ -145,7 +146,8 @@ void FourthMiniGame::CheckSceneData(std::vector<std::string>& problems) const {
             problems.push_back(Problem(set + " without SpriteOn, SpriteOff or DropSprite"));
         if (s.AudioClips.empty()) problems.push_back(Problem(set + " without AudioClips"));
         for (size_t k = 0; k < s.AudioClips.size(); ++k)
-            if (!s.AudioClips[k]) problems.push_back(Problem(set + " with an empty AudioClips[" + std::to_string(k) + "]"));
+            if (!s.AudioClips[k])
+                problems.push_back(Problem(set + " with an empty AudioClips[" + std::to_string(k) + "]"));
         if (s.AudioClips.size() > 1 && s.AudioClips.size() < _animals.size())
             problems.push_back(Problem(set + " with " + std::to_string(s.AudioClips.size()) + " clips for " +
                                        std::to_string(_animals.size()) + " animals (one clip, or one per animal)"));

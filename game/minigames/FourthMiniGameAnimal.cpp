@@ -73,8 +73,10 @@ void FourthMiniGameAnimal::CheckSceneData(std::vector<std::string>& problems) co
     if (!GetComponent<Image>()) problems.push_back(who + " has no Image");
     if (!GetComponent<Button>()) problems.push_back(who + " has no Button");
     const AudioSource* audio = GetComponent<AudioSource>();
-    if (!audio) problems.push_back(who + " has no AudioSource");
-    else if (audio->PlayOnAwake()) problems.push_back(who + " has an AudioSource that plays on awake");
+    if (!audio)
+        problems.push_back(who + " has no AudioSource");
+    else if (audio->PlayOnAwake())
+        problems.push_back(who + " has an AudioSource that plays on awake");
 }
 
 void FourthMiniGameAnimal::Describe(ComponentTypeBuilder<FourthMiniGameAnimal>& t) {

@@ -61,8 +61,10 @@ void MiniGameAnimal::CheckSceneData(std::vector<std::string>& problems) const {
     if (!GetComponent<Image>()) problems.push_back(who + " has no Image");
     if (!GetComponent<Button>()) problems.push_back(who + " has no Button");
     const AudioSource* audio = GetComponent<AudioSource>();
-    if (!audio || !audio->Clip()) problems.push_back(who + " has no AudioSource with its song");
-    else if (audio->PlayOnAwake()) problems.push_back(who + " would sing as soon as it is made (playOnAwake)");
+    if (!audio || !audio->Clip())
+        problems.push_back(who + " has no AudioSource with its song");
+    else if (audio->PlayOnAwake())
+        problems.push_back(who + " would sing as soon as it is made (playOnAwake)");
 }
 
 void MiniGameAnimal::Describe(ComponentTypeBuilder<MiniGameAnimal>& t) {

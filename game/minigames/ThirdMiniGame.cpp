@@ -4,8 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
 #include "game/minigames/DestroyChildren.h"
-#include "game/minigames/MiniGameDescribe.h"
 #include "game/minigames/MiniGameAnimal.h"
+#include "game/minigames/MiniGameDescribe.h"
 #include "game/stage/CharacterBase.h"
 #include "game/stage/DragNDropSpot.h"
 
@@ -25,8 +25,7 @@ void ThirdMiniGame::LoadGroup(DragNDropSpot* spot) {
     const int type = int(character->CharacterType);
     if (type < 0 || size_t(type) >= _animals.size() || _animals[size_t(type)].empty()) {
         Log::Warning("ThirdMiniGame: no animal group for character type " +
-                         std::string(CharacterTypeName(character->CharacterType)) + " (" + std::to_string(type) +
-                         ")",
+                         std::string(CharacterTypeName(character->CharacterType)) + " (" + std::to_string(type) + ")",
                      this);
         return;
     }

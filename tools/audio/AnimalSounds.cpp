@@ -16,16 +16,16 @@ namespace fs = std::filesystem;
 
 // How one animal's syllable is made: a harmonic voice (or a whistle) through two moving formants.
 struct AnimalVoice {
-    int octave;          // semitones added to the tune: animals sing in their own register
-    double rolloff;      // harmonic n has amplitude n^-rolloff; large = a pure whistle
-    double noise;        // breath or rasp mixed into the source
-    double f1a, f2a;     // formants at the syllable's start (Hz)...
-    double f1b, f2b;     // ...and at its end: the vowel glide that makes "me-ow" or "mo-o"
-    double glideIn;      // semitones below the note the syllable starts, sliding up
-    double fallEnd;      // semitones it drops at the very end
+    int octave;       // semitones added to the tune: animals sing in their own register
+    double rolloff;   // harmonic n has amplitude n^-rolloff; large = a pure whistle
+    double noise;     // breath or rasp mixed into the source
+    double f1a, f2a;  // formants at the syllable's start (Hz)...
+    double f1b, f2b;  // ...and at its end: the vowel glide that makes "me-ow" or "mo-o"
+    double glideIn;   // semitones below the note the syllable starts, sliding up
+    double fallEnd;   // semitones it drops at the very end
     double vibratoHz, vibratoSemis;
     double tremoloHz, tremoloDepth;
-    double maxSeconds;   // a bark stays short however long the note
+    double maxSeconds;  // a bark stays short however long the note
     double attack, release;
 };
 
@@ -47,10 +47,10 @@ const AnimalVoice VOICES[] = {
 const AnimalVoice FANFARE_HORN{0, 0.75, 0.01, 650, 1500, 800, 1700, 0.6, 0.0, 5.5, 0.12, 0, 0, 1.6, 0.015, 0.3};
 
 const std::vector<SongNote> SONGS[ANIMAL_SONGS] = {
-    {{1, 60}, {1, 64}, {1, 67}, {2, 72}},                                  // up the chord and home
-    {{0.5, 67}, {0.5, 69}, {0.5, 67}, {0.5, 64}, {1, 62}, {2, 60}},        // a little run down
-    {{1, 64}, {1, 62}, {1, 60}, {1, 62}, {1, 64}, {1, 64}, {2, 64}},       // the lamb's tune
-    {{1, 60}, {1, 60}, {1, 67}, {1, 67}, {1, 69}, {1, 69}, {2, 67}},       // the star's tune
+    {{1, 60}, {1, 64}, {1, 67}, {2, 72}},                             // up the chord and home
+    {{0.5, 67}, {0.5, 69}, {0.5, 67}, {0.5, 64}, {1, 62}, {2, 60}},   // a little run down
+    {{1, 64}, {1, 62}, {1, 60}, {1, 62}, {1, 64}, {1, 64}, {2, 64}},  // the lamb's tune
+    {{1, 60}, {1, 60}, {1, 67}, {1, 67}, {1, 69}, {1, 69}, {2, 67}},  // the star's tune
 };
 
 constexpr int NOTE_PITCHES[ANIMAL_NOTES] = {60, 64, 67, 69, 72};
@@ -82,7 +82,9 @@ std::vector<float> Syllable(const AnimalVoice& v, int pitch, double noteSeconds,
         double voice = 0;
         for (int n = 1; n <= maxHarmonics && n * hz < 9000; ++n) voice += sine(phase * n) / std::pow(n, v.rolloff);
         double source = voice + v.noise * noise.Next() * 3;
-        double shaped = v.rolloff > 2.5 ? source : 0.25 * source + 2.5 * f1.Process(float(source)) + 1.8 * f2.Process(float(source));
+        double shaped = v.rolloff > 2.5
+                            ? source
+                            : 0.25 * source + 2.5 * f1.Process(float(source)) + 1.8 * f2.Process(float(source));
         double amp = env.At(t, length);
         if (v.tremoloHz > 0) amp *= 1 - v.tremoloDepth * (0.5 + 0.5 * std::cos(TAU * v.tremoloHz * t));
         out[i] = float(shaped * amp);
@@ -153,7 +155,8 @@ void GenerateAnimalSounds(const fs::path& assets) {
         fs::create_directories(dir);
         const uint64_t seed = 0xA21AA15ull + a * 977;
         for (int k = 0; k < ANIMAL_SONGS; ++k)
-            Write(dir / ("song" + std::to_string(k) + ".wav"), SingAnimalSong(int(a), AnimalSong(k), seed + uint64_t(k)));
+            Write(dir / ("song" + std::to_string(k) + ".wav"),
+                  SingAnimalSong(int(a), AnimalSong(k), seed + uint64_t(k)));
         for (int k = 0; k < ANIMAL_NOTES; ++k)
             Write(dir / ("note" + std::to_string(k) + ".wav"),
                   SingAnimalSong(int(a), {{RAIN_NOTE_BEATS, AnimalNotePitch(k)}}, seed + 50 + uint64_t(k)));

@@ -7,8 +7,8 @@
 namespace bs::audio {
 
 // The animals of the choir and the rain, as the pictures name them (tools/sprites/Animals.h).
-constexpr std::array<std::string_view, 10> ANIMALS{"Cat", "Dog", "Frog", "Bird", "Duck",
-                                                   "Cow", "Sheep", "Pig", "Owl", "Mouse"};
+constexpr std::array<std::string_view, 10> ANIMALS{"Cat", "Dog",   "Frog", "Bird", "Duck",
+                                                   "Cow", "Sheep", "Pig",  "Owl",  "Mouse"};
 // Per animal: audio/animals/<Name>/song<k>.wav for the choir and note<k>.wav for the rain.
 constexpr int ANIMAL_SONGS = 4;
 constexpr int ANIMAL_NOTES = 5;

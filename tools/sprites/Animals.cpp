@@ -39,7 +39,8 @@ void Eyes(Canvas& c, float y, float spread, float r, bool happy) {
 
 void Cheeks(Canvas& c, float y, float spread, float r) {
     for (float s : {-1.0f, 1.0f})
-        c.Fill(Shape::Ellipse(128 + s * spread, y, r, r * 0.6f), Paint::Glow({128 + s * spread, y}, r, r * 0.6f, Color::Hex(0xff6f91, 0.6f)));
+        c.Fill(Shape::Ellipse(128 + s * spread, y, r, r * 0.6f),
+               Paint::Glow({128 + s * spread, y}, r, r * 0.6f, Color::Hex(0xff6f91, 0.6f)));
 }
 
 // A closed smile, or an open singing mouth with a tongue.
@@ -73,7 +74,8 @@ void PaintCat(Canvas& c, bool sing) {
         c.Fill(Shape::Polygon({{128 + s * 48, 84}, {128 + s * 76, 46}, {128 + s * 82, 96}}), Color::Hex(0xffb3c1));
     }
     Blob(c, 128, 148, 94, 82, Shaded(148, 82, 0xffb35c, 0xf07f1a));
-    for (float s : {-1.0f, 1.0f}) c.Fill(Shape::Stroke({{128 + s * 14, 70}, {128 + s * 20, 96}}, 8), Color::Hex(0xd9661a));
+    for (float s : {-1.0f, 1.0f})
+        c.Fill(Shape::Stroke({{128 + s * 14, 70}, {128 + s * 20, 96}}, 8), Color::Hex(0xd9661a));
     c.Fill(Shape::Ellipse(128, 186, 50, 34), Color::Hex(0xfff1e0));
     Eyes(c, 134, 40, 17, sing);
     c.Fill(Shape::Polygon({{116, 166}, {140, 166}, {128, 180}}), Color::Hex(0xff6f91));
@@ -118,12 +120,14 @@ void PaintFrog(Canvas& c, bool sing) {
 
 void PaintBird(Canvas& c, bool sing) {
     for (int k = 0; k < 3; ++k)  // a tuft
-        c.Fill(Shape::Ellipse(118 + float(k) * 10, 50, 6, 20).Transformed({118 + float(k) * 10, 66}, (float(k) - 1) * 0.4f),
+        c.Fill(Shape::Ellipse(118 + float(k) * 10, 50, 6, 20)
+                   .Transformed({118 + float(k) * 10, 66}, (float(k) - 1) * 0.4f),
                Color::Hex(0x1565c0));
     Blob(c, 128, 140, 86, 86, Shaded(140, 86, 0x64b5f6, 0x1e88e5));
     c.Fill(Shape::Ellipse(128, 176, 56, 44), Color::Hex(0xbbdefb));
     for (float s : {-1.0f, 1.0f})
-        c.Fill(Shape::Ellipse(128 + s * 82, 160, 22, 44).Transformed({128 + s * 82, 140}, s * 0.5f), Color::Hex(0x1565c0));
+        c.Fill(Shape::Ellipse(128 + s * 82, 160, 22, 44).Transformed({128 + s * 82, 140}, s * 0.5f),
+               Color::Hex(0x1565c0));
     Eyes(c, 118, 32, 16, sing);
     if (sing) {
         c.Fill(Shape::Polygon({{104, 146}, {152, 146}, {128, 124}}), Color::Hex(0xff9800));
@@ -156,7 +160,8 @@ void PaintDuck(Canvas& c, bool sing) {
 void PaintCow(Canvas& c, bool sing) {
     for (float s : {-1.0f, 1.0f}) {
         c.Fill(Shape::Stroke(QuadraticCurve({128 + s * 46, 70}, {128 + s * 72, 56}, {128 + s * 74, 24}), 16), INK);
-        c.Fill(Shape::Stroke(QuadraticCurve({128 + s * 46, 70}, {128 + s * 72, 56}, {128 + s * 74, 24}), 10), Color::Hex(0xfff3d6));
+        c.Fill(Shape::Stroke(QuadraticCurve({128 + s * 46, 70}, {128 + s * 72, 56}, {128 + s * 74, 24}), 10),
+               Color::Hex(0xfff3d6));
         Blob(c, 128 + s * 90, 104, 26, 14, Color::Hex(0xf5f5f5), 4);
     }
     Blob(c, 128, 132, 82, 84, Color::Hex(0xfafafa));
@@ -181,8 +186,7 @@ void PaintSheep(Canvas& c, bool sing) {
     wool.Add(Shape::Ellipse(128, 138, 90, 84));
     c.Fill(wool.Transformed({128, 138}, 0, {1.06f, 1.06f}), INK);
     c.Fill(wool, Paint::Radial({110, 110}, 140, 140, {{0, Color::White()}, {1, Color::Hex(0xe0e0e0)}}));
-    for (float s : {-1.0f, 1.0f})
-        Blob(c, 128 + s * 66, 132, 26, 13, Color::Hex(0x5d4a44), 3);
+    for (float s : {-1.0f, 1.0f}) Blob(c, 128 + s * 66, 132, 26, 13, Color::Hex(0x5d4a44), 3);
     Blob(c, 128, 150, 50, 62, Shaded(150, 62, 0x6d5a52, 0x4e3d36), 4);
     c.Fill(Shape::Circle(128, 86, 30).Add(Shape::Circle(104, 96, 20)).Add(Shape::Circle(152, 96, 20)), Color::White());
     Eyes(c, 136, 22, 12, sing);
@@ -256,16 +260,36 @@ void PaintMouse(Canvas& c, bool sing) {
 void PaintAnimal(Canvas& c, Animal animal, bool singing) {
     c.Fill(Shape::Ellipse(128, 238, 86, 12), Paint::Glow({128, 238}, 86, 12, Color(0, 0, 0, 0.3f)));
     switch (animal) {
-        case Animal::Cat: PaintCat(c, singing); break;
-        case Animal::Dog: PaintDog(c, singing); break;
-        case Animal::Frog: PaintFrog(c, singing); break;
-        case Animal::Bird: PaintBird(c, singing); break;
-        case Animal::Duck: PaintDuck(c, singing); break;
-        case Animal::Cow: PaintCow(c, singing); break;
-        case Animal::Sheep: PaintSheep(c, singing); break;
-        case Animal::Pig: PaintPig(c, singing); break;
-        case Animal::Owl: PaintOwl(c, singing); break;
-        case Animal::Mouse: PaintMouse(c, singing); break;
+        case Animal::Cat:
+            PaintCat(c, singing);
+            break;
+        case Animal::Dog:
+            PaintDog(c, singing);
+            break;
+        case Animal::Frog:
+            PaintFrog(c, singing);
+            break;
+        case Animal::Bird:
+            PaintBird(c, singing);
+            break;
+        case Animal::Duck:
+            PaintDuck(c, singing);
+            break;
+        case Animal::Cow:
+            PaintCow(c, singing);
+            break;
+        case Animal::Sheep:
+            PaintSheep(c, singing);
+            break;
+        case Animal::Pig:
+            PaintPig(c, singing);
+            break;
+        case Animal::Owl:
+            PaintOwl(c, singing);
+            break;
+        case Animal::Mouse:
+            PaintMouse(c, singing);
+            break;
     }
     if (singing) SingingNote(c);
 }
@@ -310,10 +334,12 @@ void PaintDropObject(Canvas& c, DropObject object) {
         }
         case DropObject::Candy: {
             for (float s : {-1.0f, 1.0f})
-                c.Fill(Shape::Polygon({{m + s * 22, m}, {m + s * 50, m - 22}, {m + s * 50, m + 22}}), Color::Hex(0xff80ab));
+                c.Fill(Shape::Polygon({{m + s * 22, m}, {m + s * 50, m - 22}, {m + s * 50, m + 22}}),
+                       Color::Hex(0xff80ab));
             Blob(c, m, m, 28, 28, Color::Hex(0xff4081), 4);
             for (int k = -1; k <= 1; ++k)
-                c.Fill(Shape::Stroke({{m - 18 + float(k) * 14, m - 18}, {m - 2 + float(k) * 14, m + 18}}, 6), Color::White());
+                c.Fill(Shape::Stroke({{m - 18 + float(k) * 14, m - 18}, {m - 2 + float(k) * 14, m + 18}}, 6),
+                       Color::White());
             break;
         }
         case DropObject::Flower: {
@@ -334,7 +360,9 @@ void PaintFinaleBurst(Canvas& c) {
     for (int k = 0; k < rays; ++k) {
         float a0 = float(k) / rays * 2 * PI, a1 = a0 + PI / rays;
         Color col = k % 2 ? Color::Hex(0xffeb3b, 0.55f) : Color::Hex(0xff9800, 0.5f);
-        c.Fill(Shape::Polygon({o, {o.x + std::cos(a0) * w, o.y + std::sin(a0) * w}, {o.x + std::cos(a1) * w, o.y + std::sin(a1) * w}}),
+        c.Fill(Shape::Polygon({o,
+                               {o.x + std::cos(a0) * w, o.y + std::sin(a0) * w},
+                               {o.x + std::cos(a1) * w, o.y + std::sin(a1) * w}}),
                Paint::Radial(o, w / 2, h / 2, {{0, col}, {0.8f, Color(col.r, col.g, col.b, 0)}}));
     }
     c.Fill(Shape::Circle(o.x, o.y, w * 0.22f), Paint::Glow(o, w * 0.22f, w * 0.22f, Color::Hex(0xffffff, 0.9f)));
@@ -352,7 +380,9 @@ void PaintFinaleFireworks(Canvas& c) {
         for (int k = 0; k < sparks; ++k) {
             float a = float(k) / sparks * 2 * PI + rng.Value() * 0.1f;
             float r0 = 40 + rng.Value() * 20, r1 = 130 + rng.Value() * 40;
-            c.Fill(Shape::Stroke({{o.x + std::cos(a) * r0, o.y + std::sin(a) * r0}, {o.x + std::cos(a) * r1, o.y + std::sin(a) * r1}}, 7),
+            c.Fill(Shape::Stroke({{o.x + std::cos(a) * r0, o.y + std::sin(a) * r0},
+                                  {o.x + std::cos(a) * r1, o.y + std::sin(a) * r1}},
+                                 7),
                    col);
             c.Fill(Shape::Star(o.x + std::cos(a) * (r1 + 14), o.y + std::sin(a) * (r1 + 14), 12, 4, 4), Color::White());
         }

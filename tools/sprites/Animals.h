@@ -9,8 +9,8 @@ namespace bs::sprites {
 // The animals of the choir and the rain, as a child knows them. Their pictures are
 // sprites/animals/<Name>_rest.png and <Name>_sing.png (mouth open, a note beside it).
 enum class Animal { Cat, Dog, Frog, Bird, Duck, Cow, Sheep, Pig, Owl, Mouse };
-constexpr std::array<std::string_view, 10> ANIMAL_NAMES{"Cat",   "Dog", "Frog", "Bird", "Duck",
-                                                        "Cow",   "Sheep", "Pig", "Owl",  "Mouse"};
+constexpr std::array<std::string_view, 10> ANIMAL_NAMES{"Cat", "Dog",   "Frog", "Bird", "Duck",
+                                                        "Cow", "Sheep", "Pig",  "Owl",  "Mouse"};
 constexpr int ANIMAL_PICTURE_SIZE = 256;
 
 void PaintAnimal(Canvas& c, Animal animal, bool singing);

@@ -18,10 +18,12 @@ namespace {
 double Fundamental(const AudioClip& clip, double from, double to) {
     auto data = clip.Data();
     const int ch = clip.Channels();
-    const size_t a = size_t(from * clip.Frequency()), b = std::min(size_t(to * clip.Frequency()), size_t(clip.Samples()));
+    const size_t a = size_t(from * clip.Frequency()),
+                 b = std::min(size_t(to * clip.Frequency()), size_t(clip.Samples()));
     std::vector<double> x;
     for (size_t i = a; i < b; ++i) x.push_back(data[i * size_t(ch)]);
-    const size_t minLag = size_t(clip.Frequency() / 2600), maxLag = std::min(x.size() / 2, size_t(clip.Frequency() / 90));
+    const size_t minLag = size_t(clip.Frequency() / 2600),
+                 maxLag = std::min(x.size() / 2, size_t(clip.Frequency() / 90));
     std::vector<double> r(maxLag + 2, 0);
     for (size_t lag = minLag; lag <= maxLag + 1; ++lag) {
         double s = 0, e0 = 0, e1 = 0;

@@ -77,18 +77,25 @@ TEST_F(AnimalGameSceneChecksTest, ABrokenGameIsNamedInOneError) {
         const char* expected;
     };
     const Case cases[] = {
-        {"Sea", "no group root", [](Json& s) { ComponentOf(NodeAt(s, "Canvas/ChoirGame"), "ThirdMiniGame")["_animalsRoot"] = nullptr; },
+        {"Sea", "no group root",
+         [](Json& s) { ComponentOf(NodeAt(s, "Canvas/ChoirGame"), "ThirdMiniGame")["_animalsRoot"] = nullptr; },
          "mini-game 'ChoirGame' has no _animalsRoot"},
         {"Sea", "a group that is not packaged",
-         [](Json& s) { ComponentOf(NodeAt(s, "Canvas/ChoirGame"), "ThirdMiniGame")["_animals"][4] = "templates/choir/Nope.json"; },
-         "mini-game 'ChoirGame' has no animal group for character type QuibKsilofon: asset 'templates/choir/Nope.json' not found"},
-        {"Sea", "no back button", [](Json& s) { ComponentOf(NodeAt(s, "Canvas/ChoirGame"), "ThirdMiniGame")["_backBtn"] = nullptr; },
+         [](Json& s) {
+             ComponentOf(NodeAt(s, "Canvas/ChoirGame"), "ThirdMiniGame")["_animals"][4] = "templates/choir/Nope.json";
+         },
+         "mini-game 'ChoirGame' has no animal group for character type QuibKsilofon: asset 'templates/choir/Nope.json' "
+         "not found"},
+        {"Sea", "no back button",
+         [](Json& s) { ComponentOf(NodeAt(s, "Canvas/ChoirGame"), "ThirdMiniGame")["_backBtn"] = nullptr; },
          "mini-game 'ChoirGame' has no back button"},
         {"Christmas", "no falling object",
          [](Json& s) { ComponentOf(NodeAt(s, "Canvas/RainGame"), "FourthMiniGame")["_dropObjTemplate"] = nullptr; },
          "mini-game 'RainGame' has no _dropObjTemplate"},
         {"Christmas", "a set without clips",
-         [](Json& s) { ComponentOf(NodeAt(s, "Canvas/RainGame"), "FourthMiniGame")["_sets"][3]["AudioClips"] = Json::array(); },
+         [](Json& s) {
+             ComponentOf(NodeAt(s, "Canvas/RainGame"), "FourthMiniGame")["_sets"][3]["AudioClips"] = Json::array();
+         },
          "mini-game 'RainGame' has a set for character type Kontrabas (3) without AudioClips"},
         {"Christmas", "a set with too few clips",
          [](Json& s) {

@@ -59,7 +59,8 @@ TEST_F(RainGameTest, TheOpenersSetDressesTheStaircase) {
             EXPECT_EQ(a->GetImage()->sprite, set.SpriteOff);
             EXPECT_EQ(a->AnimSprite, set.SpriteOn);
             EXPECT_EQ(n->SizeDelta(), Vector2(float(set.SpriteOff->Width()), float(set.SpriteOff->Height())));
-            EXPECT_NEAR(n->LocalScale().x, (1 - 0.055f * float(i)) * set.ScaleFactor, 1e-5f) << "shrinking along the row";
+            EXPECT_NEAR(n->LocalScale().x, (1 - 0.055f * float(i)) * set.ScaleFactor, 1e-5f)
+                << "shrinking along the row";
             EXPECT_NEAR(n->AnchoredPosition().y, base + float(i + 1) * set.YStepOffset, 1e-3f);
             EXPECT_EQ(a->InitialScale(), n->LocalScale());
             EXPECT_EQ(a->GetAudioSource()->Clip(), set.AudioClips[i]) << "one clip per animal";
@@ -72,7 +73,9 @@ TEST_F(RainGameTest, TheOpenersSetDressesTheStaircase) {
 
 TEST_F(RainGameTest, ClipsAndPitchesFollowTheNumberOfClipsInTheSet) {
     // Every type gets a set with the given clips (the pictures of the scene's first set).
-    auto clip = [](int i) { return AudioClip::Create("c" + std::to_string(i), std::vector<float>(4800, 0.1f), 1, 48000); };
+    auto clip = [](int i) {
+        return AudioClip::Create("c" + std::to_string(i), std::vector<float>(4800, 0.1f), 1, 48000);
+    };
     struct Case {
         int clips;
         std::vector<int> expectedClip;
@@ -92,7 +95,8 @@ TEST_F(RainGameTest, ClipsAndPitchesFollowTheNumberOfClipsInTheSet) {
         }
         std::vector<test::FieldValue> sets;
         for (int t = 0; t < CHARACTER_TYPE_COUNT; ++t)
-            sets.push_back(test::FieldValue::Record({{"YStepOffset", 40.0f}, {"AudioClips", test::FieldValue(clipValues)}}));
+            sets.push_back(
+                test::FieldValue::Record({{"YStepOffset", 40.0f}, {"AudioClips", test::FieldValue(clipValues)}}));
         test::SetField(*game, "_sets", test::FieldValue(sets));
         CharacterBase* opener = OpenGame();
         ASSERT_NE(opener, nullptr);
