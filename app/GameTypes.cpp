@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "engine/runtime/EngineSetup.h"
-#include "game/minigames/AnimalGamesComponents.h"
 #include "game/minigames/MiniGameComponents.h"
 #include "game/scroller/ScrollerComponents.h"
 #include "game/stage/StageComponents.h"
@@ -17,7 +16,6 @@ void RegisterGameTypes() {
         RegisterScrollerComponents();
         RegisterStageComponents();
         RegisterMiniGameComponents();
-        RegisterAnimalGamesComponents();
     });
 }
 

@@ -10,7 +10,6 @@
 #include "engine/runtime/EngineSetup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "game/minigames/AnimalGamesComponents.h"
 #include "game/minigames/MiniGameBase.h"
 #include "game/minigames/MiniGameComponents.h"
 #include "game/scroller/ScrollerComponents.h"
@@ -34,7 +33,6 @@ protected:
         RegisterScrollerComponents();
         RegisterStageComponents();
         RegisterMiniGameComponents();
-        RegisterAnimalGamesComponents();
         InstallSceneFiles(*engine);
     }
 
