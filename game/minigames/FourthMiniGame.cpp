@@ -37,6 +37,9 @@ void FourthMiniGame::ActivateMiniGame(DragNDropSpot* spot) {
     MiniGameBase::ActivateMiniGame(spot);
     // A finale's closing still pending from an earlier opening must not close this one.
     CancelInvoke("GameFinish");
+    _closingDrops.clear();
+    if (Node* root = _dropObjectsRoot.Get())
+        for (size_t i = 0; i < root->ChildCount(); ++i) _closingDrops.emplace_back(root->Child(i));
     _spawnedDropObjectsCounter = 0;
     _hasSet = ChooseSet(spot);
     if (_hasSet) DressAnimals();
@@ -121,7 +124,14 @@ void FourthMiniGame::OnMiniGameDeactivated() {
     for (Ref<Image>& a : _animals)
         if (Image* img = a.Get())
             if (auto* animal = img->GetNode()->GetComponent<FourthMiniGameAnimal>()) animal->OnSFXFinish();
-    DestroyChildren(_dropObjectsRoot.Get());
+    if (!IsActive) {
+        DestroyChildren(_dropObjectsRoot.Get());
+    } else {
+        // Opened again while shrinking: only what the earlier opening made goes.
+        for (Ref<Node>& drop : _closingDrops)
+            if (Node* n = drop.Get()) Object::DestroyImmediate(n);
+    }
+    _closingDrops.clear();
     if (Node* fx = _gameFinishFX.Get()) fx->SetActive(false);
 }
 

@@ -59,6 +59,9 @@ private:
     int _spawnedDropObjectsCounter = 0;
     std::vector<Vector3> _animalsInitialScale;
     bool _hasSet = false;
+    // Objects of an opening whose closing was still under way when the game opened again: that
+    // closing removes these, not the new opening's.
+    std::vector<Ref<Node>> _closingDrops;
 };
 
 }  // namespace bs

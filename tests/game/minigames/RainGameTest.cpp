@@ -219,6 +219,24 @@ TEST_F(RainGameTest, TheBackButtonRemovesTheObjectsAndAStaleFinaleDoesNotCloseTh
     EXPECT_EQ(game->SpawnedDropObjectsCounter(), 1);
 }
 
+TEST_F(RainGameTest, ReopeningWhileThePanelShrinksKeepsTheNewOpeningsObjects) {
+    OpenGame();
+    TapAnimal(0);
+    TapAnimal(1);
+    PressBack();
+    StepSeconds(0.25f);  // the carousel is back
+    CharacterBase* b = CarouselMusician();
+    ASSERT_NE(b, nullptr);
+    DropOnTriggeringSpot(b, 4);
+    TapAnimal(2);  // 0.4 s into the first closing
+    ASSERT_GT(game->GetNode()->LocalScale().x, 0) << "the first closing has not completed yet";
+    EXPECT_EQ(Drops(), 3u);
+    StepSeconds(0.6f);
+    EXPECT_TRUE(game->IsActive);
+    EXPECT_EQ(Drops(), 1u) << "the earlier opening's objects go, the new one's stays";
+    EXPECT_EQ(game->SpawnedDropObjectsCounter(), 1);
+}
+
 TEST_F(RainGameTest, ATypeWithoutASetOpensAnEmptyClosablePanel) {
     test::SetField(*game, "_sets", test::FieldValue(std::vector<test::FieldValue>{}));
     CharacterBase* c = OpenGame();
