@@ -249,15 +249,28 @@ void PhysicsWorld::ApplyMass(BodyRecord& body) {
 
 void PhysicsWorld::RebuildFixture(ColliderRecord& record) {
     BodyRecord& body = *record.body;
+    const BoxCollider2D& c = *record.collider;
+    BodyBox box = MakeBodyBox(body.frame, c._size, c._offset);
+    record.dirty = false;
+    record.builtFrame = body.frame;
+    ++_movesSinceStep;
+    // A box that only changed its extent (a pulsing, punched or growing node) keeps its fixture: a new
+    // one would end the contacts it is in and begin them again, so a touching pair would hear a new
+    // collision at every rescale.
+    if (record.fixture && record.fixture->IsSensor() == c._isTrigger && !box.IsDegenerate(MIN_HALF_EXTENT) &&
+        box.IsAxisAligned()) {
+        auto* shape = static_cast<b2PolygonShape*>(record.fixture->GetShape());
+        shape->SetAsBox(std::fabs(box.halfX.x), std::fabs(box.halfY.y), ToB2(box.center), 0);
+        // Refreshes the broad-phase box of every fixture of the body, whatever its type.
+        body.body->SetTransform(body.body->GetPosition(), body.body->GetAngle());
+        ApplyMass(body);
+        if (body.body->GetType() != b2_staticBody) body.body->SetAwake(true);
+        return;
+    }
     if (record.fixture) {
         body.body->DestroyFixture(record.fixture);
         record.fixture = nullptr;
     }
-    record.dirty = false;
-    record.builtFrame = body.frame;
-    ++_movesSinceStep;
-    const BoxCollider2D& c = *record.collider;
-    BodyBox box = MakeBodyBox(body.frame, c._size, c._offset);
     if (!box.IsDegenerate(MIN_HALF_EXTENT)) {
         b2PolygonShape shape;
         if (box.IsAxisAligned()) {

@@ -30,7 +30,10 @@ float MiniGameNote::primaryYOffset() const { return _miniGameInstance->GetNode()
 void MiniGameNote::Update() {
     FirstMiniGame* game = _miniGameInstance.Get();
     if (!game || !game->IsActive) return;
-    const float y = _rect->Position().y;
+    // The node's world y through its parent's matrix (shared by every note, made once a frame), so
+    // a scrolling frame does not build 300 world matrices nobody draws yet.
+    Node* parent = _rect->Parent();
+    const float y = parent ? parent->TransformPoint(_rect->LocalPosition()).y : _rect->Position().y;
     const float line = primaryYOffset();
     if (y < line + PAUSE_MARGIN) {
         if (Image* image = _image.Get()) image->SetColor({1, 1, 1, 1});

@@ -1,0 +1,244 @@
+// The mini-games at their busiest, on the real stage scenes: the bubbles game on Lava with 200
+// bubbles bouncing (one whole frame with its physics step; budget 0.5 ms), and the notes game on
+// NewYork with 300 notes scrolling (the game's own frame work: the root's scroll and every note's
+// check; budget 20 us). Both count heap allocations per frame once warm (target 0).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/GameTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/io/Resources.h"
+#include "engine/math/Random.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/EngineSetup.h"
+#include "game/minigames/FirstMiniGame.h"
+#include "game/minigames/MiniGameBubble.h"
+#include "game/minigames/MiniGameNote.h"
+#include "game/minigames/SecondMiniGame.h"
+#include "game/stage/CharacterBase.h"
+#include "game/stage/DragNDropSpot.h"
+#include "game/stage/Location.h"
+#include "tests/support/AllocationCounter.h"
+
+BS_COUNT_HEAP_ALLOCATIONS();
+
+namespace {
+
+using namespace bs;
+
+constexpr float PIXELS_PER_WORLD = 108;
+
+// A stage scene with its game opened by a musician dropped on the marked spot, as a child does it.
+struct OpenGame {
+    Engine engine;
+    MiniGameBase* game = nullptr;
+    Vector2 pointer{};
+    bool held = false;
+
+    explicit OpenGame(const char* stage) {
+        RegisterGameTypes();
+        Log::SetStderrEnabled(false);
+        InstallSceneFiles(engine);
+        engine.SetScreenSize(1920, 1080);
+        if (!engine.Scenes().LoadScene(stage)) return;
+        Frames(120);
+        DragNDropSpot* target = nullptr;
+        for (DragNDropSpot* s : DragNDropSpot::Spots)
+            if (s->TriggersMiniGame()) target = s;
+        CharacterBase* musician = nullptr;
+        for (const auto& c : Location::Instance->Characters())
+            if (c && c->CharacterType == CharacterType::Trambon) musician = c.Get();
+        if (!target || !musician) return;
+        Vector2 start = Screen(musician->GetNode()->Position());
+        Press(start);
+        for (int i = 1; i <= 10; ++i) Move(start + Vector2{0, 12.0f * float(i)});
+        Vector2 to = Screen(target->GetNode()->Position());
+        Move(to);
+        Release();
+        Frames(40);
+        game = MiniGameBase::Instance && MiniGameBase::Instance->IsActive ? MiniGameBase::Instance : nullptr;
+    }
+    ~OpenGame() { Log::SetStderrEnabled(true); }
+
+    static Vector2 Screen(Vector3 w) { return {w.x * PIXELS_PER_WORLD + 960, w.y * PIXELS_PER_WORLD + 540}; }
+    void Frames(int n, float dt = 1.0f / 60) {
+        for (int i = 0; i < n; ++i) {
+            engine.SetPointer(held, pointer);
+            engine.Step(dt);
+        }
+    }
+    void Press(Vector2 p) {
+        pointer = p;
+        held = true;
+        Frames(1);
+    }
+    void Move(Vector2 p) {
+        pointer = p;
+        Frames(1);
+    }
+    void Release() {
+        held = false;
+        Frames(1);
+    }
+};
+
+int CountBubbles(Node* root) {
+    int n = 0;
+    for (size_t i = 0; i < root->ChildCount(); ++i) n += !root->Child(i)->IsDestroyPending();
+    return n;
+}
+
+// Bubbles made as a press on empty panel makes them (a copy of the template under the game's root at
+// a point of the panel, given the opener's notes) until `count` are out; popped ones are replaced.
+// Full-size bubbles cannot all fit on the panel (200 of them would be 2.7 times its area), so the
+// bench's are half as wide: 200 of them cover two thirds of it and still meet often.
+void TopUpBubbles(SecondMiniGame& game, Node* root, int count, Random& random, float size) {
+    static TemplatePtr tpl = Resources::LoadTemplate("templates/MiniGameBubble.json");
+    const auto& clips = game.CurrentInstrData()->NotesTracks;
+    while (CountBubbles(root) < count) {
+        Node* b = bs::Instantiate(*tpl, root);
+        b->SetSizeDelta(b->SizeDelta() * size);
+        auto* box = b->GetComponent<BoxCollider2D>();
+        box->SetSize(box->Size() * size);
+        b->SetPosition({random.Range(-5.0f, 5.0f), random.Range(-3.0f, 3.0f), b->Position().z});
+        b->GetComponent<MiniGameBubble>()->Init(clips, CharacterType::Trambon);
+    }
+}
+
+void BM_BubblesFrame200(benchmark::State& state) {
+    OpenGame g("Lava");
+    auto* bubbles = dynamic_cast<SecondMiniGame*>(g.game);
+    if (!bubbles) {
+        state.SkipWithError("the bubbles game did not open");
+        return;
+    }
+    Node* root = bubbles->SoundsRoot();
+    Random random(7);
+    // Warm: the tween and sound pools, the contacts, the destroy queues at their busiest.
+    for (int i = 0; i < 600; ++i) {
+        TopUpBubbles(*bubbles, root, int(state.range(0)), random, float(state.range(1)) / 100);
+        g.Frames(1, 0.02f);
+    }
+    long allocations = 0;
+    int64_t frames = 0, alive = 0;
+    for (auto _ : state) {
+        // One frame of 0.02 s: exactly one physics step in it.
+        g.engine.SetPointer(false, g.pointer);
+        allocations += bs::test::AllocationCounter::During([&] { g.engine.Step(0.02f); });
+        ++frames;
+        state.PauseTiming();
+        alive += CountBubbles(root);
+        TopUpBubbles(*bubbles, root, int(state.range(0)), random, float(state.range(1)) / 100);
+        state.ResumeTiming();
+    }
+    state.counters["bubbles"] = double(alive) / double(frames);
+    state.counters["allocs/frame"] = double(allocations) / double(frames);
+}
+// The physics step alone, with the same 200 bubbles (collision handlers included).
+void BM_BubblesPhysicsStep200(benchmark::State& state) {
+    OpenGame g("Lava");
+    auto* bubbles = dynamic_cast<SecondMiniGame*>(g.game);
+    if (!bubbles) {
+        state.SkipWithError("the bubbles game did not open");
+        return;
+    }
+    Node* root = bubbles->SoundsRoot();
+    Random random(7);
+    TopUpBubbles(*bubbles, root, int(state.range(0)), random, float(state.range(1)) / 100);
+    g.Frames(30, 0.02f);
+    for (auto _ : state) {
+        PhysicsWorld::Get().FixedStep(0.02f);
+        state.PauseTiming();
+        g.Frames(1, 0.001f);
+        TopUpBubbles(*bubbles, root, int(state.range(0)), random, float(state.range(1)) / 100);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BubblesPhysicsStep200)->Args({200, 35})->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_BubblesFrame200)->Args({200, 35})->Args({200, 100})->Unit(benchmark::kMicrosecond);
+
+void BM_NotesGameFrame300(benchmark::State& state) {
+    OpenGame g("NewYork");
+    auto* notes = dynamic_cast<FirstMiniGame*>(g.game);
+    if (!notes) {
+        state.SkipWithError("the notes game did not open");
+        return;
+    }
+    Node* root = notes->NotesRoot();
+    // The melody's notes plus copies of the note template up to 300, stacked high above the line.
+    auto tpl = Resources::LoadTemplate("templates/MiniGameNote.json");
+    while (root->ChildCount() < 300) {
+        Node* n = bs::Instantiate(*tpl, root);
+        n->SetAnchoredPosition3D({float(root->ChildCount() % 20) * 30 - 320, 2000 + float(root->ChildCount()) * 40, 0});
+        n->SetLocalScale({0.95f, 0.75f, 0});
+    }
+    for (size_t i = 0; i < root->ChildCount(); ++i) {
+        Vector2 p = root->Child(i)->AnchoredPosition();
+        root->Child(i)->SetAnchoredPosition({p.x, p.y + 2000});
+    }
+    std::vector<MiniGameNote*> all;
+    root->GetComponentsInChildren<MiniGameNote>(all);
+    notes->Continue();
+    g.Frames(5);
+    const float startY = root->AnchoredPosition().y;
+    long allocations = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        // The game's frame as the engine runs it: the game's Update (the scroll), then each note's.
+        allocations += bs::test::AllocationCounter::During([&] {
+            notes->Update();
+            for (MiniGameNote* n : all) n->Update();
+        });
+        ++frames;
+        if (root->AnchoredPosition().y < startY - 1500) {
+            state.PauseTiming();
+            root->SetAnchoredPosition({0, startY});
+            state.ResumeTiming();
+        }
+    }
+    state.counters["notes"] = double(all.size());
+    state.counters["allocs/frame"] = double(allocations) / double(frames);
+    state.counters["scrolling"] = notes->IsMoving() ? 1 : 0;
+}
+BENCHMARK(BM_NotesGameFrame300)->Unit(benchmark::kMicrosecond);
+
+// The same NewYork scene's whole update-only frame around it (the stage, the carousel, 300 notes).
+void BM_NotesStageFrame300(benchmark::State& state) {
+    OpenGame g("NewYork");
+    auto* notes = dynamic_cast<FirstMiniGame*>(g.game);
+    if (!notes) {
+        state.SkipWithError("the notes game did not open");
+        return;
+    }
+    Node* root = notes->NotesRoot();
+    auto tpl = Resources::LoadTemplate("templates/MiniGameNote.json");
+    while (root->ChildCount() < 300) {
+        Node* n = bs::Instantiate(*tpl, root);
+        n->SetAnchoredPosition3D({float(root->ChildCount() % 20) * 30 - 320, 4000 + float(root->ChildCount()) * 40, 0});
+    }
+    g.Frames(5);
+    const float startY = root->AnchoredPosition().y;
+    long allocations = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        g.engine.SetPointer(false, g.pointer);
+        allocations += bs::test::AllocationCounter::During([&] { g.engine.Step(1.0f / 60); });
+        ++frames;
+        if (root->AnchoredPosition().y < startY - 1500) {
+            state.PauseTiming();
+            root->SetAnchoredPosition({0, startY});
+            state.ResumeTiming();
+        }
+    }
+    state.counters["allocs/frame"] = double(allocations) / double(frames);
+}
+BENCHMARK(BM_NotesStageFrame300)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+BENCHMARK_MAIN();
