@@ -4,6 +4,7 @@
 #include "engine/core/Layers.h"
 #include "engine/io/DataAsset.h"
 #include "engine/physics/LayerCollisionMatrix.h"
+#include "game/minigames/AnimalGamesComponents.h"
 #include "game/minigames/FirstMiniGame.h"
 #include "game/minigames/MiniGameBubble.h"
 #include "game/minigames/MiniGameDescribe.h"
@@ -28,6 +29,8 @@ void RegisterMiniGameComponents() {
     const int bubbles = Layers::NameToLayer("MiniGameObj");
     for (const char* stage : {"Characters", "DragNDropSpot", "Carousel"})
         LayerCollisionMatrix::IgnoreLayerCollision(bubbles, Layers::NameToLayer(stage));
+    // Animal choir and animal rain
+    RegisterAnimalGamesComponents();
 }
 
 }  // namespace bs

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -31,6 +32,13 @@ public:
         v._object = o;
         return v;
     }
+    // A record: its fields by name.
+    static FieldValue Record(std::vector<std::pair<std::string, FieldValue>> members) {
+        FieldValue v(nullptr);
+        v._kind = Kind::Object;
+        v._members = std::move(members);
+        return v;
+    }
     static FieldValue Asset(std::shared_ptr<const void> asset) {
         FieldValue v(nullptr);
         v._kind = asset ? Kind::String : Kind::Null;
@@ -44,8 +52,16 @@ public:
     std::string AsString() const override { return _string; }
     size_t Size() const override { return _items.size(); }
     std::unique_ptr<SceneValue> At(size_t i) const override { return std::make_unique<FieldValue>(_items.at(i)); }
-    std::unique_ptr<SceneValue> Member(std::string_view) const override { return nullptr; }
-    std::vector<std::string> Keys() const override { return {}; }
+    std::unique_ptr<SceneValue> Member(std::string_view name) const override {
+        for (auto& [key, value] : _members)
+            if (key == name) return std::make_unique<FieldValue>(value);
+        return nullptr;
+    }
+    std::vector<std::string> Keys() const override {
+        std::vector<std::string> keys;
+        for (auto& m : _members) keys.push_back(m.first);
+        return keys;
+    }
     std::string Location() const override { return "(test)"; }
 
     Object* Target() const { return _object; }
@@ -58,6 +74,7 @@ private:
     double _number = 0;
     std::string _string;
     std::vector<FieldValue> _items;
+    std::vector<std::pair<std::string, FieldValue>> _members;
     Object* _object = nullptr;
     std::shared_ptr<const void> _asset;
 };

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/content/Instruments.h"
+#include "tools/audio/AnimalSounds.h"
 #include "tools/audio/AudioGenerator.h"
 #include "tools/audio/Dsp.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     }
     try {
         auto reports = bs::audio::GenerateAllMusicians(argv[1], threads);
+        bs::audio::GenerateAnimalSounds(argv[1]);
         if (report)
             for (const auto& r : reports)
                 std::printf("%-16s loudness %6.1f dB  peak %6.1f dBFS  gain %6.1f dB  clips %zu\n",

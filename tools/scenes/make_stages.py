@@ -19,9 +19,9 @@ STAGES = {
     "Lava": {"locked": ["MamaPiano", "SvistChechyotka", "Tuba"], "zoom": [-600, -420], "sky": "#2a1010",
              "game": "bubbles"},
     "Sea": {"locked": ["QuibKsilofon", "Skripka", "YellowKlarnet"], "zoom": [-650, -430], "sky": "#06304a",
-            "game": None},
+            "game": "choir"},
     "Christmas": {"locked": ["DrummerBoy", "RedAkkordeon", "Truba"], "zoom": [-700, -450], "sky": "#101830",
-                  "game": None},
+                  "game": "rain"},
 }
 
 # Two staggered rows of four spots on the stage floor (Spot0-3 at the back, Spot4-7 in front), 300
@@ -234,12 +234,152 @@ def stage(name, cfg):
     }
 
 
+# --- The animal games: the choir on Sea, the rain in Christmas -------------------------------------------
+# The animals' pictures and voices are built by tools/sprites/Animals.cpp and tools/audio/AnimalSounds.cpp;
+# these tables must name the same animals.
+ANIMALS = ["Cat", "Dog", "Frog", "Bird", "Duck", "Cow", "Sheep", "Pig", "Owl", "Mouse"]
+DROPS = ["Star", "Heart", "Note", "Snowflake", "Candy", "Flower"]
+ANIMAL_SONGS = 4
+RAIN_ANIMALS = 5
+
+# The game's pieces stand in a node counter-scaled like the shared panel's pictures, so they keep their shape.
+def counter_scaled(name, children):
+    return {"name": name, "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "scale": COUNTER_SCALE,
+            "children": children}
+
+
+def picture(animal, singing):
+    return "sprites/animals/%s_%s.png" % (animal, "sing" if singing else "rest")
+
+
+def choir_group(type_index):
+    """Four animals per character type; no two types share a group, and within a group each sings its own tune."""
+    animals = [ANIMALS[(type_index * 3 + k * (1 + type_index % 3)) % len(ANIMALS)] for k in range(4)]
+    for k in range(4):  # a step that revisits an animal moves on to the next free one
+        while animals.count(animals[k]) > 1:
+            animals[k] = ANIMALS[(ANIMALS.index(animals[k]) + 1) % len(ANIMALS)]
+    return animals
+
+
+def choir_template(type_index):
+    animals = choir_group(type_index)
+    nodes = []
+    for k, animal in enumerate(animals):
+        song = "audio/animals/%s/song%d.wav" % (animal, (type_index + k) % ANIMAL_SONGS)
+        nodes.append({
+            "name": animal, "anchoredPosition": [-450 + 300 * k, 10 + (30 if k % 2 else -30)], "sizeDelta": [310, 310],
+            "components": [
+                {"type": "Image", "sprite": picture(animal, False), "preserveAspect": True},
+                {"type": "Button"},
+                {"type": "AudioSource", "clip": song, "playOnAwake": False, "volume": 1},
+                {"type": "MiniGameAnimal", "_on": picture(animal, False), "_off": picture(animal, True)},
+            ]})
+    return {"scene": "Choir" + TYPES[type_index],
+            "nodes": [{"name": "Choir" + TYPES[type_index], "anchorMin": [0, 0], "anchorMax": [1, 1],
+                       "sizeDelta": [0, 0], "children": nodes}]}
+
+
+def drop_object_template():
+    return {"scene": "DropObject", "nodes": [{
+        "name": "DropObject", "sizeDelta": [112, 112],
+        "components": [
+            {"type": "Image", "raycastTarget": False},
+            # Only the object's own force pulls it; the mass makes it fall at half the usual pace, so a child
+            # sees the rain come down.
+            {"type": "Rigidbody2D", "gravityScale": 0, "mass": 2},
+            {"type": "FourthMiniGameDropObj", "_gravityForce": [0, -9.8]},
+        ]}]}
+
+
+def rain_set(type_index):
+    animal = ANIMALS[(type_index * 3) % len(ANIMALS)]
+    big = {"Cow": 1.05, "Mouse": 0.85, "Bird": 0.9}.get(animal, 1.0)
+    return {
+        "ScaleFactor": big,
+        # Every fourth set leaves YOffset at 0, which stands for the default staircase base.
+        "YOffset": 0 if type_index % 4 == 0 else -170 - 10 * (type_index % 3),
+        "YStepOffset": 34 + 5 * (type_index % 4),
+        "SpriteOn": picture(animal, True), "SpriteOff": picture(animal, False),
+        "DropSprite": "sprites/minigames/drop_%s.png" % DROPS[type_index % len(DROPS)],
+        "AudioClips": ["audio/animals/%s/note%d.wav" % (animal, k) for k in range(RAIN_ANIMALS)],
+    }
+
+
+def looped(duration, property, keys):
+    return {"type": "NodeAnimation", "duration": duration, "loop": True,
+            "tracks": [{"property": property, "curve": keys}]}
+
+
+def finale_fx():
+    return {"name": "GameFinishFX", "active": False, "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+            "components": [{"type": "AudioSource", "clip": "audio/minigames/fanfare.wav", "playOnAwake": True}],
+            "children": [
+                {"name": "Burst", "sizeDelta": [1150, 1150],
+                 "components": [{"type": "Image", "sprite": "sprites/minigames/finale_burst.png", "raycastTarget": False},
+                                looped(8, "localRotation.z", [[0, 0], [8, 360]])]},
+                {"name": "Fireworks", "sizeDelta": [1600, 750],
+                 "components": [{"type": "Image", "sprite": "sprites/minigames/finale_fireworks.png", "raycastTarget": False},
+                                looped(1.2, "localScale", [[0, 0.7], [0.6, 1.08], [1.2, 0.7]])]},
+                {"name": "ConfettiA", "sizeDelta": [1600, 900],
+                 "components": [{"type": "Image", "sprite": "sprites/minigames/finale_confetti.png", "raycastTarget": False},
+                                looped(3, "anchoredPosition.y", [[0, 900], [3, -900]])]},
+                {"name": "ConfettiB", "sizeDelta": [1600, 900], "rotation": 180,
+                 "components": [{"type": "Image", "sprite": "sprites/minigames/finale_confetti.png", "raycastTarget": False},
+                                looped(3, "anchoredPosition.y", [[0, 0], [1.5, -900], [1.5001, 900], [3, 0]])]},
+            ]}
+
+
+def choir_game(cfg):
+    """The choir: the opener's group of animals is copied under Stage/Animals when the game opens."""
+    name = "ChoirGame"
+    return panel(name, cfg, {"type": "ThirdMiniGame", "_animalsRoot": "Canvas/%s/Stage/Animals" % name,
+                             "_animals": ["templates/choir/%s.json" % t for t in TYPES]}, [
+        counter_scaled("Stage", [{"name": "Animals", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}]),
+    ])
+
+
+def rain_game(cfg):
+    """The rain: a row of animals dressed by the opener's set; what they drop falls behind them."""
+    name = "RainGame"
+    stage_path = "Canvas/%s/Stage/" % name
+    animals = [{"name": "Animal%d" % i, "anchoredPosition": [-480 + 240 * i, -150], "sizeDelta": [256, 256],
+                "components": [{"type": "Image", "sprite": picture("Duck", False)}, {"type": "Button"},
+                               {"type": "AudioSource", "playOnAwake": False}, {"type": "FourthMiniGameAnimal"}]}
+               for i in range(RAIN_ANIMALS)]
+    return panel(name, cfg, {"type": "FourthMiniGame", "_sets": [rain_set(t) for t in range(len(TYPES))],
+                             "_animals": [stage_path + "Animals/Animal%d:Image" % i for i in range(RAIN_ANIMALS)],
+                             "_dropObjTemplate": "templates/minigames/DropObject.json",
+                             "_dropObjectsRoot": stage_path + "Drops", "_gameFinishFX": stage_path + "GameFinishFX"}, [
+        counter_scaled("Stage", [
+            {"name": "Drops", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            {"name": "Animals", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "children": animals},
+            finale_fx(),
+        ]),
+    ])
+
+
+GAMES.update(choir=choir_game, rain=rain_game)
+
+
+def write_animal_game_templates(assets):
+    for folder in ("choir", "minigames"):
+        os.makedirs(os.path.join(assets, "templates", folder), exist_ok=True)
+    files = {"templates/minigames/DropObject.json": drop_object_template()}
+    for t in range(len(TYPES)):
+        files["templates/choir/%s.json" % TYPES[t]] = choir_template(t)
+    for path, data in files.items():
+        with open(os.path.join(assets, path), "w") as f:
+            json.dump(data, f, indent=1)
+            f.write("\n")
+
+
 def main():
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "scenes")
+    assets = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
     for name, cfg in STAGES.items():
-        with open(os.path.join(root, name + ".json"), "w") as f:
+        with open(os.path.join(assets, "scenes", name + ".json"), "w") as f:
             json.dump(stage(name, cfg), f, indent=1)
             f.write("\n")
+    write_animal_game_templates(assets)
 
 
 if __name__ == "__main__":

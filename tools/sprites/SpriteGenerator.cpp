@@ -3,9 +3,29 @@
 #include <mutex>
 #include <thread>
 
+#include "tools/sprites/Animals.h"
 #include "tools/sprites/Sprites.h"
 
 namespace bs::sprites {
+
+namespace {
+
+// The animal choir's and the animal rain's pictures.
+void AddAnimalGameSprites(std::vector<SpriteJob>& jobs) {
+    for (size_t i = 0; i < ANIMAL_NAMES.size(); ++i)
+        for (bool sing : {false, true})
+            jobs.push_back({"sprites/animals/" + std::string(ANIMAL_NAMES[i]) + (sing ? "_sing.png" : "_rest.png"),
+                            ANIMAL_PICTURE_SIZE, ANIMAL_PICTURE_SIZE,
+                            [i, sing](Canvas& c) { PaintAnimal(c, Animal(i), sing); }});
+    for (size_t i = 0; i < DROP_OBJECT_NAMES.size(); ++i)
+        jobs.push_back({"sprites/minigames/drop_" + std::string(DROP_OBJECT_NAMES[i]) + ".png", DROP_PICTURE_SIZE,
+                        DROP_PICTURE_SIZE, [i](Canvas& c) { PaintDropObject(c, DropObject(i)); }});
+    jobs.push_back({"sprites/minigames/finale_burst.png", 1024, 1024, PaintFinaleBurst});
+    jobs.push_back({"sprites/minigames/finale_fireworks.png", 1920, 900, PaintFinaleFireworks});
+    jobs.push_back({"sprites/minigames/finale_confetti.png", 1920, 1080, PaintFinaleConfetti});
+}
+
+}  // namespace
 
 std::vector<SpriteJob> AllSprites() {
     std::vector<SpriteJob> jobs{
@@ -28,6 +48,7 @@ std::vector<SpriteJob> AllSprites() {
         {"sprites/stage_platform.png", 300, 120, PaintStagePlatform},
     };
     AddMiniGameSprites(jobs);
+    AddAnimalGameSprites(jobs);
     return jobs;
 }
 

@@ -77,8 +77,17 @@ INSTANTIATE_TEST_SUITE_P(
     Stages, MiniGameSceneChecksTest,
     ::testing::Values(
         BrokenScene{"TriggeringSpotWithoutAGame", "Sea",
-                    [](Json& s) { (*FindNodeInScene(s, "Spot2"))["set"]["DragNDropSpot._triggersMiniGame"] = true; },
-                    "spot 'Spot2' triggers a mini-game, but the scene holds none"},
+                    [](Json& s) {
+                        // The stage keeps its game spot, but its game is gone.
+                        Json& canvas = *FindNodeInScene(s, "Canvas");
+                        auto& children = canvas["children"];
+                        for (auto it = children.begin(); it != children.end(); ++it)
+                            if ((*it)["name"] == "ChoirGame") {
+                                children.erase(it);
+                                break;
+                            }
+                    },
+                    "spot 'Spot1' triggers a mini-game, but the scene holds none"},
         BrokenScene{"GameWithoutBackButton", "NewYork",
                     [](Json& s) { FirstComponent(*FindNodeInScene(s, "NotesGame"))["_backBtn"] = nullptr; },
                     "mini-game 'NotesGame' has no back button"},
