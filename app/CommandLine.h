@@ -7,7 +7,7 @@ namespace bs {
 
 // What the player was asked to do.
 struct PlayerOptions {
-    std::string scene;  // empty: the default scene
+    std::string scene;  // empty: the intro
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool headless = false;
@@ -17,6 +17,7 @@ struct PlayerOptions {
     std::optional<std::string> screenshot;
     std::optional<std::string> recordAudio;
     std::optional<std::string> dump;
+    std::string reviewBackend = "desktop";  // or "failing"
     bool help = false;
     bool listScenes = false;
 };

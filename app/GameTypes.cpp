@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/runtime/EngineSetup.h"
+#include "game/scenes/SceneComponents.h"
 #include "game/scroller/ScrollerComponents.h"
 #include "game/stage/StageComponents.h"
 
@@ -14,6 +15,7 @@ void RegisterGameTypes() {
     std::call_once(once, [] {
         RegisterScrollerComponents();
         RegisterStageComponents();
+        RegisterSceneComponents();
     });
 }
 

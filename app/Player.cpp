@@ -17,6 +17,7 @@
 #include "engine/io/DataFolder.h"
 #include "engine/io/SceneDump.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ReviewClient.h"
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlBackend.h"
@@ -121,6 +122,10 @@ int Player::Run() {
         return 0;
     }
     OpenOutput();
+    if (_options.reviewBackend == "failing")
+        _engine->Service<ReviewService>().SetBackend(std::make_unique<FailingReviewBackend>());
+    // Fixed frames should see the same game every run: a load finishes in the frame after it is asked for.
+    if (_options.headless) _engine->Scenes().SetWaitForLoads(true);
 
     AudioSystem& audio = _engine->Service<AudioSystem>();
     if (_options.headless) {

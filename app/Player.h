@@ -13,7 +13,7 @@ class RenderBackend;
 // 1/60 s frames, a scripted pointer, a screenshot, a sound recording and a state dump.
 class Player {
 public:
-    static constexpr const char* DEFAULT_SCENE = "NewYork";
+    static constexpr const char* DEFAULT_SCENE = "Intro";
     static constexpr double DEFAULT_HEADLESS_SECONDS = 5;
 
     explicit Player(PlayerOptions options);

@@ -13,6 +13,7 @@
 #include "engine/render/Bitmap.h"
 #include "engine/rig/RigParser.h"
 #include "engine/rig/RigRenderer.h"
+#include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiComponents.h"
 
@@ -27,6 +28,7 @@ void RegisterEngineTypes() {
         RegisterRigComponents();
         RegisterAudioComponents();
         RegisterAnimComponents();
+        RegisterTweenComponents();
 
         Sprite::SetPngDecoder([](std::span<const uint8_t> bytes, DecodedImage& out, std::string& error) {
             BitmapResult r = Bitmap::LoadPngFromMemory(bytes);

@@ -37,6 +37,10 @@ void PaintDot(Canvas& c, bool on);
 void PaintPanelFrame(Canvas& c);
 void PaintCarouselStrip(Canvas& c);
 void PaintStagePlatform(Canvas& c);
+// The menu's round buttons.
+void PaintPlayButton(Canvas& c);
+void PaintSettingsButton(Canvas& c);
+void PaintCloseButton(Canvas& c);
 
 // Shared motifs.
 // A music note (one eighth note, or two beamed when `pair`), head centre at (x, y), `size` = head width.
