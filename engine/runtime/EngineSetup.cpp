@@ -16,6 +16,7 @@
 #include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiComponents.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace bs {
 
@@ -29,6 +30,7 @@ void RegisterEngineTypes() {
         RegisterAudioComponents();
         RegisterAnimComponents();
         RegisterTweenComponents();
+        RegisterVideoComponents();
 
         Sprite::SetPngDecoder([](std::span<const uint8_t> bytes, DecodedImage& out, std::string& error) {
             BitmapResult r = Bitmap::LoadPngFromMemory(bytes);
