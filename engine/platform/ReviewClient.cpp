@@ -21,6 +21,7 @@ FailingReviewBackend::FailingReviewBackend(std::string reason) : _reason(std::mo
 
 bool FailingReviewBackend::RequestReviewFlow(ReviewInfo&, std::string& error) {
     ++_requests;
+    Log::Info("Review: a review flow was requested (failing backend: refused, " + _reason + ")");
     error = _reason;
     return false;
 }
