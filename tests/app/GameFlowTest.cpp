@@ -171,6 +171,7 @@ struct FlowCase {
     const char* name;
     int width, height;
     const char* stageScene;
+    friend void PrintTo(const FlowCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 };
 
 class WholeGameTest : public GameFlowTest, public ::testing::WithParamInterface<FlowCase> {};

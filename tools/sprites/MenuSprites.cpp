@@ -45,4 +45,13 @@ void PaintCloseButton(Canvas& c) {
     WithShadow(c, cross);
 }
 
+void PaintAppIcon(Canvas& c) {
+    // The launcher icon: two beamed notes on a warm disc.
+    c.Fill(Shape::Circle(128, 128, 120), Color::White());
+    c.Fill(Shape::Circle(128, 128, 108), Paint::Vertical(20, 236, {{0, Color::Hex(0xffd54f)}, {1, Color::Hex(0xf06292)}}));
+    Shape note = MusicNote(112, 170, 62, true, -0.2f);
+    c.Fill(note.Transformed({0, 0}, 0, {1, 1}, {4, 6}), Color(0, 0, 0, 0.2f));
+    c.Fill(note, Color::Hex(0x4527a0));
+}
+
 }  // namespace bs::sprites

@@ -29,6 +29,7 @@ std::vector<SpriteJob> AllSprites() {
         {"sprites/button_play.png", 200, 200, PaintPlayButton},
         {"sprites/button_settings.png", 128, 128, PaintSettingsButton},
         {"sprites/button_close.png", 128, 128, PaintCloseButton},
+        {"icons/bandstage.png", 256, 256, PaintAppIcon},
     };
 }
 

@@ -41,6 +41,8 @@ void PaintStagePlatform(Canvas& c);
 void PaintPlayButton(Canvas& c);
 void PaintSettingsButton(Canvas& c);
 void PaintCloseButton(Canvas& c);
+// The launcher icon of an installed player.
+void PaintAppIcon(Canvas& c);
 
 // Shared motifs.
 // A music note (one eighth note, or two beamed when `pair`), head centre at (x, y), `size` = head width.
