@@ -48,7 +48,7 @@ bool OffscreenBackend::UpdateTexture(TextureId id, const Bitmap& image) {
         Log::Error("OffscreenBackend: cannot update a texture with an empty image");
         return false;
     }
-    *t = RasterTexture::FromImage(image);
+    t->Assign(image);
     return true;
 }
 

@@ -323,20 +323,28 @@ int ClipPolygon(const Vert* in, int n, Vert* out, int axis, double limit, bool k
 
 RasterTexture RasterTexture::FromImage(const Bitmap& image) {
     RasterTexture t;
-    t.width = image.Width();
-    t.height = image.Height();
-    if (image.Empty()) return t;
-    t.stride = t.width + 2;
-    t.texels.resize(size_t(t.stride) * size_t(t.height + 2));
-    for (int y = -1; y <= t.height; ++y) {
-        const uint8_t* src = image.Data() + size_t(std::clamp(y, 0, t.height - 1)) * image.Stride();
-        uint32_t* row = &t.texels[size_t(y + 1) * size_t(t.stride)];
-        for (int x = -1; x <= t.width; ++x) {
-            const uint8_t* p = src + size_t(std::clamp(x, 0, t.width - 1)) * 4;
+    t.Assign(image);
+    return t;
+}
+
+void RasterTexture::Assign(const Bitmap& image) {
+    width = image.Width();
+    height = image.Height();
+    stride = 0;
+    if (image.Empty()) {
+        texels.clear();
+        return;
+    }
+    stride = width + 2;
+    texels.resize(size_t(stride) * size_t(height + 2));
+    for (int y = -1; y <= height; ++y) {
+        const uint8_t* src = image.Data() + size_t(std::clamp(y, 0, height - 1)) * image.Stride();
+        uint32_t* row = &texels[size_t(y + 1) * size_t(stride)];
+        for (int x = -1; x <= width; ++x) {
+            const uint8_t* p = src + size_t(std::clamp(x, 0, width - 1)) * 4;
             row[x + 1] = pixel::Premultiply(p[0], p[1], p[2], p[3]);
         }
     }
-    return t;
 }
 
 bool RasterizeTriangle(Bitmap& target, const PixelBox& box, const DrawVertex& a, const DrawVertex& b,

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/render/DrawList.h"
 #include "engine/render/Bitmap.h"
+#include "engine/render/DrawList.h"
 
 namespace bs {
 
@@ -17,6 +17,8 @@ struct RasterTexture {
     int stride = 0;  // width + 2
 
     static RasterTexture FromImage(const Bitmap& image);
+    // Refills from an image, keeping the texel storage when the size allows (pictures that change every frame).
+    void Assign(const Bitmap& image);
 };
 
 // Half-open pixel rectangle [x0, x1) x [y0, y1).

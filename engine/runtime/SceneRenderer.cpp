@@ -8,6 +8,7 @@
 #include "engine/render/TextCache.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/StreamTexture.h"
 
 namespace bs {
 
@@ -17,9 +18,12 @@ SceneRenderer::~SceneRenderer() { DropTextures(); }
 
 void SceneRenderer::DropTextures() {
     _text.reset();
-    if (_backend)
+    if (_backend) {
         for (auto& [sprite, id] : _sprites) _backend->DestroyTexture(id);
+        for (auto& [stream, entry] : _streams) _backend->DestroyTexture(entry.texture);
+    }
     _sprites.clear();
+    _streams.clear();
 }
 
 void SceneRenderer::Attach(RenderBackend* backend) {
@@ -46,8 +50,10 @@ void SceneRenderer::RenderFrame() {
     Camera* camera = Camera::Main();
     Color clear = camera ? camera->backgroundColor : Color{0.1f, 0.1f, 0.15f, 1};
     _list.Clear();
+    ++_frame;
     if (_text) _text->NewFrame();
     _painter.Paint(_list, *this, camera);
+    DropUnusedStreams();
     _backend->BeginFrame(clear);
     _backend->Draw(_list);
 }
@@ -61,6 +67,33 @@ TextureId SceneRenderer::SpriteTexture(const Sprite& sprite) {
     TextureId id = _backend->CreateTexture(image);
     _sprites[sprite.Id()] = id;
     return id;
+}
+
+TextureId SceneRenderer::StreamTextureId(const StreamTexture& stream) {
+    const Bitmap* picture = stream.Frame();
+    if (!_backend || !picture) return 0;
+    auto it = _streams.find(stream.Id());
+    if (it == _streams.end()) {
+        TextureId id = _backend->CreateTexture(*picture);
+        if (id == 0) return 0;
+        it = _streams.emplace(stream.Id(), StreamEntry{id, stream.Serial(), _frame}).first;
+    } else if (it->second.serial != stream.Serial()) {
+        _backend->UpdateTexture(it->second.texture, *picture);
+        it->second.serial = stream.Serial();
+    }
+    it->second.frame = _frame;
+    return it->second.texture;
+}
+
+void SceneRenderer::DropUnusedStreams() {
+    for (auto it = _streams.begin(); it != _streams.end();) {
+        if (it->second.frame == _frame) {
+            ++it;
+            continue;
+        }
+        _backend->DestroyTexture(it->second.texture);
+        it = _streams.erase(it);
+    }
 }
 
 RenderedText SceneRenderer::RenderText(const TextRequest& request) {

@@ -33,9 +33,18 @@ public:
 
     TextureId SpriteTexture(const Sprite& sprite) override;
     RenderedText RenderText(const TextRequest& request) override;
+    TextureId StreamTextureId(const StreamTexture& stream) override;
 
 private:
     void DropTextures();
+    // Frees the textures of streams that were not drawn this frame.
+    void DropUnusedStreams();
+
+    struct StreamEntry {
+        TextureId texture = 0;
+        uint64_t serial = 0;
+        uint64_t frame = 0;  // the last frame that drew it
+    };
 
     RenderBackend* _backend = nullptr;
     DrawList _list;
@@ -44,6 +53,9 @@ private:
     std::unique_ptr<TextCache> _text;
     // Keyed by the sprite's id, which no other sprite ever gets (an address could be reused).
     std::unordered_map<uint64_t, TextureId> _sprites;
+    // Keyed by the stream's id.
+    std::unordered_map<uint64_t, StreamEntry> _streams;
+    uint64_t _frame = 0;
 };
 
 }  // namespace bs

@@ -6,6 +6,17 @@
 #include "engine/ui/TextureProvider.h"
 
 namespace bs {
+namespace {
+
+// The whole texture over the rect, its first row at the rect's top.
+void AddTexturedQuad(DrawList& out, TextureId texture, const Rect& r, const Affine2D& m, Color color) {
+    out.SetTexture(texture);
+    Vector2 lo = r.min(), hi = r.max();
+    out.AddQuad({m.Apply({lo.x, hi.y}), color, {0, 0}}, {m.Apply({hi.x, hi.y}), color, {1, 0}},
+                {m.Apply({hi.x, lo.y}), color, {1, 1}}, {m.Apply({lo.x, lo.y}), color, {0, 1}});
+}
+
+}  // namespace
 
 void Image::SetNativeSize() {
     Node* node = GetNode();
@@ -18,9 +29,11 @@ void Image::SetNativeSize() {
 
 Rect Image::DrawRect() const {
     Rect r = GetNode() ? GetNode()->GetRect() : Rect{};
-    if (!preserveAspect || !sprite || sprite->Width() <= 0 || sprite->Height() <= 0 || r.width == 0 || r.height == 0)
-        return r;
-    float spriteAspect = float(sprite->Width()) / float(sprite->Height());
+    const bool streaming = stream && stream->Frame();
+    const int width = streaming ? stream->Width() : sprite ? sprite->Width() : 0;
+    const int height = streaming ? stream->Height() : sprite ? sprite->Height() : 0;
+    if (!preserveAspect || width <= 0 || height <= 0 || r.width == 0 || r.height == 0) return r;
+    float spriteAspect = float(width) / float(height);
     float rectAspect = r.width / r.height;
     Vector2 c = r.center();
     if (spriteAspect > rectAspect) {
@@ -35,6 +48,10 @@ void Image::Emit(DrawList& out, const UiDrawContext& ctx) const {
     Rect r = DrawRect();
     bs::Color color = DrawColor(ctx.alpha);
     const Affine2D& m = ctx.localToWindow;
+    if (stream && stream->Frame()) {
+        AddTexturedQuad(out, ctx.textures ? ctx.textures->StreamTextureId(*stream) : 0, r, m, color);
+        return;
+    }
     if (!sprite) {
         ShapeMesh::AddShape(out, shape, r, cornerRadius, m, color);
         return;
@@ -45,11 +62,7 @@ void Image::Emit(DrawList& out, const UiDrawContext& ctx) const {
         ShapeMesh::AddShape(out, sprite->Kind(), r, radius, m, color);
         return;
     }
-    TextureId texture = ctx.textures ? ctx.textures->SpriteTexture(*sprite) : 0;
-    out.SetTexture(texture);
-    Vector2 lo = r.min(), hi = r.max();
-    out.AddQuad({m.Apply({lo.x, hi.y}), color, {0, 0}}, {m.Apply({hi.x, hi.y}), color, {1, 0}},
-                {m.Apply({hi.x, lo.y}), color, {1, 1}}, {m.Apply({lo.x, lo.y}), color, {0, 1}});
+    AddTexturedQuad(out, ctx.textures ? ctx.textures->SpriteTexture(*sprite) : 0, r, m, color);
 }
 
 void Image::Describe(ComponentTypeBuilder<Image>& t) {

@@ -3,6 +3,7 @@
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/StreamTexture.h"
 
 namespace bs {
 
@@ -15,6 +16,9 @@ public:
     ShapeKind shape = ShapeKind::Rect;     // for images without a sprite
     float cornerRadius = 16;               // UI units, for a RoundedRect shape
     bool preserveAspect = false;           // fit the sprite inside the rect, centred, keeping its aspect
+    // Set at run time by whatever streams pictures onto this image (a video player): while it has a
+    // picture, the image draws it in place of the sprite.
+    std::shared_ptr<const StreamTexture> stream;
 
     // Sizes the node to the sprite's pixel size (one UI unit per pixel).
     void SetNativeSize();

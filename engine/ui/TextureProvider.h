@@ -7,6 +7,7 @@
 namespace bs {
 
 class Sprite;
+class StreamTexture;
 
 enum class HorizontalAlign : int32_t { Left = 0, Center = 1, Right = 2 };
 
@@ -30,6 +31,11 @@ public:
     virtual ~TextureProvider() = default;
     virtual TextureId SpriteTexture(const Sprite& sprite) = 0;
     virtual RenderedText RenderText(const TextRequest& request) = 0;
+    // The texture showing a stream's current picture (uploaded again when it changed); 0 draws flat colour.
+    virtual TextureId StreamTextureId(const StreamTexture& stream) {
+        (void)stream;
+        return 0;
+    }
 };
 
 }  // namespace bs

@@ -1,25 +1,68 @@
 #include "engine/video/VideoPlayer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/io/Resources.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/StreamTexture.h"
+#include "engine/video/VideoDecoder.h"
 
 namespace bs {
+namespace {
 
-// Skeleton: the decoding worker arrives with the next commit.
+Mixer* EngineMixer() {
+    if (!Engine::HasCurrent()) return nullptr;
+    return &Engine::Current().Service<AudioSystem>().GetMixer();
+}
+
+std::atomic<bool> g_waitForPictures{false};
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+}  // namespace
+
 struct VideoPlayer::Impl {
-    bool prepared = false;
-    bool playing = false;
+    std::unique_ptr<VideoDecoder> decoder;
+    bool announced = false;  // prepareCompleted raised for this decoder
+
+    // The header of a VideoClip source, read on the first question about the clip.
+    mutable bool probed = false;
+    mutable bool probeOk = false;
+    mutable VideoInfo probe;
+
+    bool wantPlay = false;  // Play called, not stopped, paused, failed or ended
     bool paused = false;
-    double time = 0;
+    bool running = false;  // the clock is running (the first picture was due and ready)
+    bool atEnd = false;    // a clip that does not loop played out; Play starts again
+    bool startedThisFrame = false;
+    double clock = 0;       // seconds since the first picture, across loops
+    int64_t loopsDone = 0;  // loop ends reported
+    int64_t shown = -1;     // index of the picture on the target, across loops
+    const Bitmap* picture = nullptr;
+    VoiceHandle voice;
+    int64_t shownFrames = 0;
+
+    const VideoInfo* Known() const {
+        if (decoder && decoder->GetState() == VideoDecoder::State::Prepared) return &decoder->Info();
+        return probed && probeOk ? &probe : nullptr;
+    }
 };
 
 VideoPlayer::VideoPlayer() : _texture(std::make_shared<StreamTexture>()), _impl(std::make_unique<Impl>()) {}
-VideoPlayer::~VideoPlayer() = default;
+
+VideoPlayer::~VideoPlayer() {
+    if (_impl && _impl->voice)
+        if (Mixer* m = EngineMixer()) m->Stop(_impl->voice);
+}
+
+// --- source and settings ---
 
 void VideoPlayer::SetSource(VideoSource source) {
     if (source == _source) return;
@@ -30,14 +73,14 @@ void VideoPlayer::SetSource(VideoSource source) {
 void VideoPlayer::SetClip(std::string assetPath) {
     if (assetPath == _clip) return;
     _clip = std::move(assetPath);
-    Reset();
+    if (_source == VideoSource::VideoClip) Reset();
 }
 
 bool VideoPlayer::IsAcceptedUrl(std::string_view url) {
-    if (url.empty()) return false;
-    if (url.front() == '/') return true;
-    for (std::string_view scheme : {"file://", "http://", "https://"})
-        if (url.substr(0, scheme.size()) == scheme && url.size() > scheme.size()) return true;
+    if (url.find('\0') != std::string_view::npos) return false;
+    if (!url.empty() && url.front() == '/') return url.size() > 1;
+    for (std::string_view scheme : {"file:///", "http://", "https://"})
+        if (StartsWith(url, scheme) && url.size() > scheme.size()) return true;
     return false;
 }
 
@@ -45,64 +88,325 @@ bool VideoPlayer::SetUrl(std::string url) {
     if (!IsAcceptedUrl(url)) return false;
     if (url != _url) {
         _url = std::move(url);
-        Reset();
+        if (_source == VideoSource::Url) Reset();
     }
     return true;
 }
 
-void VideoPlayer::SetLooping(bool loop) { _isLooping = loop; }
-void VideoPlayer::SetVolume(float volume) { _volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f; }
-void VideoPlayer::SetMute(bool mute) { _mute = mute; }
+void VideoPlayer::SetLooping(bool loop) {
+    _isLooping = loop;
+    if (_impl->decoder) _impl->decoder->SetLooping(loop);
+    if (_impl->voice)
+        if (Mixer* m = EngineMixer()) m->SetLoop(_impl->voice, loop);
+}
+
+void VideoPlayer::SetVolume(float volume) {
+    _volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    if (_impl->voice)
+        if (Mixer* m = EngineMixer()) m->SetVolume(_impl->voice, _volume);
+}
+
+void VideoPlayer::SetMute(bool mute) {
+    _mute = mute;
+    if (_impl->voice)
+        if (Mixer* m = EngineMixer()) m->SetMute(_impl->voice, mute);
+}
 
 Image* VideoPlayer::TargetImage() const {
     if (Image* image = _targetImage.Get()) return image;
     return GetComponent<Image>();
 }
 
-void VideoPlayer::SetTargetImage(Image* image) { _targetImage = image; }
+void VideoPlayer::SetTargetImage(Image* image) {
+    ApplyToTarget(false);
+    _targetImage = image;
+}
 
-void VideoPlayer::Prepare() {}
-bool VideoPlayer::IsPrepared() const { return _impl->prepared; }
-void VideoPlayer::Play() { _impl->playing = true; }
-void VideoPlayer::Pause() { _impl->paused = _impl->playing; }
+// --- the clip ---
+
+std::string VideoPlayer::SourceName() const { return _source == VideoSource::Url ? _url : _clip; }
+
+std::string VideoPlayer::SourcePath(std::string& error) const {
+    if (_source == VideoSource::Url) {
+        if (_url.empty()) {
+            error = "no URL is set";
+            return {};
+        }
+        if (!IsAcceptedUrl(_url)) {
+            error = "the URL is neither an absolute path nor a file://, http:// or https:// address";
+            return {};
+        }
+        return _url;
+    }
+    if (_clip.empty()) {
+        error = "no clip is set";
+        return {};
+    }
+    return Resources::Find(_clip, error);
+}
+
+double VideoPlayer::Length() const {
+    const VideoInfo* info = _impl->Known();
+    if (!info && _source == VideoSource::VideoClip && !_impl->probed && !HasError()) {
+        // The container's header only: the length is known before the worker has prepared anything.
+        _impl->probed = true;
+        std::string error;
+        std::string path = SourcePath(error);
+        _impl->probeOk = !path.empty() && VideoFile::ProbeHeader(path, _impl->probe, error);
+        info = _impl->Known();
+    }
+    return info ? info->Length() : 0;
+}
+
+int64_t VideoPlayer::FrameCount() const {
+    Length();
+    const VideoInfo* info = _impl->Known();
+    return info ? info->frameCount : 0;
+}
+
+double VideoPlayer::FrameRate() const {
+    Length();
+    const VideoInfo* info = _impl->Known();
+    return info ? info->frameRate : 0;
+}
+
+int VideoPlayer::Width() const {
+    Length();
+    const VideoInfo* info = _impl->Known();
+    return info ? info->width : 0;
+}
+
+int VideoPlayer::Height() const {
+    Length();
+    const VideoInfo* info = _impl->Known();
+    return info ? info->height : 0;
+}
+
+bool VideoPlayer::HasAudio() const {
+    Length();
+    const VideoInfo* info = _impl->Known();
+    return info && info->hasAudio;
+}
+
+double VideoPlayer::Time() const {
+    const VideoInfo* info = _impl->Known();
+    if (!info || info->frameRate <= 0) return 0;
+    if (_impl->atEnd) return info->Length();
+    return std::max(0.0, _impl->clock - double(_impl->loopsDone) * info->Length());
+}
+
+int64_t VideoPlayer::Frame() const {
+    const VideoInfo* info = _impl->Known();
+    if (_impl->shown < 0 || !info || info->frameCount <= 0) return -1;
+    return _impl->shown % info->frameCount;
+}
+
+VideoPlayerStats VideoPlayer::Stats() const {
+    VideoPlayerStats s;
+    s.shownFrames = _impl->shownFrames;
+    if (_impl->decoder) {
+        VideoDecoder::Counters c = _impl->decoder->GetCounters();
+        s.decodedFrames = c.decoded;
+        s.droppedFrames = c.dropped;
+    }
+    return s;
+}
+
+bool VideoPlayer::DecoderRanOn(std::thread::id thread) const { return _impl->decoder && _impl->decoder->RanOn(thread); }
+
+// --- playback ---
+
+void VideoPlayer::SetWaitForPictures(bool wait) { g_waitForPictures = wait; }
+bool VideoPlayer::WaitsForPictures() { return g_waitForPictures; }
+
+int64_t VideoPlayer::DueIndex() const {
+    return int64_t(std::floor(_impl->clock * _impl->decoder->Info().frameRate + 1e-6));
+}
+
+void VideoPlayer::Prepare() {
+    if (_impl->decoder || HasError()) return;
+    std::string error;
+    std::string path = SourcePath(error);
+    if (path.empty()) {
+        Fail(error);
+        return;
+    }
+    _impl->decoder = std::make_unique<VideoDecoder>(std::move(path), _isLooping);
+}
+
+bool VideoPlayer::IsPrepared() const {
+    return _impl->decoder && _impl->decoder->GetState() == VideoDecoder::State::Prepared;
+}
+
+void VideoPlayer::Play() {
+    if (HasError()) return;
+    Impl& m = *_impl;
+    if (m.atEnd) {
+        ApplyToTarget(false);
+        m.atEnd = false;
+        m.clock = 0;
+        m.loopsDone = 0;
+        m.shown = -1;
+        if (m.decoder) m.decoder->Restart();
+    }
+    m.wantPlay = true;
+    m.paused = false;
+    if (!m.decoder) Prepare();
+}
+
+void VideoPlayer::Pause() {
+    Impl& m = *_impl;
+    if (!m.wantPlay) return;
+    m.paused = true;
+    m.running = false;
+    if (m.voice)
+        if (Mixer* mixer = EngineMixer()) mixer->Stop(m.voice);
+    m.voice = {};
+}
+
 void VideoPlayer::Stop() {
-    _impl->playing = false;
-    _impl->paused = false;
-    _impl->time = 0;
+    Impl& m = *_impl;
+    if (m.voice)
+        if (Mixer* mixer = EngineMixer()) mixer->Stop(m.voice);
+    m.voice = {};
+    const bool moved = m.running || m.shown >= 0 || m.atEnd;
+    m.wantPlay = m.paused = m.running = m.atEnd = false;
+    m.clock = 0;
+    m.loopsDone = 0;
+    m.shown = -1;
+    ApplyToTarget(false);
+    if (moved && m.decoder) m.decoder->Restart();
 }
-bool VideoPlayer::IsPlaying() const { return _impl->playing && !_impl->paused && _impl->prepared; }
+
+bool VideoPlayer::IsPlaying() const { return _impl->wantPlay && !_impl->paused && !HasError(); }
+
 bool VideoPlayer::IsPaused() const { return _impl->paused; }
-
-double VideoPlayer::Length() const { return 0; }
-int64_t VideoPlayer::FrameCount() const { return 0; }
-double VideoPlayer::FrameRate() const { return 0; }
-int VideoPlayer::Width() const { return 0; }
-int VideoPlayer::Height() const { return 0; }
-bool VideoPlayer::HasAudio() const { return false; }
-double VideoPlayer::Time() const { return _impl->time; }
-int64_t VideoPlayer::Frame() const { return -1; }
-VideoPlayerStats VideoPlayer::Stats() const { return {}; }
-bool VideoPlayer::DecoderRanOn(std::thread::id) const { return false; }
-
-void VideoPlayer::Awake() {}
-void VideoPlayer::OnEnable() {
-    if (_playOnAwake) Play();
-}
-void VideoPlayer::OnDisable() { Stop(); }
-void VideoPlayer::Update() {}
-void VideoPlayer::OnDestroy() { Stop(); }
 
 void VideoPlayer::Reset() {
     Stop();
-    _impl->prepared = false;
+    _impl->decoder.reset();
+    _impl->announced = false;
+    _impl->probed = _impl->probeOk = false;
     _error.clear();
 }
-void VideoPlayer::Fail(const std::string& reason) { _error = reason; }
-void VideoPlayer::StartClock() {}
-void VideoPlayer::ShowDueFrame() {}
-void VideoPlayer::ApplyToTarget(bool) {}
-std::string VideoPlayer::SourcePath(std::string&) const { return {}; }
-std::string VideoPlayer::SourceName() const { return _source == VideoSource::Url ? _url : _clip; }
+
+void VideoPlayer::Fail(const std::string& reason) {
+    if (HasError()) return;
+    Stop();
+    const std::string name = SourceName();
+    _error = "VideoPlayer: cannot play \"" + (name.empty() ? std::string("(nothing)") : name) + "\": " + reason;
+    Log::Error(_error, this);
+    errorReceived.Invoke();
+}
+
+// Starts the clock (and the sound) once the picture for the current position is ready, so the first
+// picture and the first sample come out in the same frame.
+void VideoPlayer::StartClock() {
+    Impl& m = *_impl;
+    const VideoInfo& info = m.decoder->Info();
+    const int64_t due = DueIndex();
+    if (g_waitForPictures) m.decoder->WaitFor(due);
+    if (!m.decoder->HasDue(due)) return;
+    m.running = true;
+    m.startedThisFrame = true;
+    if (const ClipPtr& sound = m.decoder->Sound()) {
+        if (Mixer* mixer = EngineMixer()) {
+            const double length = info.Length();
+            const double at = length > 0 ? std::fmod(m.clock, length) : 0;
+            m.voice = mixer->Play(sound, {.loop = _isLooping, .volume = _volume, .mute = _mute, .startTime = at});
+        }
+    }
+}
+
+void VideoPlayer::ShowDueFrame() {
+    Impl& m = *_impl;
+    const VideoInfo& info = m.decoder->Info();
+    const int64_t frames = info.frameCount;
+    int64_t due = DueIndex();
+    const bool ending = !_isLooping && due >= (m.loopsDone + 1) * frames;
+    if (ending) due = (m.loopsDone + 1) * frames - 1;
+    if (g_waitForPictures) m.decoder->WaitFor(due);
+
+    int64_t index = -1;
+    const Bitmap* picture = m.decoder->PickDue(due, index);
+    if (picture && (picture != m.picture || index != m.shown)) {
+        m.picture = picture;
+        m.shown = index;
+        ++m.shownFrames;
+        _texture->Show(picture);
+        ApplyToTarget(true);
+    }
+
+    if (ending) {
+        m.wantPlay = m.running = false;
+        m.atEnd = true;
+        m.loopsDone = 0;
+        if (m.voice)
+            if (Mixer* mixer = EngineMixer()) mixer->Stop(m.voice);
+        m.voice = {};
+        loopPointReached.Invoke();
+        return;
+    }
+    while (frames > 0 && due >= (m.loopsDone + 1) * frames) {
+        ++m.loopsDone;
+        loopPointReached.Invoke();
+    }
+}
+
+void VideoPlayer::ApplyToTarget(bool show) {
+    Impl& m = *_impl;
+    Image* image = TargetImage();
+    if (!show) {
+        _texture->Clear();
+        m.picture = nullptr;
+        if (image && image->stream == _texture) image->stream.reset();
+        return;
+    }
+    if (image && image->stream != _texture) image->stream = _texture;
+}
+
+// --- lifecycle ---
+
+void VideoPlayer::Awake() {}
+
+void VideoPlayer::OnEnable() {
+    // A player without a source yet waits for one quietly.
+    const bool hasSource = _source == VideoSource::Url ? !_url.empty() : !_clip.empty();
+    if (_playOnAwake && hasSource) Play();
+}
+
+void VideoPlayer::OnDisable() { Stop(); }
+
+void VideoPlayer::Update() {
+    Impl& m = *_impl;
+    if (!m.decoder) return;
+    if (g_waitForPictures && (m.wantPlay || !m.announced)) m.decoder->WaitPrepared();
+    const VideoDecoder::State state = m.decoder->GetState();
+    if (state == VideoDecoder::State::Failed) {
+        Fail(m.decoder->Error());
+        return;
+    }
+    if (state != VideoDecoder::State::Prepared) return;
+    if (!m.announced) {
+        m.announced = true;
+        prepareCompleted.Invoke();
+        if (!m.decoder) return;  // a listener changed the source
+    }
+    if (!m.wantPlay || m.paused) return;
+    m.startedThisFrame = false;
+    if (!m.running) {
+        StartClock();
+        if (!m.running) return;
+    } else {
+        m.clock += double(Time::UnscaledDeltaTime());
+    }
+    ShowDueFrame();
+}
+
+void VideoPlayer::OnDestroy() {
+    Stop();
+    _impl->decoder.reset();
+}
 
 void VideoPlayer::Describe(ComponentTypeBuilder<VideoPlayer>& t) {
     t.Field("source", &VideoPlayer::_source)
@@ -110,7 +414,9 @@ void VideoPlayer::Describe(ComponentTypeBuilder<VideoPlayer>& t) {
         .Field("url", &VideoPlayer::_url)
         .Field("playOnAwake", &VideoPlayer::_playOnAwake)
         .Field("isLooping", &VideoPlayer::_isLooping)
-        .Field("volume", &VideoPlayer::_volume)
+        .template Property<float>(
+            "volume", [](const VideoPlayer& v) { return v._volume; },
+            [](VideoPlayer& v, const float& x) { v.SetVolume(x); })
         .Field("mute", &VideoPlayer::_mute)
         .Field("targetImage", &VideoPlayer::_targetImage)
         .Field("prepareCompleted", &VideoPlayer::prepareCompleted)

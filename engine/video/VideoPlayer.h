@@ -103,6 +103,12 @@ public:
     // Index of the picture on the target (within the clip), -1 when none is shown.
     int64_t Frame() const;
 
+    // Headless runs and tests: every player's frame thread waits for the picture that is due (and
+    // for preparing) instead of dropping it, so what is drawn is frame-exact and repeatable. Off by
+    // default: in a window a slow decoder must never stall the frame loop.
+    static void SetWaitForPictures(bool wait);
+    static bool WaitsForPictures();
+
     bool HasError() const { return !_error.empty(); }
     // The error logged for the current source, "" without one.
     const std::string& Error() const { return _error; }
@@ -132,6 +138,7 @@ private:
     void Reset();
     void Fail(const std::string& reason);
     void StartClock();
+    int64_t DueIndex() const;
     void ShowDueFrame();
     void ApplyToTarget(bool show);
     std::string SourcePath(std::string& error) const;

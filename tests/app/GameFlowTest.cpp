@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/GameTypes.h"
 #include "engine/audio/ClipLoader.h"
-#include "tools/video/IntroFilm.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace bs {
 namespace {
@@ -164,6 +167,16 @@ protected:
         }
     }
 
+    // The intro video's own length, as the game's video player reads it from the file.
+    static double IntroLength() {
+        RegisterGameTypes();
+        Engine engine;
+        auto* video = Node::Create("Video")->AddComponent<VideoPlayer>();
+        video->SetPlayOnAwake(false);
+        video->SetClip("video/Intro.mp4");
+        return video->Length();
+    }
+
     std::string dir;
 };
 
@@ -181,7 +194,8 @@ TEST_P(WholeGameTest, IntroMenuStageAndBackToTheStagesPanel) {
     const double scale = c.height / 1080.0;  // window pixels per UI unit (the canvas is 1080 tall)
     auto X = [&](double ui) { return int(std::lround(c.width / 2.0 + ui * scale)); };
     auto Y = [&](double ui) { return int(std::lround(c.height / 2.0 - ui * scale)); };
-    const double intro = double(video::INTRO_FRAMES) / video::INTRO_FPS;
+    const double intro = IntroLength();
+    ASSERT_GT(intro, 1.0) << "the intro video has a length";
     // Dumps around each moment; the tap on the panel is followed frame by frame at chosen offsets.
     const double tapOffsets[] = {0.5, 0.95, 1.1, 1.5, 1.85, 2.0, 2.5, 3.0, 3.1};
     std::ofstream script(Path("flow.txt"));
