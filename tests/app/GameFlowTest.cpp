@@ -237,7 +237,8 @@ TEST_P(WholeGameTest, IntroMenuStageAndBackToTheStagesPanel) {
     int rate = 0;
     std::vector<float> rec = Recording("flow.wav", rate);
     ASSERT_GT(rate, 0);
-    size_t menuStart = Onset(rec, size_t((intro + 0.3) * rate));
+    // The video's own sound may run on under the cover's fade-in; the menu loads 1 s after the handover.
+    size_t menuStart = Onset(rec, size_t((intro + 0.9) * rate));
     // The intro's loader loads the menu 1 s after the video (plus the frame the level passes 1).
     EXPECT_NEAR(double(menuStart) / rate, intro + 1 + 2 * FRAME, 2 * FRAME);
     auto [first, firstScore] = Identify(rec, menuStart, rate);
