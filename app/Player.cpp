@@ -24,6 +24,7 @@
 #include "engine/render/SdlWindowEvents.h"
 #include "engine/runtime/EngineSetup.h"
 #include "engine/runtime/SceneRenderer.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace bs {
 
@@ -124,8 +125,12 @@ int Player::Run() {
     OpenOutput();
     if (_options.reviewBackend == "failing")
         _engine->Service<ReviewService>().SetBackend(std::make_unique<FailingReviewBackend>());
-    // Fixed frames should see the same game every run: a load finishes in the frame after it is asked for.
-    if (_options.headless) _engine->Scenes().SetWaitForLoads(true);
+    // Fixed frames should see the same game every run: a load finishes in the frame after it is asked
+    // for, and a video shows every picture when it is due.
+    if (_options.headless) {
+        _engine->Scenes().SetWaitForLoads(true);
+        VideoPlayer::SetWaitForPictures(true);
+    }
 
     AudioSystem& audio = _engine->Service<AudioSystem>();
     if (_options.headless) {

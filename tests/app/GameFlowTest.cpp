@@ -237,8 +237,15 @@ TEST_P(WholeGameTest, IntroMenuStageAndBackToTheStagesPanel) {
     int rate = 0;
     std::vector<float> rec = Recording("flow.wav", rate);
     ASSERT_GT(rate, 0);
-    // The video's own sound may run on under the cover's fade-in; the menu loads 1 s after the handover.
-    size_t menuStart = Onset(rec, size_t((intro + 0.9) * rate));
+    // The video's sound plays to its end, then the cover fades in over a silent picture.
+    auto rms = [&](double from, double to) {
+        double sum = 0;
+        for (size_t i = size_t(from * rate); i < size_t(to * rate) && i < rec.size(); ++i) sum += double(rec[i]) * rec[i];
+        return std::sqrt(sum / ((to - from) * rate));
+    };
+    EXPECT_GT(rms(intro - 1, intro - 0.5), 0.005) << "the intro's sound";
+    EXPECT_LT(rms(intro + 0.05, intro + 1), 1e-4) << "over when the video is";
+    size_t menuStart = Onset(rec, size_t((intro + 0.05) * rate));
     // The intro's loader loads the menu 1 s after the video (plus the frame the level passes 1).
     EXPECT_NEAR(double(menuStart) / rate, intro + 1 + 2 * FRAME, 2 * FRAME);
     auto [first, firstScore] = Identify(rec, menuStart, rate);
