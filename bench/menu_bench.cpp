@@ -9,6 +9,7 @@
 #include "app/GameTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/rig/RigRenderer.h"
 #include "engine/runtime/EngineSetup.h"
 #include "game/scenes/SceneLoader.h"
 #include "game/scroller/PanelGlider.h"
@@ -27,6 +28,11 @@ std::unique_ptr<Engine> OpenMenu() {
     if (!engine->Scenes().LoadScene("MainMenu")) return nullptr;
     // Past the first frames: everything awake, the hand moving, the first pulses running.
     for (int i = 0; i < 180; ++i) engine->Step(FRAME);
+    // The previews' musicians (and the loader's note) must have their rigs, or this measures nothing.
+    int rigs = 0;
+    for (Component* c : engine->LiveComponents())
+        if (auto* r = dynamic_cast<RigRenderer*>(c)) rigs += r->SkeletonData() != nullptr;
+    if (rigs < 12) return nullptr;
     return engine;
 }
 
