@@ -172,7 +172,8 @@ def menu():
 def intro():
     video = {"name": "Video", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
              "components": [
-                 {"type": "Image", "color": [0, 0, 0, 1], "raycastTarget": False},
+                 # Until its first picture is ready the video shows the stage it opens on.
+                 {"type": "Image", "sprite": "sprites/backgrounds/NewYork.png", "raycastTarget": False},
                  {"type": "VideoPlayer", "clip": INTRO_VIDEO, "playOnAwake": True},
                  {"type": "Intro", "_sceneLoader": "Loader/Cover:SceneLoader"}]}
     return {"scene": INTRO_SCENE,
