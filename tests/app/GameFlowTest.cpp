@@ -136,7 +136,6 @@ protected:
         return {best, bestScore};
     }
 
-
     // The transition a tap starts, checked against the loader's timeline at every dump: the level rises
     // for 1 s, the next scene loads, the cover holds until the level is back at 1, the loading note hides
     // below 1.1, and the cover is gone below 0. `frames` counts frames since the tap's first one.
@@ -199,8 +198,9 @@ TEST_P(WholeGameTest, IntroMenuStageAndBackToTheStagesPanel) {
     // Dumps around each moment; the tap on the panel is followed frame by frame at chosen offsets.
     const double tapOffsets[] = {0.5, 0.95, 1.1, 1.5, 1.85, 2.0, 2.5, 3.0, 3.1};
     std::ofstream script(Path("flow.txt"));
-    script << "wait " << intro - 0.1 << "\ndump " << Path("intro-end.json") << "\nwait 0.2\ndump " << Path("handover.json")
-           << "\nwait " << 2.4 << "\ndump " << Path("menu.json") << "\nwait 3\n"
+    script << "wait " << intro - 0.1 << "\ndump " << Path("intro-end.json") << "\nwait 0.2\ndump "
+           << Path("handover.json") << "\nwait " << 2.4 << "\ndump " << Path("menu.json")
+           << "\nwait 3\n"
            // One long swipe to the left, from right of the first panel to left of it: two panels on.
            << "press " << X(470) << " " << Y(30) << "\nmove " << X(-700) << " " << Y(30) << " 0.2\nrelease\n"
            << "dump " << Path("released.json") << "\nwait 2\ndump " << Path("panel2.json") << "\n"
@@ -240,7 +240,8 @@ TEST_P(WholeGameTest, IntroMenuStageAndBackToTheStagesPanel) {
     // The video's sound plays to its end, then the cover fades in over a silent picture.
     auto rms = [&](double from, double to) {
         double sum = 0;
-        for (size_t i = size_t(from * rate); i < size_t(to * rate) && i < rec.size(); ++i) sum += double(rec[i]) * rec[i];
+        for (size_t i = size_t(from * rate); i < size_t(to * rate) && i < rec.size(); ++i)
+            sum += double(rec[i]) * rec[i];
         return std::sqrt(sum / ((to - from) * rate));
     };
     EXPECT_GT(rms(intro - 1, intro - 0.5), 0.005) << "the intro's sound";
@@ -257,7 +258,7 @@ TEST_P(WholeGameTest, IntroMenuStageAndBackToTheStagesPanel) {
     EXPECT_EQ(CurrentPanel(released), 0);
     EXPECT_EQ(CurrentPanel(panel2), 2);
     double releaseTime = intro + 0.1 + 0.2 + 2.4 + 3 + 0.2;
-    size_t arrival = Onset(rec, size_t((releaseTime) * rate));
+    size_t arrival = Onset(rec, size_t((releaseTime)*rate));
     EXPECT_GT(double(arrival) / rate, releaseTime + 2 * FRAME) << "on arrival, not at the release";
     EXPECT_LT(double(arrival) / rate, releaseTime + 1.0);
     auto [second, secondScore] = Identify(rec, arrival, rate);
@@ -289,7 +290,8 @@ TEST_P(WholeGameTest, IntroMenuStageAndBackToTheStagesPanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WholeGameTest,
-                         ::testing::Values(FlowCase{"Wide", 1920, 1080, "Sea"}, FlowCase{"Tablet", 1024, 768, "SeaPad"}),
+                         ::testing::Values(FlowCase{"Wide", 1920, 1080, "Sea"},
+                                           FlowCase{"Tablet", 1024, 768, "SeaPad"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameFlowTest, ShowRateCountsMenuStartsAcrossRunsEvenWhenTheStoreFails) {

@@ -17,13 +17,13 @@ TEST(InstallTest, AnInstalledPlayerStartsTheIntroFromItsOwnAssets) {
     char pattern[] = "/tmp/bandstage-install-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string prefix = pattern;
-    std::string install = "cmake --install " + std::string(BS_BUILD_DIR) + " --prefix " + prefix + " > " + prefix +
-                          "/install.txt 2>&1";
+    std::string install =
+        "cmake --install " + std::string(BS_BUILD_DIR) + " --prefix " + prefix + " > " + prefix + "/install.txt 2>&1";
     ASSERT_EQ(std::system(install.c_str()), 0);
-    for (const char* file : {"bin/bandstage", "share/applications/bandstage.desktop",
-                             "share/icons/hicolor/256x256/apps/bandstage.png",
-                             "share/bandstage/assets/scenes/Intro.json", "share/bandstage/assets/video/Intro.mp4",
-                             "share/bandstage/assets/audio/menu/Sea.wav", "share/bandstage/assets/rigs/Loading.json"})
+    for (const char* file :
+         {"bin/bandstage", "share/applications/bandstage.desktop", "share/icons/hicolor/256x256/apps/bandstage.png",
+          "share/bandstage/assets/scenes/Intro.json", "share/bandstage/assets/video/Intro.mp4",
+          "share/bandstage/assets/audio/menu/Sea.wav", "share/bandstage/assets/rigs/Loading.json"})
         EXPECT_TRUE(fs::exists(prefix + "/" + file)) << file;
 
     std::string run = "cd / && env -u BS_ASSETS_DIR " + prefix + "/bin/bandstage --headless --data-dir " + prefix +

@@ -27,7 +27,8 @@ void GenerateMenuSounds(const std::filesystem::path& assets) {
             if (i + fade > mix.size()) gain *= float(mix.size() - i) / float(fade);
             mix[i] *= gain;
         }
-        content::WriteWav(assets / "audio" / "menu" / (std::string(sound.stage) + ".wav"), {rate, content::ToPcm16(mix)});
+        content::WriteWav(assets / "audio" / "menu" / (std::string(sound.stage) + ".wav"),
+                          {rate, content::ToPcm16(mix)});
     }
 }
 

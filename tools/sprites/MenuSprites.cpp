@@ -32,8 +32,7 @@ void PaintSettingsButton(Canvas& c) {
     ButtonFace(c, 58, 0xb39ddb, 0x5e35b1);
     // A cog: eight teeth round a ring.
     Shape cog = Shape::Circle(64, 64, 27);
-    for (int i = 0; i < 8; ++i)
-        cog.Add(Shape::RoundedRect(56, 26, 16, 20, 4).Transformed({64, 64}, float(i) * PI / 4));
+    for (int i = 0; i < 8; ++i) cog.Add(Shape::RoundedRect(56, 26, 16, 20, 4).Transformed({64, 64}, float(i) * PI / 4));
     cog.AddHole(Shape::Circle(64, 64, 11));
     WithShadow(c, cog);
 }
@@ -48,7 +47,8 @@ void PaintCloseButton(Canvas& c) {
 void PaintAppIcon(Canvas& c) {
     // The launcher icon: two beamed notes on a warm disc.
     c.Fill(Shape::Circle(128, 128, 120), Color::White());
-    c.Fill(Shape::Circle(128, 128, 108), Paint::Vertical(20, 236, {{0, Color::Hex(0xffd54f)}, {1, Color::Hex(0xf06292)}}));
+    c.Fill(Shape::Circle(128, 128, 108),
+           Paint::Vertical(20, 236, {{0, Color::Hex(0xffd54f)}, {1, Color::Hex(0xf06292)}}));
     Shape note = MusicNote(112, 170, 62, true, -0.2f);
     c.Fill(note.Transformed({0, 0}, 0, {1, 1}, {4, 6}), Color(0, 0, 0, 0.2f));
     c.Fill(note, Color::Hex(0x4527a0));

@@ -8,6 +8,7 @@
 #include "engine/io/FileSceneSource.h"
 #include "engine/platform/Application.h"
 #include "engine/runtime/EngineSetup.h"
+#include "engine/ui/Canvas.h"
 #include "game/scenes/MainMenuSFX.h"
 #include "game/scenes/MainMenuScenePreview.h"
 #include "game/scenes/SceneComponents.h"
@@ -60,7 +61,7 @@ TEST_F(MainMenuTest, OpensAtThePanelOfTheLastSceneWithItsSound) {
     };
     // The stages by name; their tablet layouts at the panel that offers them (found from the panels'
     // own data); anything else, the intro's "NewYork" included, at the first panel.
-    const Case cases[] = {{"NewYork", 0}, {"Lava", 1}, {"Sea", 2},           {"Christmas", 3},
+    const Case cases[] = {{"NewYork", 0}, {"Lava", 1},    {"Sea", 2},          {"Christmas", 3},
                           {"SeaPad", 2},  {"LavaPad", 1}, {"ChristmasPad", 3}, {"Elsewhere", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastScene);
@@ -122,10 +123,15 @@ TEST_F(MainMenuTest, APanelLoadsItsStageOrTheTabletLayoutBelowRatio176) {
                           {1759, 1000, "SeaPad"}, {1728, 1080, "SeaPad"}, {1024, 768, "SeaPad"}};
     OpenMenu("Sea");
     auto* info = Panel(2)->GetComponent<SceneInfo>();
+    Node* canvas = engine->FindNode("Canvas");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        engine->SetScreenSize(c.width, c.height);
+        engine->SetScreenSize(c.width, c.height);  // as a window resize does
+        Step();
         EXPECT_EQ(info->ChosenScene(), c.scene);
+        // Matched on height: always 1080 units tall, as wide as the window's aspect.
+        EXPECT_NEAR(canvas->GetRect().height, 1080, 0.01f);
+        EXPECT_NEAR(canvas->GetRect().width, 1080.0f * float(c.width) / float(c.height), 0.05f);
     }
     info->sceneNamePad.clear();
     engine->SetScreenSize(1024, 768);
@@ -145,8 +151,7 @@ TEST_F(MainMenuTest, SettingsOpenWebAddressesOnly) {
     Application::SetUrlHandler([&](const std::string& url) { opened.push_back(url); });
     OpenMenu("NewYork");
     Node* panel = nullptr;
-    for (Node* root : {engine->FindNode("Canvas")})
-        panel = root->FindChild("SettingsPanel");
+    for (Node* root : {engine->FindNode("Canvas")}) panel = root->FindChild("SettingsPanel");
     ASSERT_NE(panel, nullptr);
     auto* settings = panel->GetComponent<Settings>();
     EXPECT_FALSE(panel->ActiveSelf()) << "closed at the start";
