@@ -7,6 +7,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "game/scenes/DontDestroy.h"
+#include "game/scenes/HidePlatform.h"
 #include "game/scenes/SceneComponents.h"
 #include "game/scenes/SceneLoader.h"
 #include "tests/game/scenes/TinyScenes.h"
@@ -168,6 +170,37 @@ TEST_F(SceneLoaderTest, ASceneThatCannotBeLoadedLeavesTheOpenSceneUnderAFadingCo
         EXPECT_FALSE(loader) << "the cover fades out over the open scene and goes";
         EXPECT_NE(engine->FindNode("Menu"), nullptr) << "the open scene stays";
         SceneLoader::LastScene.clear();
+    }
+}
+
+}  // namespace
+}  // namespace bs::test
+
+namespace bs::test {
+namespace {
+
+TEST_F(SceneLoaderTest, DontDestroyKeepsItsRootAcrossLoadsAndHidePlatformHidesOnTheBuildsItNames) {
+    Node* kept = MakeNode("Kept");
+    MakeNode("Child", kept)->AddComponent<DontDestroy>();
+    Node* plain = MakeNode("Plain");
+    Ref<Node> keptRef(kept), plainRef(plain);
+    Step();
+    ASSERT_TRUE(engine->Scenes().LoadScene("Sea"));
+    EXPECT_TRUE(keptRef) << "the whole root survives";
+    EXPECT_FALSE(plainRef);
+
+    struct Case {
+        bool hideOnIOS, hideOnAndroid, hidden;
+    };
+    // The desktop builds behave as the Android build: only hideOnAndroid counts.
+    for (Case c : {Case{false, true, true}, Case{true, false, false}, Case{false, false, false}}) {
+        engine->BeginBuild();  // fields first, then Awake, as a scene file does
+        Node* n = Node::Create("Hidden?");
+        auto* hide = n->AddComponent<HidePlatform>();
+        hide->hideOnIOS = c.hideOnIOS;
+        hide->hideOnAndroid = c.hideOnAndroid;
+        engine->EndBuild();
+        EXPECT_EQ(n->ActiveSelf(), !c.hidden) << c.hideOnIOS << c.hideOnAndroid;
     }
 }
 
