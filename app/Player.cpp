@@ -85,6 +85,9 @@ bool Player::OpenOutput() {
         }
     }
     if (_options.headless) _backend = std::make_unique<OffscreenBackend>(_options.width, _options.height);
+    // Headless runs step game time, not wall time: videos then wait for each picture, so a screenshot
+    // or recording shows exactly the picture due, every run.
+    VideoPlayer::SetWaitForPictures(_options.headless);
     PixelSize size = _backend->Size();
     _engine->SetScreenSize(size.width, size.height);
     _engine->Service<SceneRenderer>().Attach(_backend.get());
@@ -125,12 +128,8 @@ int Player::Run() {
     OpenOutput();
     if (_options.reviewBackend == "failing")
         _engine->Service<ReviewService>().SetBackend(std::make_unique<FailingReviewBackend>());
-    // Fixed frames should see the same game every run: a load finishes in the frame after it is asked
-    // for, and a video shows every picture when it is due.
-    if (_options.headless) {
-        _engine->Scenes().SetWaitForLoads(true);
-        VideoPlayer::SetWaitForPictures(true);
-    }
+    // Fixed frames should see the same game every run: a load finishes in the frame after it is asked for.
+    if (_options.headless) _engine->Scenes().SetWaitForLoads(true);
 
     AudioSystem& audio = _engine->Service<AudioSystem>();
     if (_options.headless) {

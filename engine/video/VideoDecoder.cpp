@@ -1,11 +1,31 @@
 #include "engine/video/VideoDecoder.h"
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioFormat.h"
 
 namespace bs {
+namespace {
+
+// The frame loop comes first: the worker (and the decoder threads it starts, which inherit this) runs
+// as a batch thread a little below normal priority, so waking it never preempts the frame thread and
+// a busy machine slows the pictures (dropped) rather than the frames.
+void YieldToTheFrameThread() {
+#ifdef __linux__
+    sched_param none{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &none);
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 5);
+#endif
+}
+
+}  // namespace
 
 VideoDecoder::VideoDecoder(std::string location, bool looping) : _location(std::move(location)), _looping(looping) {
     _worker = std::thread([this] { Run(); });
@@ -43,6 +63,8 @@ bool VideoDecoder::Prepare(VideoFile& file) {
         return false;
     }
     _info = file.Info();
+    // Every picture buffer is made now, so playing never allocates one.
+    for (Slot& slot : _slots) slot.picture.Resize(_info.width, _info.height);
     if (!_info.hasAudio) return true;
     {
         std::lock_guard lock(_mutex);
@@ -59,6 +81,7 @@ bool VideoDecoder::Prepare(VideoFile& file) {
 }
 
 void VideoDecoder::Run() {
+    YieldToTheFrameThread();
     VideoFile file;
     if (!Prepare(file)) return;
     const int64_t frameCount = _info.frameCount;
@@ -133,9 +156,15 @@ void VideoDecoder::Run() {
     }
 }
 
-const Bitmap* VideoDecoder::PickDue(int64_t due, int64_t& index) {
+const Bitmap* VideoDecoder::PickDue(int64_t due, int64_t& index, bool block) {
     _due.store(due, std::memory_order_relaxed);
-    std::lock_guard lock(_mutex);
+    std::unique_lock lock(_mutex, std::defer_lock);
+    if (block)
+        lock.lock();
+    else if (!lock.try_lock()) {
+        index = _shownIndex;
+        return _shown;
+    }
     int best = -1;
     for (int i = 0; i < SLOTS; ++i) {
         const Slot& s = _slots[size_t(i)];
@@ -153,18 +182,21 @@ const Bitmap* VideoDecoder::PickDue(int64_t due, int64_t& index) {
             }
         }
         _slots[size_t(best)].state = SlotState::Shown;
+        _shown = &_slots[size_t(best)].picture;
+        _shownIndex = chosen;
+        lock.unlock();
         _wake.notify_one();
     }
-    for (const Slot& s : _slots)
-        if (s.state == SlotState::Shown) {
-            index = s.index;
-            return &s.picture;
-        }
-    return nullptr;
+    index = _shownIndex;
+    return _shown;
 }
 
-bool VideoDecoder::HasDue(int64_t due) {
-    std::lock_guard lock(_mutex);
+bool VideoDecoder::HasDue(int64_t due, bool block) {
+    std::unique_lock lock(_mutex, std::defer_lock);
+    if (block)
+        lock.lock();
+    else if (!lock.try_lock())
+        return false;
     for (const Slot& s : _slots)
         if (s.state == SlotState::Shown || (s.state == SlotState::Ready && s.run == _run && s.index <= due))
             return true;
@@ -211,6 +243,8 @@ void VideoDecoder::Restart() {
         _restart = true;
         for (Slot& s : _slots)
             if (s.state == SlotState::Ready || s.state == SlotState::Shown) s.state = SlotState::Free;
+        _shown = nullptr;
+        _shownIndex = -1;
     }
     _wake.notify_one();
 }

@@ -48,10 +48,11 @@ public:
 
     // The newest ready picture with an index at most `due`, which the caller may show until its next
     // call or Restart; ready pictures before it are given back as dropped. Null when nothing is due
-    // yet (and nothing was shown since the last Restart).
-    const Bitmap* PickDue(int64_t due, int64_t& index);
-    // Whether PickDue(due) would give a picture now.
-    bool HasDue(int64_t due);
+    // yet (and nothing was shown since the last Restart). Unless `block` is set, a worker holding the
+    // lock at that moment only delays the new picture to the next frame: the frame never waits.
+    const Bitmap* PickDue(int64_t due, int64_t& index, bool block);
+    // Whether PickDue(due) would give a picture now (false, without `block`, while the worker holds the lock).
+    bool HasDue(int64_t due, bool block);
     // Offline rendering: blocks until the worker has left Preparing.
     void WaitPrepared();
     // Offline rendering: blocks until picture `due` (or a later one) is ready, or this run has no
@@ -101,6 +102,10 @@ private:
     int64_t _dropped = 0;
     int64_t _decoded = 0;
     std::vector<std::thread::id> _threads;
+
+    // Frame thread only: the picture it shows, for frames that skip the lock.
+    const Bitmap* _shown = nullptr;
+    int64_t _shownIndex = -1;
 };
 
 }  // namespace bs

@@ -86,10 +86,8 @@ bool VideoPlayer::IsAcceptedUrl(std::string_view url) {
 
 bool VideoPlayer::SetUrl(std::string url) {
     if (!IsAcceptedUrl(url)) return false;
-    if (url != _url) {
-        _url = std::move(url);
-        if (_source == VideoSource::Url) Reset();
-    }
+    _url = std::move(url);
+    if (_source == VideoSource::Url) Reset();
     return true;
 }
 
@@ -306,7 +304,7 @@ void VideoPlayer::StartClock() {
     const VideoInfo& info = m.decoder->Info();
     const int64_t due = DueIndex();
     if (g_waitForPictures) m.decoder->WaitFor(due);
-    if (!m.decoder->HasDue(due)) return;
+    if (!m.decoder->HasDue(due, g_waitForPictures)) return;
     m.running = true;
     m.startedThisFrame = true;
     if (const ClipPtr& sound = m.decoder->Sound()) {
@@ -328,7 +326,7 @@ void VideoPlayer::ShowDueFrame() {
     if (g_waitForPictures) m.decoder->WaitFor(due);
 
     int64_t index = -1;
-    const Bitmap* picture = m.decoder->PickDue(due, index);
+    const Bitmap* picture = m.decoder->PickDue(due, index, g_waitForPictures);
     if (picture && (picture != m.picture || index != m.shown)) {
         m.picture = picture;
         m.shown = index;

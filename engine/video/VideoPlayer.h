@@ -27,7 +27,9 @@ struct VideoPlayerStats {
     int64_t droppedFrames = 0;  // decoded but never shown, because the clock had passed them
 };
 
-// Plays a video file onto an Image: the Image on a referenced node, or the one on its own node.
+// Plays a video file onto an Image: the Image on a referenced node, or the one on its own node. The
+// picture takes the Image's place while it shows and is tinted by its colour like a sprite (give the
+// Image white); before the first picture and after Stop the Image draws as it would without video.
 //
 // Opening, decoding and colour conversion run on a worker thread per player, which keeps a few
 // decoded pictures ahead of the clock; each frame the player only picks the newest picture that is
@@ -51,7 +53,8 @@ public:
     void SetClip(std::string assetPath);
     const std::string& Url() const { return _url; }
     // Takes an absolute file path or a file://, http:// or https:// address; anything else is
-    // refused: false, and the URL stays as it was.
+    // refused: false, and the URL stays as it was. A URL taken, even the same one again, forgets the
+    // prepared clip, so a file written anew at the same path is read again.
     bool SetUrl(std::string url);
     static bool IsAcceptedUrl(std::string_view url);
 

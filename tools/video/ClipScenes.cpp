@@ -20,7 +20,7 @@ namespace {
 constexpr int SUPERSAMPLE = 2;
 constexpr float POP_SECONDS = 0.35f;
 constexpr float FADE_IN_SECONDS = 0.015f;
-constexpr float MASTER_GAIN = 0.55f;
+constexpr float MASTER_GAIN = 1.0f;  // the band as loud as on a stage; tanh keeps the peaks in
 constexpr int PLAYING_ANIMATION = 1;
 
 float OutBack(float t) {

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioFormat.h"
 #include "engine/io/Resources.h"
+#include "engine/render/SdlBackend.h"
 #include "engine/runtime/EngineSetup.h"
 #include "tests/engine/video/VideoFixture.h"
 
@@ -209,6 +210,26 @@ TEST_F(VideoPlaybackTest, PauseHoldsThePictureAndPlayContinues) {
     EXPECT_EQ(SeenNow().index, held + 2);
 }
 
+TEST_F(VideoPlaybackTest, TheSameUrlAgainReadsAFileRewrittenInPlace) {
+    // The promotion banner replays one path after a newer video was written there.
+    KnownClip first;
+    first.frames = 30;
+    const std::string path = WriteClip("Banner.mp4", first);
+    VideoPlayer* player = MakePlayer(path);
+    player->Play();
+    Step(4);
+    EXPECT_DOUBLE_EQ(player->Length(), 1.0);
+    KnownClip newer;
+    newer.frames = 60;
+    newer.Write(path);
+    ASSERT_TRUE(player->SetUrl(path));
+    EXPECT_FALSE(player->IsPlaying()) << "a new URL stops the old clip";
+    player->Play();
+    Step();
+    EXPECT_DOUBLE_EQ(player->Length(), 2.0);
+    EXPECT_EQ(SeenNow().index, 0);
+}
+
 TEST_F(VideoPlaybackTest, ALongFrameDropsThePicturesItSkippedInsteadOfShowingThemLate) {
     const KnownClip clip;
     VideoPlayer* player = MakePlayer(WriteClip("long.mp4", clip));
@@ -273,6 +294,38 @@ TEST_F(VideoPlaybackTest, ASceneFilePlaysItsClipOnAwakeOntoTheImageItNames) {
     EXPECT_TRUE(player->IsPlaying());
     for (size_t i = 0; i < indices.size(); ++i) EXPECT_EQ(indices[i], int(i / 2) % 45) << "drawn frame " << i;
     EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+}
+
+TEST_F(VideoPlaybackTest, TheWindowRendererDrawsThePicturesToo) {
+    std::unique_ptr<SdlBackend> window;
+    std::string why;
+    for (const char* driver : {"dummy", "offscreen"}) {  // dummy first: a software renderer, no GL stack
+        SdlWindowOptions o;
+        o.title = "video test";
+        o.width = WIDTH;
+        o.height = HEIGHT;
+        o.hidden = true;
+        o.vsync = false;
+        o.videoDriver = driver;
+        try {
+            window = std::make_unique<SdlBackend>(o);
+            break;
+        } catch (const RenderError& e) {
+            why += std::string(e.what()) + "; ";
+        }
+    }
+    if (!window) GTEST_SKIP() << "no headless SDL video driver: " << why;
+    engine->Service<SceneRenderer>().Attach(window.get());
+    VideoPlayer* player = MakePlayer(WriteClip("window.mp4"));
+    player->Play();
+    for (int i = 0; i < 30; ++i) {
+        Step();
+        Bitmap shown;
+        ASSERT_TRUE(window->ReadPixels(shown));
+        window->EndFrame();
+        EXPECT_EQ(Read(shown).index, i / 2) << "frame " << i;
+    }
+    engine->Service<SceneRenderer>().Attach(backend.get());
 }
 
 }  // namespace
