@@ -33,14 +33,8 @@ constexpr double HEADLESS_DT = 1.0 / 60.0;
 constexpr double MAX_WINDOW_DT = 0.1;  // a stalled frame does not fast-forward the game
 const char* NO_DISPLAY_SCREENSHOT = "bandstage-screenshot.png";
 const char* NO_DISPLAY_RECORDING = "bandstage-recording.wav";
+constexpr size_t MAX_SCRIPT_BYTES = 1 << 20;  // hours of scripted play; anything larger is not a script
 
-std::string ReadText(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = bool(in);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 }  // namespace
 
 Player::Player(PlayerOptions options) : _options(std::move(options)) {}
@@ -153,15 +147,14 @@ int Player::Run() {
 static std::optional<ScriptPlayer> LoadScript(const std::optional<std::string>& path, bool& failed) {
     failed = false;
     if (!path) return std::nullopt;
-    bool ok;
-    std::string text = ReadText(*path, ok);
-    if (!ok) {
-        std::cerr << "cannot read the script " << *path << "\n";
+    std::string error;
+    auto text = ReadFile(*path, &error, MAX_SCRIPT_BYTES);
+    if (!text) {
+        std::cerr << "cannot read the script: " << error << "\n";
         failed = true;
         return std::nullopt;
     }
-    std::string error;
-    auto actions = ParseScript(text, error);
+    auto actions = ParseScript(*text, error);
     if (!actions) {
         std::cerr << *path << ": " << error << "\n";
         failed = true;

@@ -7,6 +7,27 @@
 
 namespace bs {
 
+namespace {
+
+// What a script line quotes back goes to a terminal: bytes that are not printable ASCII are shown as
+// \xNN instead of being echoed raw.
+std::string Printable(const std::string& text) {
+    static const char* HEX = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f) {
+            out += char(c);
+        } else {
+            out += "\\x";
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, std::string& error) {
     std::vector<ScriptAction> out;
     std::istringstream in(text);
@@ -22,10 +43,11 @@ std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, st
         ScriptAction a{};
         a.line = number;
         auto fail = [&](const std::string& why) {
-            error = "script line " + std::to_string(number) + ": " + why;
+            error = "script line " + std::to_string(number) + ": " + Printable(why);
             return std::nullopt;
         };
-        auto finite = [](double v) { return std::isfinite(v); };
+        // Positions are kept as floats: a number beyond float's range would turn infinite there.
+        auto finite = [](double v) { return std::isfinite(v) && std::fabs(v) <= 1e9; };
         if (verb == "press" || verb == "move") {
             double x, y;
             if (!(words >> x >> y) || !finite(x) || !finite(y)) return fail(verb + " needs X Y");

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/audio/AudioFormat.h"
 #include "engine/audio/OggDecoder.h"
 #include "engine/audio/WavDecoder.h"
 
@@ -16,6 +17,13 @@ std::string ClipNameFromPath(const std::string& path) {
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0) name.resize(dot);
     return name;
+}
+
+std::string CheckClipLength(size_t frames, int rate) {
+    const double seconds = double(frames) / double(rate);
+    if (seconds <= MAX_CLIP_SECONDS) return {};
+    return "the clip is " + std::to_string(int64_t(seconds)) + " s long; the game takes clips of up to " +
+           std::to_string(int(MAX_CLIP_SECONDS)) + " s";
 }
 
 ClipResult DecodeClip(std::span<const uint8_t> bytes, const std::string& source, int targetRate) {

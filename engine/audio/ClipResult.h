@@ -16,4 +16,7 @@ struct ClipResult {
     }
 };
 
+// Empty when `frames` at `rate` is within MAX_CLIP_SECONDS, else the reason to refuse the clip.
+std::string CheckClipLength(size_t frames, int rate);
+
 }  // namespace bs

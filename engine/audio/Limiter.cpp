@@ -13,6 +13,13 @@ void Limiter::Process(float* s, int frames) {
     int hold = _hold;
     for (int i = 0; i < frames; ++i) {
         const float peak = std::fmax(std::fabs(s[2 * i]), std::fabs(s[2 * i + 1]));
+        if (!(peak <= MAX_PEAK)) {
+            // An overflowing or NaN sum is not sound: silence that frame and let the envelope be, so
+            // the next good frame plays at once instead of the gain sticking at zero.
+            s[2 * i] = 0;
+            s[2 * i + 1] = 0;
+            continue;
+        }
         if (peak >= env) {
             env = peak;
             hold = _holdFrames;

@@ -11,6 +11,8 @@ public:
     static constexpr float THRESHOLD = 0.8912509f;  // -1 dBFS
     static constexpr float HOLD_SECONDS = 0.010f;
     static constexpr float RELEASE_SECONDS = 0.100f;  // time constant
+    // A frame louder than this (or NaN) is a broken sum, not a peak to limit: it is silenced.
+    static constexpr float MAX_PEAK = 1e6f;
 
     explicit Limiter(int sampleRate);
 

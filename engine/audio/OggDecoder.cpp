@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/audio/AudioFormat.h"
 #include "engine/audio/ByteReader.h"
 #include "engine/audio/ClipLoader.h"
 #include "engine/audio/Resample.h"
@@ -118,13 +119,17 @@ ClipResult DecodeOgg(std::span<const uint8_t> bytes, const std::string& source, 
         if (!now || now->channels != channels || now->rate != info->rate)
             return ClipResult::Fail(source, "chained Ogg streams with different formats are not supported");
         for (long i = 0; i < got; ++i)
-            for (int c = 0; c < channels; ++c) samples.push_back(pcm[c][i]);
+            for (int c = 0; c < channels; ++c) samples.push_back(SaneSample(pcm[c][i]));
+        if (std::string error = CheckClipLength(samples.size() / size_t(channels), rate); !error.empty())
+            return ClipResult::Fail(source, error);
     }
     if (samples.empty()) return ClipResult::Fail(source, "the Ogg stream holds no audio frames");
     int outRate = rate;
     if (targetRate > 0 && targetRate != rate) {
         samples = ResampleLinear(samples, channels, rate, targetRate);
         outRate = targetRate;
+        if (samples.empty())
+            return ClipResult::Fail(source, "too short: no audio frame is left at " + std::to_string(outRate) + " Hz");
     }
     return {AudioClip::Create(ClipNameFromPath(source), std::move(samples), channels, outRate), {}};
 }

@@ -53,7 +53,9 @@ int Voice::MixExact(float* out, int count) {
     float gl = gain[0], gr = gain[1];
     const float dl = delta[0], dr = delta[1];
     // Clip data and the output buffer never overlap; telling the compiler lets it vectorise.
+#if !defined(__clang__)
 #pragma GCC ivdep
+#endif
     for (int i = 0; i < n; ++i) {
         if constexpr (CHANNELS == 1) {
             const float s = src[i];

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/audio/AudioFormat.h"
 #include "engine/audio/ByteReader.h"
 #include "engine/audio/ClipLoader.h"
 #include "engine/audio/Resample.h"
@@ -129,17 +130,19 @@ ClipResult DecodeWav(std::span<const uint8_t> bytes, const std::string& source, 
 
     const size_t frames = dataSize / static_cast<size_t>(format.blockAlign);
     if (frames == 0) return ClipResult::Fail(source, "the 'data' chunk holds no audio frames");
+    if (std::string error = CheckClipLength(frames, format.rate); !error.empty()) return ClipResult::Fail(source, error);
     const size_t bytesPerSample = static_cast<size_t>(format.bits / 8);
     std::vector<float> samples(frames * static_cast<size_t>(format.channels));
     const uint8_t* p = r.At(dataAt);
     for (float& s : samples) {
-        s = ReadSample(p, format);
+        s = SaneSample(ReadSample(p, format));
         p += bytesPerSample;
     }
     int rate = format.rate;
     if (targetRate > 0 && targetRate != rate) {
         samples = ResampleLinear(samples, format.channels, rate, targetRate);
         rate = targetRate;
+        if (samples.empty()) return ClipResult::Fail(source, "too short: no audio frame is left at " + Num(rate) + " Hz");
     }
     return {AudioClip::Create(ClipNameFromPath(source), std::move(samples), format.channels, rate), {}};
 }

@@ -15,6 +15,7 @@ namespace bs::content {
 namespace {
 
 constexpr uint32_t DEFAULT_MICROS_PER_QUARTER = 500000;  // 120 BPM, the file format's default
+constexpr uint64_t MAX_TRACK_TICKS = 0x7FFFFFFF;
 
 struct TimedEvent {
     uint32_t tick;
@@ -141,7 +142,11 @@ Melody DecodeMidi(std::span<const uint8_t> bytes) {
             if (chunk.size() - pos < n) throw ContentError("MIDI: truncated event");
         };
         while (pos < chunk.size() && !ended) {
-            tick += ReadVarLen(chunk, pos);
+            // Ticks add up per event; a track that runs past 2^31 ticks (days of music) is corrupt, and
+            // letting the counter wrap would put notes at negative times.
+            uint64_t next = uint64_t(tick) + ReadVarLen(chunk, pos);
+            if (next > MAX_TRACK_TICKS) throw ContentError("MIDI: the track runs past " + std::to_string(MAX_TRACK_TICKS) + " ticks");
+            tick = uint32_t(next);
             need(1);
             uint8_t b = chunk[pos];
             if (b & 0x80) {

@@ -64,6 +64,7 @@ WavAudio DecodeWav(std::span<const uint8_t> bytes) {
             if (channels != 1) throw ContentError("WAV: expected mono, got " + std::to_string(channels) + " channels");
             if (bits != 16) throw ContentError("WAV: expected 16-bit, got " + std::to_string(bits) + "-bit");
             if (rate == 0) throw ContentError("WAV: sample rate is zero");
+            if (rate > 768000) throw ContentError("WAV: sample rate " + std::to_string(rate) + " is out of range");
             format = WavAudio{int(rate), {}};
         } else if (id == "data") {
             if (!format) throw ContentError("WAV: data chunk before fmt chunk");

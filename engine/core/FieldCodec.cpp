@@ -1,6 +1,8 @@
 #include "engine/core/FieldCodec.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Node.h"
@@ -33,7 +35,14 @@ static void ExpectArray(const SceneValue& v, size_t minSize, size_t maxSize, con
         ThrowFieldError(v, std::string("expected ") + what + ", found " + KindName(v.GetKind()));
 }
 
-float DecodeFloatArrayItem(const SceneValue& v, size_t i) { return float(DecodeNumber(*v.At(i))); }
+float DecodeFloat(const SceneValue& v) {
+    double d = DecodeNumber(v);
+    if (std::fabs(d) > double(std::numeric_limits<float>::max()))
+        ThrowFieldError(v, "expected a number from -3.4e38 to 3.4e38 (it is stored as a float)");
+    return float(d);
+}
+
+float DecodeFloatArrayItem(const SceneValue& v, size_t i) { return DecodeFloat(*v.At(i)); }
 
 void FieldCodec<Vector2>::Decode(const SceneValue& v, Vector2& out, LoadContext&) {
     ExpectArray(v, 2, 2, "[x, y]");
@@ -90,7 +99,7 @@ void FieldCodec<Color>::Encode(SceneWriter& w, const Color& c) {
 
 void FieldCodec<Quaternion>::Decode(const SceneValue& v, Quaternion& out, LoadContext&) {
     if (v.IsNumber()) {
-        out = Quaternion::Euler(0, 0, float(DecodeNumber(v)));
+        out = Quaternion::Euler(0, 0, DecodeFloat(v));
         return;
     }
     ExpectArray(v, 3, 3, "Euler degrees [x, y, z] or a z angle");

@@ -8,6 +8,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/EnumRange.h"
 #include "engine/core/EventList.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneValue.h"
@@ -27,6 +28,8 @@ struct FieldCodec;
 [[noreturn]] void ThrowFieldError(const SceneValue& v, const std::string& reason);
 const char* KindName(SceneValue::Kind kind);
 double DecodeNumber(const SceneValue& v);
+// A number stored as a float: one that would turn infinite on narrowing is refused.
+float DecodeFloat(const SceneValue& v);
 float DecodeFloatArrayItem(const SceneValue& v, size_t i);
 
 template <>
@@ -61,16 +64,28 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static void Decode(const SceneValue& v, T& out, LoadContext&) { out = T(DecodeNumber(v)); }
+    static void Decode(const SceneValue& v, T& out, LoadContext&) {
+        if constexpr (std::is_same_v<T, float>)
+            out = DecodeFloat(v);
+        else
+            out = T(DecodeNumber(v));
+    }
     static void Encode(SceneWriter& w, const T& v) { w.Number(double(v)); }
     static void Remap(T&, const RefRemap&) {}
 };
 
-// Enumerations are stored as their number.
+// Enumerations are stored as their number; one that declares its FieldRange takes only those.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Decode(const SceneValue& v, T& out, LoadContext&) {
-        out = T(DecodeWholeNumber<std::underlying_type_t<T>>(v));
+        auto n = DecodeWholeNumber<std::underlying_type_t<T>>(v);
+        if constexpr (requires { FieldRange(T{}); }) {
+            constexpr EnumRange range = FieldRange(T{});
+            if (int64_t(n) < range.first || int64_t(n) > range.last)
+                ThrowFieldError(v, "expected a value from " + std::to_string(range.first) + " to " +
+                                       std::to_string(range.last));
+        }
+        out = T(n);
     }
     static void Encode(SceneWriter& w, const T& v) { w.Number(double(int(v))); }
     static void Remap(T&, const RefRemap&) {}

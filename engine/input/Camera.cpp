@@ -43,6 +43,11 @@ Ray Camera::ScreenPointToRay(Vector3 screen) const {
     return {origin, dir};
 }
 
+void Camera::CheckSceneData(std::vector<std::string>& problems) const {
+    if (!(orthographicSize > 0)) problems.push_back("orthographicSize must be above 0");
+    if (!(nearClip < farClip)) problems.push_back("nearClip must be below farClip");
+}
+
 void Camera::Describe(ComponentTypeBuilder<Camera>& t) {
     t.Field("orthographicSize", &Camera::orthographicSize)
         .Field("nearClip", &Camera::nearClip)

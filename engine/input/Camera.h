@@ -29,6 +29,9 @@ public:
     Ray ScreenPointToRay(Vector3 screen) const;
     float WorldUnitsPerPixel() const;
 
+    // A view of no height, or a depth range that is empty, maps every point to nothing sensible.
+    void CheckSceneData(std::vector<std::string>& problems) const override;
+
     static void Describe(ComponentTypeBuilder<Camera>& t);
 };
 

@@ -77,15 +77,24 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
     return true;
 }
 
-std::optional<std::string> ReadFile(const std::string& path, std::string* error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::string> ReadFile(const std::string& path, std::string* error, size_t maxBytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (error) *error = Reason("cannot open", path);
         return std::nullopt;
     }
+    auto refuse = [&](const std::string& why) -> std::optional<std::string> {
+        if (error) *error = path + ": " + why;
+        ::close(fd);
+        return std::nullopt;
+    };
     std::string out;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(size_t(st.st_size));
+    if (::fstat(fd, &st) != 0) return refuse(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return refuse(S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file");
+    if (size_t(st.st_size) > maxBytes)
+        return refuse("is " + std::to_string(st.st_size) + " bytes; at most " + std::to_string(maxBytes) + " are read");
+    out.reserve(size_t(st.st_size));
     char buffer[64 * 1024];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -96,6 +105,7 @@ std::optional<std::string> ReadFile(const std::string& path, std::string* error)
             return std::nullopt;
         }
         if (n == 0) break;
+        if (out.size() + size_t(n) > maxBytes) return refuse("grew past " + std::to_string(maxBytes) + " bytes while read");
         out.append(buffer, size_t(n));
     }
     ::close(fd);

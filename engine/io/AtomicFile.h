@@ -16,7 +16,13 @@ public:
     static std::string TempPath(const std::string& path);
 };
 
-// The whole file, or nothing when it cannot be read (the reason in *error when given).
-std::optional<std::string> ReadFile(const std::string& path, std::string* error = nullptr);
+// Far above any file the game ships; a path to something endless (a device, a pipe) or huge is refused
+// before it fills the memory.
+inline constexpr size_t MAX_READ_BYTES = size_t(256) << 20;
+
+// The whole file, or nothing when it cannot be read (the reason in *error when given). Only regular
+// files of at most maxBytes are read.
+std::optional<std::string> ReadFile(const std::string& path, std::string* error = nullptr,
+                                    size_t maxBytes = MAX_READ_BYTES);
 
 }  // namespace bs

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <charconv>
+#include <utility>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldCodec.h"
@@ -17,20 +19,36 @@ namespace {
 // Files being compiled on this thread, outermost first: a template that reaches itself is a cycle.
 thread_local std::vector<std::string> t_compiling;
 
-class CompilingGuard {
+// Files whose load (compiling and preloading what they name) runs on this thread, outermost first: a file
+// whose fields name a file on this list would be loaded again inside its own load, for ever.
+thread_local std::vector<std::string> t_loading;
+
+class PathGuard {
 public:
-    explicit CompilingGuard(const std::string& path) { t_compiling.push_back(path); }
-    ~CompilingGuard() { t_compiling.pop_back(); }
-    CompilingGuard(const CompilingGuard&) = delete;
-    CompilingGuard& operator=(const CompilingGuard&) = delete;
+    PathGuard(std::vector<std::string>& stack, const std::string& path) : _stack(stack) { _stack.push_back(path); }
+    ~PathGuard() { _stack.pop_back(); }
+    PathGuard(const PathGuard&) = delete;
+    PathGuard& operator=(const PathGuard&) = delete;
+
+private:
+    std::vector<std::string>& _stack;
 };
 
-std::string CycleText(const std::string& closing) {
-    auto it = std::find(t_compiling.begin(), t_compiling.end(), closing);
+// A file found reaching itself inside a preload the asset cache ran (which keeps failures to itself):
+// the outer file picks it up and fails with it.
+thread_local std::string t_reachError;
+
+// Deeper than any authored layout; the compiler and the builder walk nodes recursively.
+constexpr int MAX_NODE_DEPTH = 64;
+
+std::string Chain(const std::vector<std::string>& stack, const std::string& closing) {
+    auto it = std::find(stack.begin(), stack.end(), closing);
     std::string chain;
-    for (; it != t_compiling.end(); ++it) chain += *it + " -> ";
-    return "template cycle: " + chain + closing;
+    for (; it != stack.end(); ++it) chain += *it + " -> ";
+    return chain + closing;
 }
+
+std::string CycleText(const std::string& closing) { return "template cycle: " + Chain(t_compiling, closing); }
 
 // Node values are plain numbers and vectors: a reference or an asset there is a mistake.
 class PlainValues : public LoadContext {
@@ -83,7 +101,8 @@ public:
         if (_kind == FileKind::Template && nodes->size() != 1)
             Fail("/nodes", "a template file needs exactly one root node, found " + std::to_string(nodes->size()));
         out->roots.reserve(nodes->size());
-        for (size_t i = 0; i < nodes->size(); ++i) out->roots.push_back(CompileNode((*nodes)[i], "/nodes/" + std::to_string(i)));
+        for (size_t i = 0; i < nodes->size(); ++i)
+            out->roots.push_back(CompileNode((*nodes)[i], "/nodes/" + std::to_string(i), 1));
         return out;
     }
 
@@ -144,8 +163,9 @@ private:
         return std::static_pointer_cast<const SceneTemplate>(loaded);
     }
 
-    NodePlan CompileNode(const Json& j, const std::string& location) {
+    NodePlan CompileNode(const Json& j, const std::string& location, int depth) {
         if (!j.is_object()) Fail(location, std::string("expected a node object, found ") + KindOf(j));
+        if (depth > MAX_NODE_DEPTH) Fail(location, "nodes nested deeper than " + std::to_string(MAX_NODE_DEPTH) + " levels");
         NodePlan plan;
         plan.location = location;
         // The template first: "set" is checked against it.
@@ -195,7 +215,8 @@ private:
                 for (size_t i = 0; i < v.size(); ++i) plan.components.push_back(CompileComponent(v[i], loc + "/" + std::to_string(i)));
             } else if (key == "children") {
                 if (!v.is_array()) Fail(loc, std::string("expected an array of nodes, found ") + KindOf(v));
-                for (size_t i = 0; i < v.size(); ++i) plan.children.push_back(CompileNode(v[i], loc + "/" + std::to_string(i)));
+                for (size_t i = 0; i < v.size(); ++i)
+                    plan.children.push_back(CompileNode(v[i], loc + "/" + std::to_string(i), depth + 1));
             } else if (key == "template") {
                 // read above
             } else if (key == "set") {
@@ -260,7 +281,9 @@ private:
                       std::all_of(digits.begin(), digits.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
             if (!ok) typePart.clear();
             else {
-                o.index = std::stoul(digits.substr(0, digits.size() - 1));
+                auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size() - 1, o.index);
+                if (ec != std::errc() || end != digits.data() + digits.size() - 1)
+                    Fail(loc, "the index in '" + key + "' is too large");
                 typePart = typePart.substr(0, open);
             }
         }
@@ -309,20 +332,32 @@ private:
     std::unordered_map<std::string, std::string> _ids;  // id -> where it was first given
 };
 
-void PreloadValue(const Json& v) {
+// Every string of a field may name an asset; loading it now keeps file work off the main thread.
+void PreloadValue(const CompiledFile& file, const Json& v, const std::string& location) {
     if (v.is_string()) {
         const std::string& s = v.get_ref<const std::string&>();
-        if (!IsCompiling(s)) Resources::Preload(s);
-    } else if (v.is_array() || v.is_object()) {
-        for (auto& item : v) PreloadValue(item);
+        std::string normalized, error;
+        if (!Resources::CheckPath(s, normalized, error)) return;
+        for (auto* stack : {&t_compiling, &t_loading})
+            if (std::find(stack->begin(), stack->end(), normalized) != stack->end()) {
+                t_reachError = SceneLoadError::Format(file.source->displayPath, location,
+                                                      "the file reaches itself: " + Chain(*stack, normalized));
+                throw SceneLoadError(t_reachError);
+            }
+        Resources::Preload(normalized);
+        if (!t_reachError.empty()) throw SceneLoadError(std::exchange(t_reachError, {}));
+    } else if (v.is_array()) {
+        for (size_t i = 0; i < v.size(); ++i) PreloadValue(file, v[i], location + "/" + std::to_string(i));
+    } else if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end(); ++it) PreloadValue(file, *it, location + "/" + EscapePointerToken(it.key()));
     }
 }
 
-void PreloadNode(const NodePlan& node) {
+void PreloadNode(const CompiledFile& file, const NodePlan& node) {
     for (auto& c : node.components)
-        for (auto& f : c.fields) PreloadValue(*f.value);
-    for (auto& o : node.overrides) PreloadValue(*o.field.value);
-    for (auto& child : node.children) PreloadNode(child);
+        for (auto& f : c.fields) PreloadValue(file, *f.value, f.location);
+    for (auto& o : node.overrides) PreloadValue(file, *o.field.value, o.field.location);
+    for (auto& child : node.children) PreloadNode(file, child);
 }
 
 }  // namespace
@@ -349,12 +384,13 @@ std::shared_ptr<const SourceFile> ReadSourceFile(const std::string& assetPath, c
 
 std::shared_ptr<const CompiledFile> CompileFile(std::shared_ptr<const SourceFile> source, FileKind kind) {
     if (IsCompiling(source->assetPath)) throw SceneLoadError(source->displayPath, "", CycleText(source->assetPath));
-    CompilingGuard guard(source->assetPath);
+    PathGuard guard(t_compiling, source->assetPath);
     return Compiler(std::move(source), kind).Run();
 }
 
 void PreloadAssets(const CompiledFile& file) {
-    for (auto& root : file.roots) PreloadNode(root);
+    PathGuard guard(t_loading, file.source->assetPath);
+    for (auto& root : file.roots) PreloadNode(file, root);
 }
 
 std::shared_ptr<const SceneTemplate> LoadTemplateFile(const std::string& fullPath, std::string& error) {

@@ -4,10 +4,11 @@
 
 namespace bs {
 
-int Physics2D::GetRayIntersectionNonAlloc(const Ray& ray, RaycastHit2D* hits, int capacity, float distance) {
+int Physics2D::GetRayIntersectionNonAlloc(const Ray& ray, RaycastHit2D* hits, int capacity, float distance,
+                                          int layer) {
     // No world yet means no collider yet: do not make one just to answer.
     PhysicsWorld* world = PhysicsWorld::Find();
-    return world ? world->GetRayIntersection(ray, hits, capacity, distance) : 0;
+    return world ? world->GetRayIntersection(ray, hits, capacity, distance, layer) : 0;
 }
 
 BoxCollider2D* Physics2D::OverlapPoint(Vector2 point, int layer) {

@@ -15,12 +15,16 @@ class Physics2D {
 public:
     static constexpr float INFINITE_DISTANCE = std::numeric_limits<float>::infinity();
 
+    static constexpr int ANY_LAYER = -1;
+
     // Colliders the ray crosses within `distance`, nearest first: a collider's distance is where
     // the ray meets the plane of its node's world z (with the orthographic camera the ray runs
     // along z, so this orders by depth). Equal distances keep the order the colliders joined the
-    // world. Writes at most `capacity` hits and returns how many it wrote. Never allocates.
+    // world. With a layer number, only colliders whose node is on that layer count (others in front
+    // of them do not use up the capacity). Writes at most `capacity` hits and returns how many it
+    // wrote. Never allocates.
     static int GetRayIntersectionNonAlloc(const Ray& ray, RaycastHit2D* hits, int capacity,
-                                          float distance = INFINITE_DISTANCE);
+                                          float distance = INFINITE_DISTANCE, int layer = ANY_LAYER);
 
     // The first collider (in the order they joined the world) that holds the world point, on the
     // given layer number or on any layer for -1; nullptr when none does. Never allocates.

@@ -28,6 +28,7 @@ struct BodyRecord {
     b2Vec2 position{};      // the pose last pushed or written back
     float angle = 0;
     float z = 0;            // node world z
+    bool outOfReach = false;  // placed where physics cannot follow (non-finite or absurdly far): disabled
 };
 
 // One fixture per collider; none while the box is too small to exist.
@@ -38,6 +39,7 @@ struct ColliderRecord {
     uint64_t order = 0;     // registration order: ties in queries keep it
     BoxFrame builtFrame{};  // the frame the fixture was made with
     bool dirty = true;      // size, offset or trigger changed since the fixture was made
+    bool outOfReach = false;  // its box is non-finite or absurdly large: no fixture, reported once
 };
 
 }  // namespace bs

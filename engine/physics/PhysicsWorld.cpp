@@ -31,6 +31,13 @@ b2BodyType ToBox2D(RigidbodyType2D type) {
 
 b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
 
+bool PoseInReach(const BodyPose& pose) { return PhysicsWorld::InReach(pose.position) && PhysicsWorld::InReach(pose.angle); }
+
+void ReportOutOfReach(const Node& node) {
+    Log::Warning("Physics: '" + node.Name() + "' is placed where physics cannot follow (not a number or beyond " +
+                 "a million units); its colliders are left out until it is back");
+}
+
 bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
 
 // Calls every enabled handler of type H on the node. A handler may destroy either node: both are
@@ -121,6 +128,13 @@ BodyRecord& PhysicsWorld::BodyFor(Node& node) {
 
     b2BodyDef def;
     def.type = b2_staticBody;
+    r.outOfReach = !PoseInReach(pose);
+    if (r.outOfReach) {
+        ReportOutOfReach(node);
+        r.position = {0, 0};
+        r.angle = 0;
+        def.enabled = false;
+    }
     def.position = r.position;
     def.angle = r.angle;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&r);
@@ -176,8 +190,9 @@ void PhysicsWorld::AddRigidbody(Rigidbody2D& rigidbody) {
     body.rigidbody = &rigidbody;
     rigidbody._record = &body;
     ApplyBodySettings(body);
-    body.body->SetLinearVelocity(ToB2(rigidbody._velocity));
-    if (!rigidbody._freezeRotation) body.body->SetAngularVelocity(rigidbody._angularVelocity * DEG2RAD);
+    if (InReach(rigidbody._velocity)) body.body->SetLinearVelocity(ToB2(rigidbody._velocity));
+    if (!rigidbody._freezeRotation && InReach(rigidbody._angularVelocity))
+        body.body->SetAngularVelocity(rigidbody._angularVelocity * DEG2RAD);
     body.body->SetAwake(true);
 }
 
@@ -239,7 +254,12 @@ void PhysicsWorld::RebuildFixture(ColliderRecord& record) {
     ++_movesSinceStep;
     const BoxCollider2D& c = *record.collider;
     BodyBox box = MakeBodyBox(body.frame, c._size, c._offset);
-    if (!box.IsDegenerate(MIN_HALF_EXTENT)) {
+    bool inReach = InReach(box.center) && InReach(box.halfX) && InReach(box.halfY);
+    if (!inReach && !record.outOfReach)
+        Log::Warning("BoxCollider2D: its box is too large or not a number for physics; the collider is left out",
+                     &c);
+    record.outOfReach = !inReach;
+    if (inReach && !box.IsDegenerate(MIN_HALF_EXTENT)) {
         b2PolygonShape shape;
         if (box.IsAxisAligned()) {
             shape.SetAsBox(std::fabs(box.halfX.x), std::fabs(box.halfY.y), ToB2(box.center), 0);
@@ -278,6 +298,13 @@ void PhysicsWorld::SyncTransforms() {
             r.hasPushed = true;
             BodyPose pose = PoseFromMatrix(m);
             r.frame = pose.frame;
+            bool inReach = PoseInReach(pose);
+            if (inReach == r.outOfReach) {
+                r.outOfReach = !inReach;
+                if (r.outOfReach) ReportOutOfReach(*r.node);
+                r.body->SetEnabled(inReach);
+            }
+            if (r.outOfReach) continue;
             b2Vec2 p = ToB2(pose.position);
             if (!(p == r.body->GetPosition()) || pose.angle != r.body->GetAngle()) {
                 r.body->SetTransform(p, pose.angle);
@@ -403,7 +430,7 @@ void PhysicsWorld::QueryPoint(Vector2 point) {
     _world->QueryAABB(&query, box);
 }
 
-int PhysicsWorld::GetRayIntersection(const Ray& ray, RaycastHit2D* hits, int capacity, float distance) {
+int PhysicsWorld::GetRayIntersection(const Ray& ray, RaycastHit2D* hits, int capacity, float distance, int layer) {
     if (!hits || capacity <= 0) return 0;
     SyncTransforms();
     float dz = ray.direction.z;
@@ -428,6 +455,7 @@ int PhysicsWorld::GetRayIntersection(const Ray& ray, RaycastHit2D* hits, int cap
     // The tree's boxes are fattened and come in no order: test each at its own plane, then sort.
     size_t kept = 0;
     for (const Candidate& c : _candidates) {
+        if (layer >= 0 && c.record->body->node->Layer() != layer) continue;
         float t = (c.record->body->z - ray.origin.z) / dz;
         if (t < 0 || t > distance) continue;
         Vector3 p = ray.GetPoint(t);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,6 +38,11 @@ public:
     // Boxes whose half extent is below this (world units) have no shape: the solver cannot hold
     // them. A node scaled to zero (popping in) is out of reach until it grows.
     static constexpr float MIN_HALF_EXTENT = 0.0025f;
+    // Positions, box sizes and speeds beyond this (world units; the screen is 10 tall) are bad data:
+    // Box2D's float maths and its assertions give up long before infinity. Such a body is left out.
+    static constexpr float MAX_EXTENT = 1e6f;
+    static bool InReach(float v) { return std::isfinite(v) && std::fabs(v) <= MAX_EXTENT; }
+    static bool InReach(Vector2 v) { return InReach(v.x) && InReach(v.y); }
 
     // The current engine's world, made on first use.
     static PhysicsWorld& Get();
@@ -58,7 +64,7 @@ public:
     void SyncTransforms();
 
     // See Physics2D.h. Neither allocates.
-    int GetRayIntersection(const Ray& ray, RaycastHit2D* hits, int capacity, float distance);
+    int GetRayIntersection(const Ray& ray, RaycastHit2D* hits, int capacity, float distance, int layer = -1);
     BoxCollider2D* OverlapPoint(Vector2 point, int layer);
 
     size_t BodyCount() const;      // bodies in the solver

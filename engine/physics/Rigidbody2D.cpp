@@ -60,7 +60,7 @@ Vector2 Rigidbody2D::Velocity() const {
 
 void Rigidbody2D::SetVelocity(Vector2 velocity) {
     _velocity = velocity;
-    if (_record) _record->body->SetLinearVelocity({velocity.x, velocity.y});
+    if (_record && PhysicsWorld::InReach(velocity)) _record->body->SetLinearVelocity({velocity.x, velocity.y});
 }
 
 float Rigidbody2D::AngularVelocity() const {
@@ -71,7 +71,7 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     // The solver keeps a set angular velocity even on a fixed-rotation body: hold it at zero here.
     if (_freezeRotation) degreesPerSecond = 0;
     _angularVelocity = degreesPerSecond;
-    if (_record) _record->body->SetAngularVelocity(degreesPerSecond * DEG2RAD);
+    if (_record && PhysicsWorld::InReach(degreesPerSecond)) _record->body->SetAngularVelocity(degreesPerSecond * DEG2RAD);
 }
 
 void Rigidbody2D::AddForce(Vector2 force) {

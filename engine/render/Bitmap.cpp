@@ -22,7 +22,10 @@ namespace {
 constexpr uint64_t MAX_PIXELS = uint64_t(1) << 26;
 constexpr int MAX_SIDE = 1 << 15;
 
-BitmapResult Fail(const std::string& source, const std::string& reason) { return {Bitmap{}, source + ": " + reason}; }
+// An empty source leaves the naming to the caller, which knows the file.
+BitmapResult Fail(const std::string& source, const std::string& reason) {
+    return {Bitmap{}, source.empty() ? reason : source + ": " + reason};
+}
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <string>
 
 #include "engine/rig/RigData.h"
@@ -40,7 +41,11 @@ public:
     // A non-looping animation that has reached its end.
     bool IsComplete() const;
 
-    void Update(float dt) { _trackTime += dt * _timeScale; }
+    // A time that would overflow (an absurd time scale) holds the pose where it is.
+    void Update(float dt) {
+        float t = _trackTime + dt * _timeScale;
+        if (std::isfinite(t)) _trackTime = t;
+    }
     // Samples the current animation into `pose` (the setup pose when nothing plays).
     void Apply(RigPose& pose) const;
 

@@ -46,6 +46,9 @@ using Json = nlohmann::json;
 constexpr int MAX_NESTING = 64;
 constexpr double MAX_COORDINATE = 1e6;
 constexpr int MAX_ELLIPSE_SEGMENTS = 256;
+// Outlines are triangulated by ear clipping (quadratic in the points) while the rig loads; the musicians'
+// outlines have a few dozen points.
+constexpr size_t MAX_POLYGON_POINTS = 1024;
 
 struct FormatError {
     std::string location;
@@ -211,6 +214,9 @@ RigShape ParseShape(const Json& v, const std::string& loc) {
         if (pts.size() % 2 != 0 || pts.size() < 6)
             Fail(at, "a polygon needs at least 3 points given as x, y pairs (found " + std::to_string(pts.size()) +
                          " numbers)");
+        if (pts.size() / 2 > MAX_POLYGON_POINTS)
+            Fail(at, "a polygon has at most " + std::to_string(MAX_POLYGON_POINTS) + " points (found " +
+                         std::to_string(pts.size() / 2) + ")");
         for (size_t i = 0; i < pts.size(); i += 2)
             s.points.push_back({Number(pts[i], Index(at, i)), Number(pts[i + 1], Index(at, i + 1))});
     } else if (type == "sprite") {

@@ -22,7 +22,7 @@ void RigPose::SetToSetupPose() {
 
 float RigPose::AnimationTime(const RigAnimation& animation, float time, bool loop) {
     float d = animation.duration;
-    if (d <= 0) return 0;
+    if (!(d > 0) || !std::isfinite(time)) return 0;
     if (!loop) return std::clamp(time, 0.0f, d);
     float t = std::fmod(time, d);
     return t < 0 ? t + d : t;
@@ -30,7 +30,8 @@ float RigPose::AnimationTime(const RigAnimation& animation, float time, bool loo
 
 Vector2 RigPose::Evaluate(const RigTimeline& timeline, float time) {
     const auto& keys = timeline.keys;
-    if (time <= keys.front().time) return keys.front().value;
+    // Written so that a NaN time lands on the first key instead of past the end of the list.
+    if (!(time > keys.front().time)) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
     // First key after `time`; the one before it starts the segment.
     auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const RigKey& k) { return t < k.time; });

@@ -33,7 +33,8 @@ void RegisterEngineTypes() {
         RegisterVideoComponents();
 
         Sprite::SetPngDecoder([](std::span<const uint8_t> bytes, DecodedImage& out, std::string& error) {
-            BitmapResult r = Bitmap::LoadPngFromMemory(bytes);
+            // The sprite loader puts the file's path in front of the reason.
+            BitmapResult r = Bitmap::LoadPngFromMemory(bytes, "");
             if (!r) {
                 error = r.error;
                 return false;

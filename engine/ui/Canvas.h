@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/EnumRange.h"
 #include <compare>
 #include <cstdint>
 
@@ -59,5 +60,7 @@ public:
 
     static void Describe(ComponentTypeBuilder<Canvas>& t);
 };
+
+constexpr EnumRange FieldRange(Canvas::RenderMode) { return {0, 1}; }
 
 }  // namespace bs

@@ -121,6 +121,14 @@ void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
     if (position != current) c->SetAnchoredPosition(position);
 }
 
+void ScrollRect::OffsetContent(Vector2 delta) {
+    Node* c = content.Get();
+    if (!c) return;
+    c->SetAnchoredPosition(c->AnchoredPosition() + delta);
+    _contentStart += delta;
+    _previousPosition += delta;
+}
+
 void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
     if (IsActiveAndEnabled()) velocity = {};
 }

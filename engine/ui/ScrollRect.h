@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/EnumRange.h"
 #include "engine/core/Component.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
@@ -32,6 +33,9 @@ public:
     Node* Viewport() const;
     bool IsDragging() const { return _dragging; }
     void StopMovement() { velocity = {}; }
+    // Moves the content by delta as if it had stood there all along: a drag in progress carries on
+    // from the new place, and the move is not measured as speed.
+    void OffsetContent(Vector2 delta);
     // The content's bounds and the view's, in the viewport's local space.
     Rect ContentBounds() const;
     Rect ViewBounds() const;
@@ -62,5 +66,7 @@ private:
     Vector2 _previousPosition{};
     bool _hasPrevious = false;
 };
+
+constexpr EnumRange FieldRange(ScrollRect::MovementType) { return {0, 2}; }
 
 }  // namespace bs

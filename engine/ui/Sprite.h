@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/EnumRange.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@ namespace bs {
 
 // Vector shapes drawn without pixels.
 enum class ShapeKind : int32_t { Rect = 0, Ellipse = 1, RoundedRect = 2 };
+constexpr EnumRange FieldRange(ShapeKind) { return {0, 2}; }
 
 // Pixels decoded from an image file: RGBA8, rows top to bottom.
 struct DecodedImage {

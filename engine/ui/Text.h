@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/EnumRange.h"
 #include <string>
 
 #include "engine/ui/Graphic.h"
@@ -18,6 +19,7 @@ enum class TextAnchor : int32_t {
     LowerCenter = 7,
     LowerRight = 8,
 };
+constexpr EnumRange FieldRange(TextAnchor) { return {0, 8}; }
 
 // A line or block of text. The renderer rasterises it (TextureProvider::RenderText) at the size it
 // has on screen; the text draws as one textured quad placed in the rect by its alignment.

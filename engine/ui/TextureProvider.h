@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/EnumRange.h"
 #include <string_view>
 
 #include "engine/math/Vector2.h"
@@ -10,6 +11,7 @@ class Sprite;
 class StreamTexture;
 
 enum class HorizontalAlign : int32_t { Left = 0, Center = 1, Right = 2 };
+constexpr EnumRange FieldRange(HorizontalAlign) { return {0, 2}; }
 
 // A text to rasterise: white glyphs on transparent, tinted by the vertex colour when drawn.
 struct TextRequest {

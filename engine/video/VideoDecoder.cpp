@@ -98,7 +98,7 @@ void VideoDecoder::Run() {
             });
             if (_cancel) return;
             if (_restart || _atEnd) {
-                base = _restart ? 0 : base + frameCount;
+                base = _restart ? _restartBase : base + frameCount;
                 if (_restart) run = _run;
                 _restart = false;
                 _atEnd = false;
@@ -198,7 +198,7 @@ bool VideoDecoder::HasDue(int64_t due, bool block) {
     else if (!lock.try_lock())
         return false;
     for (const Slot& s : _slots)
-        if (s.state == SlotState::Shown || (s.state == SlotState::Ready && s.run == _run && s.index <= due))
+        if (s.run == _run && (s.state == SlotState::Shown || (s.state == SlotState::Ready && s.index <= due)))
             return true;
     return false;
 }
@@ -235,16 +235,19 @@ void VideoDecoder::WaitFor(int64_t due) {
     }
 }
 
-void VideoDecoder::Restart() {
-    _due.store(0, std::memory_order_relaxed);
+void VideoDecoder::Restart(int64_t loopStart, bool keepShown) {
+    _due.store(loopStart, std::memory_order_relaxed);
     {
         std::lock_guard lock(_mutex);
         ++_run;
         _restart = true;
+        _restartBase = loopStart;
         for (Slot& s : _slots)
-            if (s.state == SlotState::Ready || s.state == SlotState::Shown) s.state = SlotState::Free;
-        _shown = nullptr;
-        _shownIndex = -1;
+            if (s.state == SlotState::Ready || (s.state == SlotState::Shown && !keepShown)) s.state = SlotState::Free;
+        if (!keepShown) {
+            _shown = nullptr;
+            _shownIndex = -1;
+        }
     }
     _wake.notify_one();
 }

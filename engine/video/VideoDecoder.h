@@ -59,8 +59,10 @@ public:
     // more pictures, or the worker failed. Older ready pictures but the newest are dropped meanwhile
     // so the worker always has room.
     void WaitFor(int64_t due);
-    // Back to the first picture; every queued picture is thrown away.
-    void Restart();
+    // Back to the first picture; every queued picture is thrown away. `loopStart` is the index the
+    // first picture gets (a multiple of the frame count: a jump back within a later loop). With
+    // `keepShown` the picture on screen stays reserved (and PickDue returns it) until a new one is due.
+    void Restart(int64_t loopStart = 0, bool keepShown = false);
     void SetLooping(bool looping);
     Counters GetCounters();
     // Whether any decoding ran on `thread`.
@@ -97,6 +99,7 @@ private:
     std::array<Slot, SLOTS> _slots;
     uint32_t _run = 0;  // bumped by Restart
     bool _restart = false;
+    int64_t _restartBase = 0;
     bool _atEnd = false;  // the worker has decoded this run's last picture
     bool _looping = false;
     int64_t _dropped = 0;

@@ -47,6 +47,8 @@ struct VideoPlayer::Impl {
     int64_t shown = -1;     // index of the picture on the target, across loops
     const Bitmap* picture = nullptr;
     VoiceHandle voice;
+    uint64_t heardFrames = 0;  // the mixer's rendered frames at the last look
+    double startDt = 0;        // the start frame's length: the sound runs that far ahead of the clock
     int64_t shownFrames = 0;
 
     const VideoInfo* Known() const {
@@ -307,12 +309,47 @@ void VideoPlayer::StartClock() {
     if (!m.decoder->HasDue(due, g_waitForPictures)) return;
     m.running = true;
     m.startedThisFrame = true;
+    m.startDt = double(Time::UnscaledDeltaTime());
     if (const ClipPtr& sound = m.decoder->Sound()) {
         if (Mixer* mixer = EngineMixer()) {
             const double length = info.Length();
             const double at = length > 0 ? std::fmod(m.clock, length) : 0;
             m.voice = mixer->Play(sound, {.loop = _isLooping, .volume = _volume, .mute = _mute, .startTime = at});
+            m.heardFrames = mixer->RenderedFrames();
         }
+    }
+}
+
+// The sound runs on the sound card's clock and the picture on the frame loop's. Should they drift
+// more than a picture and a half apart (a stalled device, a long run), the picture jumps to the
+// sound: a picture repeated or skipped is less noticeable than lips and music out of step.
+void VideoPlayer::FollowSound() {
+    Impl& m = *_impl;
+    Mixer* mixer = m.voice ? EngineMixer() : nullptr;
+    if (!mixer || !mixer->IsPlaying(m.voice)) return;
+    const uint64_t rendered = mixer->RenderedFrames();
+    const bool flowing = rendered != m.heardFrames;
+    m.heardFrames = rendered;
+    if (!flowing) return;
+    const VideoInfo& info = m.decoder->Info();
+    const double length = info.Length();
+    if (length <= 0) return;
+    // The sound published so far ends where the previous frame's audio ended: the clock before this
+    // frame's step, plus the start frame's audio (rendered while the first picture showed).
+    const double expected = m.clock + m.startDt;
+    double drift = mixer->TimeSeconds(m.voice) - std::fmod(expected, length);
+    if (drift > length / 2)
+        drift -= length;
+    else if (drift < -length / 2)
+        drift += length;
+    if (std::fabs(drift) <= std::max(1.5 / info.frameRate, 0.05)) return;
+    m.clock = std::max(0.0, m.clock + drift);
+    if (drift < 0) {
+        // Back in time: the pictures queued are all too late, decode again from the loop's start.
+        const int64_t frames = info.frameCount;
+        const int64_t loop = frames > 0 ? DueIndex() / frames : 0;
+        m.loopsDone = std::min(m.loopsDone, loop);
+        m.decoder->Restart(loop * frames, true);
     }
 }
 
@@ -396,6 +433,7 @@ void VideoPlayer::Update() {
         StartClock();
         if (!m.running) return;
     } else {
+        FollowSound();
         m.clock += double(Time::UnscaledDeltaTime());
     }
     ShowDueFrame();

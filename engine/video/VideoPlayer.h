@@ -141,6 +141,7 @@ private:
     void Reset();
     void Fail(const std::string& reason);
     void StartClock();
+    void FollowSound();
     int64_t DueIndex() const;
     void ShowDueFrame();
     void ApplyToTarget(bool show);

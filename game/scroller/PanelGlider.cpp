@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -44,29 +43,70 @@ float PanelGlider::FrameTime() const { return useUnscaledTime ? Time::UnscaledDe
 
 void PanelGlider::Awake() { Initialize(); }
 
+// Collects the graphics of panels that joined since the last time; panels already known keep the
+// graphics found when they joined, so a panel culled at the moment of an add or remove keeps its
+// colour effects. Entries of destroyed panels are dropped.
 void PanelGlider::Initialize() {
     scrollView = GetComponent<ScrollRect>();
-    panelGraphics.clear();
+    std::erase_if(panelGraphics, [](const auto& entry) { return !entry.second.panel; });
+    std::erase_if(_effectAngles, [](const auto& entry) { return !entry.second.panel; });
     Node* content = Content();
     if (!content) return;
     for (size_t i = 0; i < content->ChildCount(); ++i) {
-        std::vector<Graphic*> found;
-        content->Child(i)->GetComponentsInChildren<Graphic>(found, false);
-        std::vector<Ref<Graphic>>& list = panelGraphics[int(i)];
-        for (Graphic* g : found)
-            if (g->Enabled()) list.emplace_back(g);
+        Node* panel = content->Child(i);
+        auto it = panelGraphics.find(panel);
+        if (it == panelGraphics.end() || it->second.panel.Get() != panel) CollectGraphics(panel);
     }
 }
 
+// The enabled graphics in the panel's subtree that show whenever the panel itself does: the
+// panel's own active flag (culling switches it) does not count.
+void PanelGlider::CollectGraphics(Node* panel) {
+    std::vector<Graphic*> found;
+    panel->GetComponentsInChildren<Graphic>(found, true);
+    PanelGraphicList& entry = panelGraphics[panel];
+    entry.panel = panel;
+    entry.graphics.clear();
+    for (Graphic* g : found) {
+        if (!g->Enabled()) continue;
+        bool shown = true;
+        for (const Node* n = g->GetNode(); n && n != panel; n = n->Parent()) shown = shown && n->ActiveSelf();
+        if (shown) entry.graphics.emplace_back(g);
+    }
+}
+
+// A bad configuration switches the scroller off: the list stays as authored and the game goes on.
 void PanelGlider::Start() {
-    if (!Validate()) throw std::runtime_error("Invalid configuration.");
+    if (!Validate()) {
+        Log::Error(std::string(PREFIX) + "Invalid configuration.", GetNode());
+        SetEnabled(false);
+        return;
+    }
     Setup();
+}
+
+// A release that comes while the scroller is off never reaches it: it does not stay held.
+void PanelGlider::OnDisable() {
+    pressing = false;
+    dragging = false;
+}
+
+// Back on while the finger still drags the scroll view: the drag is the list's again, as if it had
+// just begun, so the glide does not pull against the finger.
+void PanelGlider::OnEnable() {
+    ScrollRect* sv = scrollView.Get();
+    if (!sv || !sv->IsDragging()) return;
+    if (hardSnap) sv->inertia = true;
+    pressing = true;
+    dragging = true;
+    selected = false;
 }
 
 bool PanelGlider::Validate() {
     bool valid = true;
     if (Node* p = pagination.Get(); p && int(p->ChildCount()) != NumberOfPanels()) {
-        Log::Error(std::string(PREFIX) + "The number of Toggles should be equivalent to the number of Panels. There are currently " +
+        Log::Error(std::string(PREFIX) +
+                       "The number of Toggles should be equivalent to the number of Panels. There are currently " +
                        std::to_string(p->ChildCount()) + " Toggles and " + std::to_string(NumberOfPanels()) +
                        " Panels. If you are adding Panels dynamically during runtime, please update your pagination to "
                        "reflect the number of Panels you will have before adding.",
@@ -106,9 +146,39 @@ void PanelGlider::LayOutContent(int n) {
     }
 }
 
+// A snapping list's wrapping moves panels to the other end of the child list; the panels keep
+// their own order, so panel i stays panel i for the starting panel, the target and the dots. This
+// puts the children back in that order, as long as they are still exactly the list's panels.
+void PanelGlider::RestorePanelOrder() {
+    Node* content = Content();
+    std::erase_if(_panels, [](const Ref<Node>& p) { return !p; });
+    if (_panels.size() != content->ChildCount()) return;
+    for (const Ref<Node>& p : _panels)
+        if (p->Parent() != content) return;
+    for (size_t i = 0; i < _panels.size(); ++i) _panels[i]->SetSiblingIndex(int(i));
+}
+
+void PanelGlider::ReadPanelsInOwnOrder() {
+    if (!isCharactersCarousel) RestorePanelOrder();
+    ReadPanelsInChildOrder();
+}
+
+int PanelGlider::ClampedPanelIndex(int index) const { return std::clamp(index, 0, std::max(NumberOfPanels() - 1, 0)); }
+
 void PanelGlider::Setup() {
+    if (NumberOfPanels() == 0) return;
+    LayOutPanels();
+    OpenOnStartingPanel();
+    WireButtons();
+    SetUpPagination();
+    MeasureSpacing();
+    SettleAroundView();
+    Rearrange(-1);
+}
+
+// Drag axes, panel size, the panels' own places and the content around them.
+void PanelGlider::LayOutPanels() {
     int n = NumberOfPanels();
-    if (n == 0) return;
     Node* content = Content();
     ScrollRect* sv = scrollView.Get();
     bool fixedMode = movementType == MovementType::Fixed;
@@ -120,26 +190,21 @@ void PanelGlider::Setup() {
         Rect own = GetNode()->GetRect();
         size = {own.width, own.height};
     }
-    ReadPanelsInChildOrder();
+    ReadPanelsInOwnOrder();
 
     if (fixedMode && automaticallyLayout) {
         float s = automaticLayoutSpacing, w = size.x, h = size.y;
         float l = leftMargin, r = rightMargin, t = topMargin, b = bottomMargin;
+        bool horizontal = movementAxis == MovementAxis::Horizontal;
         for (int i = 0; i < n; ++i) {
-            Node* p = _panels[i].Get();
-            if (movementAxis == MovementAxis::Horizontal) {
-                p->SetAnchorMin({0, 0.5f});
-                p->SetAnchorMax({0, 0.5f});
-            } else {
-                p->SetAnchorMin({0.5f, 0});
-                p->SetAnchorMax({0.5f, 0});
-            }
+            Node* p = _panels[size_t(i)].Get();
+            Vector2 anchor = horizontal ? Vector2{0, 0.5f} : Vector2{0.5f, 0};
+            p->SetAnchorMin(anchor);
+            p->SetAnchorMax(anchor);
             p->SetPivot({((r + l) / 2 - l) / w + 0.5f, ((t + b) / 2 - b) / h + 0.5f});
             p->SetSizeDelta({w - (l + r), h - (t + b)});
-            if (movementAxis == MovementAxis::Horizontal)
-                p->SetAnchoredPosition({w * (1 + s) * i + w / 2, 0});
-            else
-                p->SetAnchoredPosition({0, h * (1 + s) * i + h / 2});
+            p->SetAnchoredPosition(horizontal ? Vector2{w * (1 + s) * float(i) + w / 2, 0}
+                                              : Vector2{0, h * (1 + s) * float(i) + h / 2});
         }
     }
 
@@ -151,60 +216,67 @@ void PanelGlider::Setup() {
             contentLength = movementAxis == MovementAxis::Horizontal ? cr.width + size.x * infiniteScrollingEndSpacing
                                                                      : cr.height + size.y * infiniteScrollingEndSpacing;
         }
-        if (useOcclusionCulling) OnOcclusionCulling(true);
     } else {
         infinitelyScroll = false;
         useOcclusionCulling = false;
         automaticallyLayout = false;
     }
+}
 
+// The view opens on `startingPanel`, topOffset above it.
+void PanelGlider::OpenOnStartingPanel() {
     Vector2 o = OpeningOffset();
-    if (startingPanel >= 0 && startingPanel < int(_panels.size()) && _panels[startingPanel]) {
-        Vector2 p = _panels[startingPanel]->AnchoredPosition();
+    if (startingPanel >= 0 && startingPanel < int(_panels.size()) && _panels[size_t(startingPanel)]) {
+        Vector2 p = _panels[size_t(startingPanel)]->AnchoredPosition();
         Vector2 c{o.x - p.x, o.y + topOffset - p.y};
-        content->SetAnchoredPosition(c);
+        Content()->SetAnchoredPosition(c);
         previousContentAnchoredPosition = c;
     }
     _currentPanel = _targetPanel = _nearestPanel = startingPanel;
-    // Cull again now that the view stands on its opening panel: the pass above saw the content
-    // where it was before, and a resting content is not culled again until it moves.
-    if (fixedMode && useOcclusionCulling) OnOcclusionCulling(true);
+}
 
+void PanelGlider::WireButtons() {
+    Ref<PanelGlider> self(this);
     if (Button* prev = previousButton.Get()) {
         prev->onClick.RemoveAllListeners();
-        Ref<PanelGlider> self(this);
         prev->onClick.AddListener([self] {
             if (self) self->GoToPreviousPanel();
         });
     }
     if (Button* next = nextButton.Get()) {
         next->onClick.RemoveAllListeners();
-        Ref<PanelGlider> self(this);
         next->onClick.AddListener([self] {
             if (self) self->GoToNextPanel();
         });
     }
+}
 
-    if (Node* pag = pagination.Get()) {
-        std::vector<Toggle*> found;
-        pag->GetComponentsInChildren<Toggle>(found, false);
-        _toggles.assign(found.begin(), found.end());
-        for (size_t i = 0; i < _toggles.size(); ++i) {
-            Toggle* tg = _toggles[i].Get();
-            if (!tg) continue;
-            tg->SetIsOn(int(i) == startingPanel);
-            tg->SetInteractable(int(i) != _targetPanel);
-            tg->onValueChanged.RemoveAllListeners();
-            Ref<PanelGlider> self(this);
-            Ref<Toggle> toggle(tg);
-            int index = int(i);
-            tg->onValueChanged.AddListener([self, toggle, index](bool) {
-                if (self && toggle && toggle->IsOn() && self->toggleNavigation) self->GoToPanel(index);
-            });
-        }
+// One page dot per panel: turning dot i on goes to panel i. The scroller sets the dots without
+// notifying, so showing the target never selects it a second time.
+void PanelGlider::SetUpPagination() {
+    Node* pag = pagination.Get();
+    if (!pag) return;
+    std::vector<Toggle*> found;
+    pag->GetComponentsInChildren<Toggle>(found, false);
+    _toggles.assign(found.begin(), found.end());
+    Ref<PanelGlider> self(this);
+    for (size_t i = 0; i < _toggles.size(); ++i) {
+        Toggle* tg = _toggles[i].Get();
+        if (!tg) continue;
+        tg->SetIsOnWithoutNotify(int(i) == startingPanel);
+        tg->SetInteractable(int(i) != _targetPanel);
+        tg->onValueChanged.RemoveAllListeners();
+        Ref<Toggle> toggle(tg);
+        int index = int(i);
+        tg->onValueChanged.AddListener([self, toggle, index](bool) {
+            if (self && toggle && toggle->IsOn() && self->toggleNavigation) self->GoToPanel(index);
+        });
     }
+}
 
-    // With one panel there is no neighbour to measure against: both distances stay 0.
+// One step of the row, measured between panels 0 and 1 as laid out (before any wrap). With one
+// panel there is no neighbour to measure against: both distances stay 0.
+void PanelGlider::MeasureSpacing() {
     if (_panels.size() >= 2 && _panels[0] && _panels[1]) {
         _distBetweenElements = (_panels[1]->AnchoredPosition() - _panels[0]->AnchoredPosition()).Length();
         _distBetweenElementsGlobal = (_panels[1]->Position() - _panels[0]->Position()).Length();
@@ -212,17 +284,31 @@ void PanelGlider::Setup() {
         _distBetweenElements = 0;
         _distBetweenElementsGlobal = 0;
     }
-    Rearrange(-1);
+}
+
+// An endless list opens with its neighbours on both sides (every stray wraps now, not one a frame
+// once it moves), and culling sees the panels where they finally stand. The carousel lays its row
+// out anew right after (Rearrange) and wraps every frame, so it only culls here.
+void PanelGlider::SettleAroundView() {
+    if (movementType != MovementType::Fixed) return;
+    if (infinitelyScroll && !isCharactersCarousel) {
+        for (int guard = NumberOfPanels(); guard >= 0 && OnInfiniteScrolling(true); --guard) {
+        }
+    }
+    if (useOcclusionCulling) OnOcclusionCulling(true);
 }
 
 // --- per frame ---
 
+// Culling runs after wrapping, so a panel wrapped into view in this frame is shown in this frame
+// (with an instant snap the content moves once and stands still afterwards).
 void PanelGlider::Update() {
     if (IsAnimating) return;
     if (NumberOfPanels() == 0 || !scrollView) return;
-    OnOcclusionCulling(isCharactersCarousel);
     if (!isCharactersCarousel) OnSelectingAndSnapping();
-    OnInfiniteScrolling(isCharactersCarousel);
+    bool wrapped = OnInfiniteScrolling(isCharactersCarousel || _wrappedLastFrame);
+    _wrappedLastFrame = wrapped;
+    OnOcclusionCulling(isCharactersCarousel || wrapped);
     OnTransitionEffects();
     OnSwipeGestures();
     DetermineVelocity();
@@ -230,12 +316,24 @@ void PanelGlider::Update() {
 
 Vector2 PanelGlider::DisplacementFromCenter(int index) const {
     if (index < 0 || index >= int(_panels.size()) || !_panels[index]) return {};
+    return _panels[size_t(index)]->AnchoredPosition() + ContentOffsetFromCenter();
+}
+
+// What turns a panel's anchored position into its displacement from the viewport centre; the
+// per-panel passes read it once, not once per panel.
+Vector2 PanelGlider::ContentOffsetFromCenter() const {
     Node* content = Content();
     Rect vp = Viewport()->GetRect();
-    Vector2 p = _panels[index]->AnchoredPosition();
     Vector2 c = content->AnchoredPosition();
     Vector2 a = content->AnchorMin();
-    return {p.x + c.x - vp.width * (0.5f - a.x), p.y + c.y - vp.height * (0.5f - a.y)};
+    return {c.x - vp.width * (0.5f - a.x), c.y - vp.height * (0.5f - a.y)};
+}
+
+// The view rests topOffset above a panel; nearness is measured from there, so a vertical list with
+// an offset still finds the panel it rests on (for a horizontal list the offset is the same for
+// every panel and changes nothing).
+Vector2 PanelGlider::DisplacementFromRest(int index) const {
+    return DisplacementFromCenter(index) - Vector2{0, topOffset};
 }
 
 int PanelGlider::DetermineNearestPanel() const {
@@ -244,7 +342,7 @@ int PanelGlider::DetermineNearestPanel() const {
     float best = std::numeric_limits<float>::infinity();
     int bestIndex = -1;
     for (int i = 0; i < n; ++i) {
-        float d = DisplacementFromCenter(i).Length();
+        float d = DisplacementFromRest(i).Length();
         if (d < best) {  // strict: the lowest index wins a tie
             best = d;
             bestIndex = i;
@@ -265,7 +363,7 @@ void PanelGlider::OnSelectingAndSnapping() {
 
 void PanelGlider::SelectTargetPanel() {
     _nearestPanel = DetermineNearestPanel();
-    Vector2 d = DisplacementFromCenter(_nearestPanel);
+    Vector2 d = DisplacementFromRest(_nearestPanel);
     if (snapTarget == SnapTarget::Nearest || releaseSpeed <= minimumSwipeSpeed) {
         GoToPanel(_nearestPanel);
         return;
@@ -289,10 +387,17 @@ void PanelGlider::SnapToTargetPanel() {
     Vector2 target{o.x - p.x, o.y + topOffset - p.y};
     float t = std::clamp(FrameTime() * snappingSpeed, 0.0f, 1.0f);
     Vector2 c = content->AnchoredPosition();
-    content->SetAnchoredPosition(t >= 1 ? target : c + (target - c) * t);
+    c = t >= 1 ? target : c + (target - c) * t;
+    content->SetAnchoredPosition(c);
     if (_currentPanel != _targetPanel) {
+        // Arrival is measured along the list's axis from where the view rests (topOffset above the
+        // panel), so an offset of any size still arrives.
+        Vector2 left = target - c;
+        float remaining = movementType == MovementType::Free         ? left.Length()
+                          : movementAxis == MovementAxis::Horizontal ? std::fabs(left.x)
+                                                                     : std::fabs(left.y);
         float width = Viewport()->GetRect().width;
-        if (DisplacementFromCenter(_targetPanel).Length() < width / 10) {
+        if (remaining < width / 10) {
             _currentPanel = _targetPanel;
             onPanelChanged.Invoke();
         } else {
@@ -305,18 +410,23 @@ void PanelGlider::GoToPanel(int panelNumber) {
     selected = true;
     _targetPanel = panelNumber;
     onPanelSelected.Invoke();
-    if (pagination) {
-        for (size_t i = 0; i < _toggles.size(); ++i) {
-            Toggle* tg = _toggles[i].Get();
-            if (!tg) continue;
-            tg->SetIsOn(int(i) == _targetPanel);
-            tg->SetInteractable(int(i) != _targetPanel);
-        }
-    }
+    if (pagination) ShowTargetOnToggles();
     if (hardSnap && scrollView) scrollView->inertia = false;
 }
 
+// Without notifying: a dot switched on here must not go to its panel (and select it) once more.
+void PanelGlider::ShowTargetOnToggles() {
+    for (size_t i = 0; i < _toggles.size(); ++i) {
+        Toggle* tg = _toggles[i].Get();
+        if (!tg) continue;
+        tg->SetIsOnWithoutNotify(int(i) == _targetPanel);
+        tg->SetInteractable(int(i) != _targetPanel);
+    }
+}
+
+// On an emptied list there is no panel to step to: the indices stay in range for the next Add.
 void PanelGlider::GoToNextPanel() {
+    if (NumberOfPanels() == 0) return;
     _nearestPanel = DetermineNearestPanel();
     int last = NumberOfPanels() - 1;
     if (_nearestPanel == last)
@@ -326,6 +436,7 @@ void PanelGlider::GoToNextPanel() {
 }
 
 void PanelGlider::GoToPreviousPanel() {
+    if (NumberOfPanels() == 0) return;
     _nearestPanel = DetermineNearestPanel();
     if (_nearestPanel == 0)
         GoToPanel(infinitelyScroll ? NumberOfPanels() - 1 : 0);
@@ -383,6 +494,44 @@ void PanelGlider::OnEndDrag(PointerEventData&) {
 
 // --- adding and removing ---
 
+// While the finger holds the list, the panel nearest the centre (other than one leaving) is the one
+// under it; an empty result when the list is not held.
+PanelGlider::HeldPanel PanelGlider::PanelUnderPointer(const Node* leaving) const {
+    HeldPanel held;
+    if (!(dragging || pressing)) return held;
+    float best = std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < _panels.size(); ++i) {
+        Node* p = _panels[i].Get();
+        if (!p || p == leaving) continue;
+        Vector2 d = DisplacementFromCenter(int(i));
+        if (d.Length() < best) {
+            best = d.Length();
+            held.panel = p;
+            held.displacement = d;
+        }
+    }
+    held.content = Content()->AnchoredPosition();
+    return held;
+}
+
+// Puts the held panel back where it stood before the list was set up again, carrying the scroll
+// view's drag along so the row goes on following the finger from there.
+void PanelGlider::KeepInPlace(const HeldPanel& held) {
+    Node* panel = held.panel.Get();
+    if (!panel || !scrollView) return;
+    for (size_t i = 0; i < _panels.size(); ++i) {
+        if (_panels[i].Get() != panel) continue;
+        Node* content = Content();
+        Vector2 wanted = content->AnchoredPosition() + held.displacement - DisplacementFromCenter(int(i));
+        // From where the drag had the content, so the drag's own start moves by the same amount.
+        content->SetAnchoredPosition(held.content);
+        scrollView->OffsetContent(wanted - held.content);
+        previousContentAnchoredPosition = wanted;
+        SettleAroundView();
+        return;
+    }
+}
+
 void PanelGlider::Add(Node* panel, int index) {
     int n = NumberOfPanels();
     if (n != 0 && (index < 0 || index > n)) {
@@ -394,12 +543,18 @@ void PanelGlider::Add(Node* panel, int index) {
                    "\"Automatic Layout\" must be enabled for content to be dynamically added during runtime.");
         return;
     }
+    HeldPanel held = PanelUnderPointer(nullptr);
+    // `index` counts in the panels' own order: put a wrapped list's children back in it first.
+    ReadPanelsInOwnOrder();
     Node* copy = bs::Instantiate(*panel, Content());
+    index = std::clamp(index, 0, n);
     copy->SetSiblingIndex(index);
+    _panels.insert(_panels.begin() + index, Ref<Node>(copy));
     Initialize();
     if (Validate()) {
-        startingPanel = _targetPanel > index ? _targetPanel + 1 : _targetPanel;
+        startingPanel = ClampedPanelIndex(_targetPanel > index ? _targetPanel + 1 : _targetPanel);
         Setup();
+        KeepInPlace(held);
     }
 }
 
@@ -422,9 +577,12 @@ void PanelGlider::Remove(int index) {
                    "\"Automatic Layout\" must be enabled for content to be dynamically removed during runtime.");
         return;
     }
-    // The array may lag behind the content; fall back to the content's child at that index.
-    Node* victim = index < int(_panels.size()) && _panels[index] ? _panels[index].Get() : Content()->Child(index);
+    // `index` counts in the panels' own order: put a wrapped list's children back in it first.
+    ReadPanelsInOwnOrder();
+    Node* victim = _panels[size_t(index)].Get();
+    HeldPanel held = PanelUnderPointer(victim);
     Object::DestroyImmediate(victim);
+    _panels.erase(_panels.begin() + index);
     Initialize();
     if (Validate()) {
         int newCount = NumberOfPanels();
@@ -434,7 +592,11 @@ void PanelGlider::Remove(int index) {
             startingPanel = _targetPanel - 1;
         else
             startingPanel = _targetPanel;
+        startingPanel = ClampedPanelIndex(startingPanel);
+        // The last panel gone: nothing to set up, and every index back at 0 for the next Add.
+        if (newCount == 0) _currentPanel = _targetPanel = _nearestPanel = 0;
         Setup();
+        KeepInPlace(held);
     }
 }
 

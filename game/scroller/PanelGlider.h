@@ -1,10 +1,11 @@
 #pragma once
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/EventList.h"
+#include "engine/math/Quaternion.h"
 #include "engine/ui/EventHandlers.h"
 #include "game/scroller/TransitionEffect.h"
 
@@ -31,6 +32,12 @@ public:
     enum class SnapTarget : int32_t { Nearest = 0, Previous = 1, Next = 2 };
     enum class SizeControl : int32_t { Manual = 0, Fit = 1 };
     enum class Direction : int32_t { Up = 0, Down = 1, Left = 2, Right = 3 };
+
+    // The graphics a panel's colour effects drive, collected from the panel when it joined the list.
+    struct PanelGraphicList {
+        Ref<Node> panel;  // checked on lookup: a node made later at a freed address is not this panel
+        std::vector<Ref<Graphic>> graphics;
+    };
 
     // The panel nearest to a point, its child index and its distance.
     struct SiblingHit {
@@ -73,16 +80,14 @@ public:
     EventList onPanelSelected;
     EventList onPanelChanging;
     std::vector<TransitionEffect> transitionEffects;
-    bool dragging = false;
     bool selected = true;
-    bool pressing = false;
     float releaseSpeed = 0;
     float contentLength = 0;
     Direction releaseDirection = Direction::Up;
     Ref<ScrollRect> scrollView;
     Vector2 previousContentAnchoredPosition{};
-    Vector2 velocity{};
-    std::map<int, std::vector<Ref<Graphic>>> panelGraphics;
+    // Keyed by panel node, so the effects find a panel's graphics whatever its place in the row.
+    std::unordered_map<const Node*, PanelGraphicList> panelGraphics;
 
     // --- properties ---
     Node* Content() const;
@@ -102,6 +107,11 @@ public:
     void SetToggles(std::vector<Ref<Toggle>> toggles) { _toggles = std::move(toggles); }
     float DistBetweenElements() const { return _distBetweenElements; }
     float DistBetweenElementsGlobal() const { return _distBetweenElementsGlobal; }
+    // Run-time state read by others: a drag in progress, the pointer down on the list, and the
+    // content's own measured velocity (only its being non-zero matters: the content moved).
+    bool Dragging() const { return dragging; }
+    bool Pressing() const { return pressing; }
+    Vector2 Velocity() const { return velocity; }
 
     // --- operations ---
     void Setup();
@@ -135,13 +145,15 @@ public:
     void OnSelectingAndSnapping();
     void OnSwipeGestures();
     void DetermineVelocity();
-    void OnInfiniteScrolling(bool forceUpdate);
+    bool OnInfiniteScrolling(bool forceUpdate);  // true when a panel wrapped
     void OnOcclusionCulling(bool forceUpdate);
     void OnTransitionEffects();
 
     // --- engine callbacks ---
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
@@ -152,15 +164,50 @@ public:
     static void Describe(ComponentTypeBuilder<PanelGlider>& t);
 
 private:
+    // A panel kept where it stands on screen while the list changes under the finger.
+    struct HeldPanel {
+        Ref<Node> panel;
+        Vector2 displacement{};
+        Vector2 content{};  // where the content stood then
+    };
+    // The angles a rotation effect last wrote to a panel, and the rotation they gave.
+    struct EffectAngles {
+        Ref<Node> panel;
+        Vector3 angles{};
+        Quaternion written{};
+    };
+
     float FrameTime() const;
     Vector2 OpeningOffset() const;
+    Vector2 ContentOffsetFromCenter() const;
+    Vector2 DisplacementFromRest(int index) const;
+    // The steps of Setup, in order.
+    void LayOutPanels();
+    void OpenOnStartingPanel();
+    void WireButtons();
+    void SetUpPagination();
+    void MeasureSpacing();
+    void SettleAroundView();
+
     void LayOutContent(int panelCount);
-    void WrapCarouselPanels();
+    void RestorePanelOrder();
+    void ReadPanelsInOwnOrder();
+    void CollectGraphics(Node* panel);
+    void ShowTargetOnToggles();
+    HeldPanel PanelUnderPointer(const Node* leaving) const;
+    void KeepInPlace(const HeldPanel& held);
+    int ClampedPanelIndex(int index) const;
+    bool WrapSnappingListPanel();
+    bool WrapCarouselPanels();
+    void NameContentByChildIndex();
+    Vector3 CurrentEffectAngles(Node* panel) const;
     void ReadPanelsInChildOrder();
     void SortPanelsByX();
-    void NameByChildIndex(Node* panel);
     void ApplyEffect(const TransitionEffect& e, int panelIndex, float value);
     void RealignStep(int siblingIndex, Ref<Node> rect, bool backToCarousel);
+    void UpdateRowLength();
+    void TakeIntoContent(Node* panel, int childPosition);
+    Node* LastPanelBesides(Node* rect, int n) const;
 
     int _currentPanel = 0;
     int _targetPanel = 0;
@@ -169,6 +216,11 @@ private:
     std::vector<Ref<Toggle>> _toggles;
     float _distBetweenElements = 0;
     float _distBetweenElementsGlobal = 0;
+    bool dragging = false;
+    bool pressing = false;
+    Vector2 velocity{};
+    bool _wrappedLastFrame = false;  // strays left by a wrap are looked at again in the next frame
+    std::unordered_map<const Node*, EffectAngles> _effectAngles;
 };
 
 }  // namespace bs

@@ -64,6 +64,36 @@ void PanelGlider::InitDragNDrop(Node*, int) {
         p->SetSiblingIndex(int(i));
         SetNameToNumber(p, int(i));
     }
+    // The wrap length follows the count at once: a character put back into its slot (or taken out)
+    // must not leave the next wrap measuring a row of another length. Nothing moves.
+    UpdateRowLength();
+}
+
+void PanelGlider::UpdateRowLength() {
+    if (movementType != MovementType::Fixed) return;
+    Node* content = Content();
+    if (!content) return;
+    if (automaticallyLayout) LayOutContent(NumberOfPanels());
+    if (infinitelyScroll) {
+        Rect cr = content->GetRect();
+        contentLength = movementAxis == MovementAxis::Horizontal ? cr.width + size.x * infiniteScrollingEndSpacing
+                                                                 : cr.height + size.y * infiniteScrollingEndSpacing;
+    }
+}
+
+void PanelGlider::TakeIntoContent(Node* panel, int childPosition) {
+    Node* content = Content();
+    panel->SetParent(content, true);
+    // A character comes back from a spot centred on the spot's anchor: it takes the row's anchors
+    // again where it stands, so that its anchored x means what every other panel's does.
+    if (movementType == MovementType::Fixed && automaticallyLayout) {
+        Vector3 world = panel->Position();
+        Vector2 anchor = movementAxis == MovementAxis::Horizontal ? Vector2{0, 0.5f} : Vector2{0.5f, 0};
+        panel->SetAnchorMin(anchor);
+        panel->SetAnchorMax(anchor);
+        panel->SetPosition(world);
+    }
+    panel->SetSiblingIndex(childPosition);
 }
 
 PanelGlider::SiblingHit PanelGlider::GetSiblingIndex(Vector3 pos) const {
@@ -90,35 +120,37 @@ float PanelGlider::GetYDisplacement(int, float targetX) const {
     for (const TransitionEffect& e : transitionEffects) {
         if (e.label != "localScale.y") continue;
         Node* content = Content();
-        float dx = content->AnchoredPosition().x + targetX - Viewport()->GetRect().width * (0.5f - content->AnchorMin().x);
+        float dx =
+            content->AnchoredPosition().x + targetX - Viewport()->GetRect().width * (0.5f - content->AnchorMin().x);
         return e.GetValue(dx) * CURVE_HEIGHT_UNIT;
     }
     return 0;
 }
 
-void PanelGlider::Realign(int siblingIndex, Node* rect, bool backToCarousel) {
+// The panel a character appended at the right end lines up with: the one named with the last
+// index, never the character itself (it may still carry that name from an earlier stay); without
+// such a name (right after Setup), the right-most panel.
+Node* PanelGlider::LastPanelBesides(Node* rect, int n) const {
     Node* content = Content();
+    const std::string lastName = std::to_string(n - 1);
+    Node* rightMost = nullptr;
+    for (size_t i = 0; i < content->ChildCount(); ++i) {
+        Node* c = content->Child(i);
+        if (c == rect) continue;
+        if (c->Name() == lastName) return c;
+        if (!rightMost || c->AnchoredPosition().x > rightMost->AnchoredPosition().x) rightMost = c;
+    }
+    return rightMost;
+}
+
+void PanelGlider::Realign(int siblingIndex, Node* rect, bool backToCarousel) {
     float step = _distBetweenElements;
     if (siblingIndex == -1 && rect) {
         int n = NumberOfPanels();
-        rect->SetParent(content, true);
-        rect->SetSiblingIndex(n + 1);
-        Node* last = content->FindChild(std::to_string(n - 1));
-        if (last) {
-            rect->SetAnchoredPosition({last->AnchoredPosition().x + step, last->AnchoredPosition().y});
-        } else {
-            // No panel carries the last index's name (right after Setup): one step right of the
-            // right-most panel, at its height; with no other panel, at the origin.
-            Node* rightMost = nullptr;
-            for (size_t i = 0; i < content->ChildCount(); ++i) {
-                Node* c = content->Child(i);
-                if (c == rect) continue;
-                if (!rightMost || c->AnchoredPosition().x > rightMost->AnchoredPosition().x) rightMost = c;
-            }
-            rect->SetAnchoredPosition(rightMost ? Vector2{rightMost->AnchoredPosition().x + step,
-                                                          rightMost->AnchoredPosition().y}
-                                                : Vector2{0, 0});
-        }
+        TakeIntoContent(rect, n + 1);
+        Node* last = LastPanelBesides(rect, n);
+        rect->SetAnchoredPosition(last ? Vector2{last->AnchoredPosition().x + step, last->AnchoredPosition().y}
+                                       : Vector2{0, 0});
     }
     if (sizeControl == SizeControl::Fit) {
         Rect own = GetNode()->GetRect();
@@ -126,6 +158,7 @@ void PanelGlider::Realign(int siblingIndex, Node* rect, bool backToCarousel) {
     }
     ReadPanelsInChildOrder();
     int n = NumberOfPanels();
+    std::vector<TweenHandle> slides;
     for (int i = 0; i < n && i < int(_panels.size()); ++i) {
         Node* p = _panels[i].Get();
         if (!p) continue;
@@ -137,32 +170,42 @@ void PanelGlider::Realign(int siblingIndex, Node* rect, bool backToCarousel) {
             toX = x - step;
         else
             continue;
-        IsAnimating = true;
-        Tweens::AnchoredPosition(p, {toX, GetYDisplacement(i, toX)}, REALIGN_DURATION).SetEase(Ease::InSine);
+        slides.push_back(
+            Tweens::AnchoredPosition(p, {toX, GetYDisplacement(i, toX)}, REALIGN_DURATION).SetEase(Ease::InSine));
     }
+    // Nothing slides (the right-most panel left, an append, an empty row): the row is laid out for
+    // its new count now. A step left for later would leave the row measuring the old count while
+    // nothing holds the player back: a swipe, a lift or a reveal in that moment breaks the row.
+    if (slides.empty()) {
+        RealignStep(siblingIndex, Ref<Node>(rect), backToCarousel);
+        return;
+    }
+    IsAnimating = true;
     Ref<PanelGlider> self(this);
     Ref<Node> character(rect);
-    float delay = siblingIndex >= 0 ? REALIGN_DURATION : 0.0f;
-    Tweens::DelayedCall(delay, [self, siblingIndex, character, backToCarousel] {
-        if (self) self->RealignStep(siblingIndex, character, backToCarousel);
-    }, true);
+    Tweens::DelayedCall(
+        REALIGN_DURATION,
+        [self, siblingIndex, character, backToCarousel, slides]() mutable {
+            // The step runs before this frame's tweens: the slides (and the character's glide into the
+            // gap) end now, so that the row is laid out and wrapped from where its panels come to rest.
+            for (TweenHandle& t : slides) t.Kill(true);
+            if (backToCarousel && character) Tweens::KillAll(character.Get(), true);
+            if (self) self->RealignStep(siblingIndex, character, backToCarousel);
+        },
+        true);
 }
 
 void PanelGlider::RealignStep(int siblingIndex, Ref<Node> rect, bool backToCarousel) {
     Node* content = Content();
     if (!content) return;
     if (backToCarousel && rect) {
-        rect->SetParent(content, true);
-        rect->SetSiblingIndex(siblingIndex - 1);
+        if (rect->Parent() != content) TakeIntoContent(rect.Get(), siblingIndex - 1);
         InitDragNDrop();
     }
     if (movementType == MovementType::Fixed) {
-        if (automaticallyLayout) LayOutContent(NumberOfPanels());
+        UpdateRowLength();
         if (infinitelyScroll) {
             if (scrollView) scrollView->movementType = ScrollRect::MovementType::Unrestricted;
-            Rect cr = content->GetRect();
-            contentLength = movementAxis == MovementAxis::Horizontal ? cr.width + size.x * infiniteScrollingEndSpacing
-                                                                     : cr.height + size.y * infiniteScrollingEndSpacing;
             OnInfiniteScrolling(true);
         }
         if (useOcclusionCulling) OnOcclusionCulling(true);

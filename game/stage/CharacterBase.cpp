@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "game/stage/CharactersCarousel.h"
 #include "game/stage/DragNDropSpot.h"
+#include "game/stage/StageSceneChecks.h"
 
 namespace bs {
 
@@ -26,12 +27,6 @@ std::optional<float> CharacterBase::ChannelPan(int channel) {
     static constexpr float PANS[8] = {-0.9f, 0.9f, -0.9f, 0.0f, 0.9f, -0.9f, 0.0f, 0.9f};
     if (channel < 0 || channel > 7) return std::nullopt;
     return PANS[channel];
-}
-
-std::optional<float> CharacterBase::ChannelLevel(int channel) {
-    static constexpr float LEVELS[8] = {0.2f, 0.2f, 0.45f, 1.0f, 0.45f, 0.9f, 0.9f, 0.9f};
-    if (channel < 0 || channel > 7) return std::nullopt;
-    return LEVELS[channel];
 }
 
 AudioSource* CharacterBase::GetAudioSource() const {
@@ -66,15 +61,21 @@ void CharacterBase::SetUp() {
 
 void CharacterBase::SetPlace(CharacterPlace place) {
     _place = place;
+    PlayPlace();
+}
+
+// What the place sounds and looks like: on a spot the instrument at full volume and the playing
+// animation, in the carousel silence and the idle animation.
+void CharacterBase::PlayPlace() {
     try {
-        if (place == CharacterPlace::InSpot) {
+        if (_place == CharacterPlace::InSpot) {
             AudioSource* audio = GetAudioSource();
             audio->SetVolume(1);
             _rig->AnimationState().SetAnimation(1, true);
             // The playing animation lasts whole beats: start it where the loop is, so the limbs
             // move with the music rather than from the moment of the drop.
             _rig->AnimationState().SetTrackTime(float(audio->Time()));
-        } else if (place == CharacterPlace::InCarousel) {
+        } else if (_place == CharacterPlace::InCarousel) {
             GetAudioSource()->SetVolume(0);
             _rig->AnimationState().SetAnimation(0, true);
         }
@@ -93,12 +94,11 @@ void CharacterBase::SetIsLocked(bool locked) {
     if (Image* lock = _lockImage.Get()) lock->SetEnabled(locked);
 }
 
+// Only the pan: every placed musician plays at full volume (the place change right after the pan
+// sets it), so a channel level set here would be overwritten at once. The loops are mixed to sit
+// together at one volume; a quieter spot would only make a child's musician harder to hear.
 void CharacterBase::ApplySound(int spotChannel) {
-    std::optional<float> pan = ChannelPan(spotChannel);
-    if (!pan) return;
-    AudioSource* audio = GetAudioSource();
-    audio->SetPanStereo(*pan);
-    audio->SetVolume(*ChannelLevel(spotChannel));
+    if (std::optional<float> pan = ChannelPan(spotChannel)) GetAudioSource()->SetPanStereo(*pan);
 }
 
 void CharacterBase::OnTap() {
@@ -111,20 +111,35 @@ void CharacterBase::OnTap() {
 
 void CharacterBase::CancelDrag() {
     if (_place != CharacterPlace::InCarousel) return;
-    // A pop still running would grow the character back to 1.1 after a quick tap.
-    if (_scaleTween.IsActive()) _scaleTween.Kill(false);
-    GetNode()->SetLocalScale(_initialScale);
+    ResetScale();
     GetAudioSource()->SetVolume(0);
+}
+
+// Back to the initial size at once. The press pop dies with it: still running, it would grow the
+// character back to 1.1 after a quick tap or flick.
+void CharacterBase::ResetScale() {
+    if (_scaleTween.IsActive()) _scaleTween.Kill(false);
+    _scaleTween = TweenHandle();
+    GetNode()->SetLocalScale(_initialScale);
 }
 
 void CharacterBase::StartDrag() {
     if (CharactersCarousel::Instance) CharactersCarousel::Instance->Interacted();
-    if (_place == CharacterPlace::InCarousel && !CurrentSpot) {
-        Node* n = GetNode();
-        DragStartPos = {n->AnchoredPosition().x, n->AnchoredPosition().y, 0};
-        DragStartParent = n->Parent();
-        DragStartSiblingIndex = n->SiblingIndex();
-    }
+    // A character dragged from a spot keeps the record of its earlier exit from the carousel.
+    if (_place == CharacterPlace::InCarousel && !CurrentSpot) RecordDragStart();
+}
+
+void CharacterBase::RecordDragStart() {
+    Node* n = GetNode();
+    _dragStartPos = {n->AnchoredPosition().x, n->AnchoredPosition().y, 0};
+    _dragStartParent = n->Parent();
+    _dragStartSiblingIndex = n->SiblingIndex();
+    _dragStartAnchorMin = n->AnchorMin();
+    _dragStartAnchorMax = n->AnchorMax();
+}
+
+CharacterBase::CarouselSlot CharacterBase::DragStartSlot() const {
+    return {_dragStartParent, _dragStartAnchorMin, _dragStartAnchorMax, _dragStartPos, _dragStartSiblingIndex};
 }
 
 void CharacterBase::MuteAudio(bool forceMute) {
@@ -148,7 +163,14 @@ void CharacterBase::SetOpacity(bool flag) {
 void CharacterBase::CheckSceneData(std::vector<std::string>& problems) const {
     const Node* n = GetNode();
     if (!n->GetComponent<AudioSource>()) problems.push_back("character '" + n->Name() + "' has no audio player");
-    if (!n->GetComponent<BoxCollider2D>()) problems.push_back("character '" + n->Name() + "' has no box collider");
+    if (!n->GetComponent<BoxCollider2D>())
+        problems.push_back("character '" + n->Name() + "' has no box collider");
+    else
+        CheckColliderLayer("character '" + n->Name() + "'", *n, "Characters", problems);
+    int type = int(CharacterType);
+    if (type < 0 || type >= CHARACTER_TYPE_COUNT)
+        problems.push_back("character '" + n->Name() + "' has the type " + std::to_string(type) + ", outside 0 to " +
+                           std::to_string(CHARACTER_TYPE_COUNT - 1));
     if (!n->GetComponentInChildren<RigRenderer>(true))
         problems.push_back("character '" + n->Name() + "' has no rig renderer");
     if (_isLocked) {
@@ -168,9 +190,9 @@ void CharacterBase::Describe(ComponentTypeBuilder<CharacterBase>& t) {
         .Field("_default", &CharacterBase::_default)
         .Field("_lockImage", &CharacterBase::_lockImage)
         .Field("_isLocked", &CharacterBase::_isLocked)
-        .State("DragStartPos", &CharacterBase::DragStartPos)
-        .State("DragStartParent", &CharacterBase::DragStartParent)
-        .State("DragStartSiblingIndex", &CharacterBase::DragStartSiblingIndex)
+        .State("DragStartPos", &CharacterBase::_dragStartPos)
+        .State("DragStartParent", &CharacterBase::_dragStartParent)
+        .State("DragStartSiblingIndex", &CharacterBase::_dragStartSiblingIndex)
         .State("CurrentSpot", &CharacterBase::CurrentSpot)
         .State("_place", &CharacterBase::_place)
         .State("_initialScale", &CharacterBase::_initialScale)

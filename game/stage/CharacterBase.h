@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 #include "engine/math/Color.h"
 #include "engine/tween/Tween.h"
 #include "game/stage/CharacterType.h"
@@ -23,11 +24,15 @@ class CharacterBase : public Component {
 public:
     // --- fields, in declared order ---
     bs::CharacterType CharacterType = bs::CharacterType::Trambon;
-    Vector3 DragStartPos{};
-    Ref<Node> DragStartParent;
-    int DragStartSiblingIndex = 0;
     Node* RectTransform() const { return _rectTransform; }
     Ref<DragNDropSpot> CurrentSpot;
+
+    // Where the character left the carousel (recorded by StartDrag and the reveal); the slot chosen
+    // by BackToCarousel, or -1 (append at the end), overwrites the sibling index. Read-only: the
+    // moves pass a slot to each other explicitly.
+    Vector3 DragStartPos() const { return _dragStartPos; }
+    Node* DragStartParent() const { return _dragStartParent.Get(); }
+    int DragStartSiblingIndex() const { return _dragStartSiblingIndex; }
 
     // --- properties ---
     CharacterPlace Place() const { return _place; }
@@ -57,24 +62,41 @@ public:
     void OnUnlock();
     void TryUnlock() { OnUnlock(); }
 
-    // Pan and level of each spot channel (0..7); other channels change nothing.
+    // Pan of each spot channel (0..7); other channels change nothing.
     static std::optional<float> ChannelPan(int channel);
-    static std::optional<float> ChannelLevel(int channel);
 
     void Start() override;
     void CheckSceneData(std::vector<std::string>& problems) const override;
     static void Describe(ComponentTypeBuilder<CharacterBase>& t);
 
 private:
-    void ApplySound(int spotChannel);
-    void SetOnSpot(DragNDropSpot* spot, bool shouldRealign);
-    void ForceUndoDragNDrop();
+    // A place in the carousel's row: the parent, anchors, anchored position and child index a
+    // character had there.
+    struct CarouselSlot {
+        Ref<Node> parent;
+        Vector2 anchorMin{}, anchorMax{};
+        Vector3 position{};
+        int siblingIndex = 0;
+    };
+    CarouselSlot DragStartSlot() const;
+    void RecordDragStart();
     void SetUp();
-    void RevealStepA();
-    void RevealStepB();
-    void RevealStepC();
-    void RevealStepD();
-    void RevealStepE();
+
+    // --- state: where the character stands ---
+    void LeaveSpot();
+    // --- what its place sounds and looks like: pan, volume, animation, size ---
+    void ApplySound(int spotChannel);
+    void PlayPlace();
+    void ResetScale();
+
+    // --- the moves, one per destination ---
+    void SetOnSpot(DragNDropSpot* spot, bool shouldRealign);  // onto a spot
+    void TakeSlot(const CarouselSlot& slot);                  // into a slot of the row (a swap)
+    void ForceUndoDragNDrop();                                // back into its own slot
+    void GlideIntoRow(Vector3 dragEndPos);                    // into the row where it was let go
+    void ReturnToRowEnd(bool backToCarousel);                 // anywhere else: the row's end
+
+    Routine Reveal();
 
     Node* _rectTransform = nullptr;
     Ref<RigRenderer> _rig;
@@ -90,7 +112,10 @@ private:
     Ref<Image> _lockImage;
     bool _isLocked = false;
     Ref<Canvas> _temporaryCanvas;
-    Vector3 _revealStartPosition{};
+    Vector3 _dragStartPos{};
+    Ref<Node> _dragStartParent;
+    int _dragStartSiblingIndex = 0;
+    Vector2 _dragStartAnchorMin{}, _dragStartAnchorMax{};
     bool _revealing = false;
     bool _setUp = false;
 };

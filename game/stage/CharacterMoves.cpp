@@ -1,4 +1,7 @@
-// How a character moves between the carousel and the stage spots.
+// How a character moves between the carousel and the stage spots, one function per destination: onto
+// a spot, into the slot a newcomer left (a swap), back into its own slot, gliding into the row at a
+// point, and to the row's end. Each move first settles where the character is (spot records,
+// parent, place) and then lets the place play (volume, animation) through SetPlace.
 #include "engine/audio/AudioSource.h"
 #include "game/stage/CharacterBase.h"
 #include "game/stage/CharactersCarousel.h"
@@ -15,20 +18,23 @@ void CharacterBase::EndDrag(DragNDropSpot* spot, std::optional<Vector3> dragEndP
         BackToCarousel(dragEndPos, nullptr);
     } else {
         bool hadSpot = bool(CurrentSpot);
-        if (hadSpot) {
-            CurrentSpot->SetCharacter(nullptr);
-            CurrentSpot = nullptr;
-        }
+        LeaveSpot();
         bool shouldRealign;
         if (CharacterBase* occupant = spot->Character()) {
             occupant->BackToCarousel(std::nullopt, this);
             shouldRealign = false;
         } else {
+            // From the carousel the row closes the gap; from another spot it has none.
             shouldRealign = !hadSpot;
         }
         SetOnSpot(spot, shouldRealign);
     }
     SetPlace(spot ? CharacterPlace::InSpot : CharacterPlace::InCarousel);
+}
+
+void CharacterBase::LeaveSpot() {
+    if (CurrentSpot) CurrentSpot->SetCharacter(nullptr);
+    CurrentSpot = nullptr;
 }
 
 void CharacterBase::SetOnSpot(DragNDropSpot* spot, bool shouldRealign) {
@@ -40,71 +46,90 @@ void CharacterBase::SetOnSpot(DragNDropSpot* spot, bool shouldRealign) {
     if (!keep) return;
     Node* node = GetNode();
     node->SetParent(spot->Spot(), true);
+    // Centred on the anchor: with the row's left-middle anchors, anchored (0, 0) would put the
+    // character's centre on the anchor's left edge, half a musician beside its platform.
+    node->SetAnchorMin({0.5f, 0.5f});
+    node->SetAnchorMax({0.5f, 0.5f});
     node->SetAnchoredPosition({0, 0});
     SetPlace(CharacterPlace::InSpot);
-    if (shouldRealign) CharactersCarousel::Instance->RealignCharacters(DragStartSiblingIndex, node, false);
+    if (shouldRealign) CharactersCarousel::Instance->RealignCharacters(_dragStartSiblingIndex, node, false);
 }
 
 void CharacterBase::BackToCarousel(std::optional<Vector3> dragEndPos, CharacterBase* whoReplaced) {
     CharacterPlace place = _place;
-    bool realign = false;
-    bool backToCarousel = false;
-    CharactersCarousel* carousel = CharactersCarousel::Instance;
-    Node* node = GetNode();
     if (!dragEndPos) {
         if (place == CharacterPlace::InCarousel) {
-            node->SetLocalScale(_initialScale);
+            ResetScale();
             ForceUndoDragNDrop();
         } else if (whoReplaced && whoReplaced->Place() != CharacterPlace::InSpot) {
-            // The newcomer came out of the carousel: take its slot.
-            node->SetParent(whoReplaced->DragStartParent.Get(), true);
-            node->SetAnchoredPosition({whoReplaced->DragStartPos.x, whoReplaced->DragStartPos.y});
-            node->SetSiblingIndex(whoReplaced->DragStartSiblingIndex);
-            carousel->InitDragNDrop(node);
+            // The newcomer came out of the carousel: its slot is free for the occupant.
+            TakeSlot(whoReplaced->DragStartSlot());
         } else {
-            DragStartSiblingIndex = -1;
-            realign = true;
+            ReturnToRowEnd(false);
+            return;
         }
+    } else if (place == CharacterPlace::InCarousel) {
+        ForceUndoDragNDrop();  // released over the row: back into its own slot, still popped
+    } else if (place == CharacterPlace::InSpot) {
+        GlideIntoRow(*dragEndPos);
+        return;
     } else {
-        if (place == CharacterPlace::InCarousel) {
-            ForceUndoDragNDrop();
-        } else if (place == CharacterPlace::InSpot) {
-            PanelGlider::SiblingHit hit = carousel->GetSiblingIndex(*dragEndPos);
-            DragStartSiblingIndex = hit.siblingIndex;
-            if (hit.panel) {
-                Vector3 p = hit.panel->Position();
-                Tweens::Position(node, {p.x - carousel->DistBetweenElementsGlobal(), p.y, p.z}, GLIDE_DURATION)
-                    .SetEase(Ease::InSine);
-            }
-            realign = true;
-            backToCarousel = true;
-        } else {
-            realign = true;
-        }
+        ReturnToRowEnd(false);
+        return;
     }
-    if (CurrentSpot) CurrentSpot->SetCharacter(nullptr);
-    CurrentSpot = nullptr;
+    LeaveSpot();
     SetPlace(CharacterPlace::InCarousel);
-    if (realign) carousel->RealignCharacters(DragStartSiblingIndex, node, backToCarousel);
 }
 
 void CharacterBase::ForceBackToCarousel() {
-    if (CurrentSpot) CurrentSpot->SetCharacter(nullptr);
-    CurrentSpot = nullptr;
-    SetPlace(CharacterPlace::InCarousel);
-    DragStartSiblingIndex = -1;
-    CharactersCarousel* carousel = CharactersCarousel::Instance;
-    carousel->RealignCharacters(-1, GetNode(), true);
-    carousel->ForceRealign(GetNode());
-    GetNode()->SetLocalScale(_initialScale);
+    ReturnToRowEnd(true);
+    CharactersCarousel::Instance->ForceRealign(GetNode());
+    ResetScale();
 }
 
-void CharacterBase::ForceUndoDragNDrop() {
+void CharacterBase::ReturnToRowEnd(bool backToCarousel) {
+    LeaveSpot();
+    SetPlace(CharacterPlace::InCarousel);
+    _dragStartSiblingIndex = -1;
+    CharactersCarousel::Instance->RealignCharacters(-1, GetNode(), backToCarousel);
+}
+
+void CharacterBase::GlideIntoRow(Vector3 dragEndPos) {
+    CharactersCarousel* carousel = CharactersCarousel::Instance;
     Node* node = GetNode();
-    node->SetParent(DragStartParent.Get(), true);
-    node->SetAnchoredPosition({DragStartPos.x, DragStartPos.y});
-    node->SetSiblingIndex(DragStartSiblingIndex);
+    PanelGlider::SiblingHit hit = carousel->GetSiblingIndex(dragEndPos);
+    _dragStartSiblingIndex = hit.siblingIndex;
+    if (hit.panel) {
+        // The slot left of the nearest panel, held in the row's own space: if the row moves while
+        // the character glides (inertia, a swipe), the glide still ends in the gap opening for it.
+        Node* row = hit.panel->Parent();
+        Vector3 p = hit.panel->Position();
+        Vector3 slotInRow = row->InverseTransformPoint({p.x - carousel->DistBetweenElementsGlobal(), p.y, p.z});
+        Vector3 from = node->Position();
+        Ref<Node> self(node), rowRef(row);
+        Tweens::To(
+            node, [] { return 0.0f; },
+            [self, rowRef, from, slotInRow](float t) {
+                if (self && rowRef) self->SetPosition(Vector3::Lerp(from, rowRef->TransformPoint(slotInRow), t));
+            },
+            1.0f, GLIDE_DURATION)
+            .SetEase(Ease::InSine);
+    }
+    LeaveSpot();
+    SetPlace(CharacterPlace::InCarousel);
+    carousel->RealignCharacters(_dragStartSiblingIndex, node, true);
+}
+
+void CharacterBase::TakeSlot(const CarouselSlot& slot) {
+    Node* node = GetNode();
+    node->SetParent(slot.parent.Get(), true);
+    node->SetAnchorMin(slot.anchorMin);
+    node->SetAnchorMax(slot.anchorMax);
+    node->SetAnchoredPosition({slot.position.x, slot.position.y});
+    node->SetSiblingIndex(slot.siblingIndex);
     CharactersCarousel::Instance->InitDragNDrop(node);
 }
+
+void CharacterBase::ForceUndoDragNDrop() { TakeSlot(DragStartSlot()); }
 
 }  // namespace bs

@@ -1,5 +1,6 @@
 // The unlock reveal: the locked character grows to the screen centre as a black silhouette, the
 // lock shakes and flies off, the colours fade in and it glides back to where it stood (5.1 s).
+#include "engine/core/Time.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/rig/RigRenderer.h"
@@ -12,18 +13,31 @@ namespace bs {
 
 namespace {
 constexpr int REVEAL_SORTING_ORDER = 10000;
+// Moments of the reveal, in real seconds after the tap.
+constexpr double SHAKE_AT = 1.0;      // the lock shakes
+constexpr double UNLOCK_AT = 1.5;     // at the centre: unlocked
+constexpr double LOCK_AWAY_AT = 2.2;  // the lock flies off, the colours fade in
+constexpr double SHRINK_AT = 3.6;     // coloured: back to its size and its place
+constexpr double END_AT = 5.1;        // back in its slot
 constexpr float GROW_DURATION = 1.5f;
-constexpr float SHAKE_AT = 1.0f;
 constexpr float SHAKE_DURATION = 1.5f;
-constexpr float LOCK_AWAY_DELAY = 0.7f;
 constexpr float LOCK_FLY_DURATION = 3.0f;
 constexpr float COLOUR_DURATION = 1.4f;
 constexpr float SHRINK_DURATION = 1.4f;
 constexpr float RETURN_DURATION = 1.5f;
 const Vector3 LOCK_AWAY_POSITION{50, 50, 0};
+
+// Waits until `at` seconds of real time after `start`, so that the moments do not drift by a frame
+// at each step.
+detail::WaitAwaiter Until(double start, double at) {
+    return WaitForSecondsRealtime(start + at - Time::UnscaledTimeSinceStart());
+}
 }  // namespace
 
-void CharacterBase::OnUnlock() {
+void CharacterBase::OnUnlock() { StartRoutine(Reveal()); }
+
+Routine CharacterBase::Reveal() {
+    const double start = Time::UnscaledTimeSinceStart();
     Node* node = GetNode();
     if (CharactersCarousel::Instance) CharactersCarousel::Instance->SetInteractive(false);
     _revealing = true;
@@ -34,22 +48,16 @@ void CharacterBase::OnUnlock() {
         float depth = node->Position().z - camera->GetNode()->Position().z;
         target = camera->ScreenToWorldPoint({Screen::Width() / 2.0f, Screen::Height() / 2.0f, depth});
     }
-
     auto* canvas = node->AddComponent<Canvas>();
     canvas->overrideSorting = true;
     canvas->sortingOrder = REVEAL_SORTING_ORDER;
     _temporaryCanvas = canvas;
-
-    _revealStartPosition = node->Position();
-    DragStartPos = {node->AnchoredPosition().x, node->AnchoredPosition().y, 0};
-    DragStartParent = node->Parent();
-    DragStartSiblingIndex = node->SiblingIndex();
-
+    const Vector3 startPosition = node->Position();
+    RecordDragStart();
     if (RigRenderer* rig = _rig.Get()) {
         rig->SetColor({0, 0, 0, 1});
         rig->SetMaterialName(_default);
     }
-
     // Three levels up (for a carousel character: out of the content and viewport, onto the carousel).
     Node* up = node->Parent();
     for (int i = 0; i < 2 && up && up->Parent(); ++i) up = up->Parent();
@@ -57,69 +65,49 @@ void CharacterBase::OnUnlock() {
         node->SetParent(up, true);
         node->SetAsLastSibling();
     }
-
     Tweens::LocalScale(node, node->LocalScale() * 2.0f, GROW_DURATION);
-    Ref<CharacterBase> self(this);
-    Tweens::DelayedCall(SHAKE_AT, [self] {
-        if (self) self->RevealStepA();
-    });
-    Tweens::Position(node, target, GROW_DURATION).SetEase(Ease::OutBounce).OnComplete([self] {
-        if (self) self->RevealStepB();
-    });
-}
+    TweenHandle rise = Tweens::Position(node, target, GROW_DURATION).SetEase(Ease::OutBounce);
 
-void CharacterBase::RevealStepA() {
+    co_await Until(start, SHAKE_AT);
     if (Image* lock = _lockImage.Get())
         Tweens::PunchRotation(lock->GetNode(), {0, 0, 45}, SHAKE_DURATION, 5, 1).SetEase(Ease::Linear);
-}
 
-void CharacterBase::RevealStepB() {
+    co_await Until(start, UNLOCK_AT);
+    rise.Kill(true);
     SetIsLocked(false);
     if (Image* lock = _lockImage.Get()) lock->SetEnabled(true);
-    Ref<CharacterBase> self(this);
-    Tweens::DelayedCall(LOCK_AWAY_DELAY, [self] {
-        if (self) self->RevealStepC();
-    });
-}
 
-void CharacterBase::RevealStepC() {
+    co_await Until(start, LOCK_AWAY_AT);
     if (Image* lock = _lockImage.Get())
         Tweens::Position(lock->GetNode(), LOCK_AWAY_POSITION, LOCK_FLY_DURATION).SetEase(Ease::OutBounce);
-    Ref<CharacterBase> self(this);
-    RigRenderer* rig = _rig.Get();
-    if (!rig) {
-        RevealStepD();
-        return;
+    TweenHandle colour;
+    if (RigRenderer* rig = _rig.Get()) {
+        Ref<RigRenderer> rigRef(rig);
+        colour = Tweens::ToColor(
+                     rig, [rigRef] { return rigRef ? rigRef->GetColor() : Color::White(); },
+                     [rigRef](Color c) {
+                         if (rigRef) rigRef->SetColor(c);
+                     },
+                     Color::White(), COLOUR_DURATION)
+                     .SetEase(Ease::Flash);
     }
-    Ref<RigRenderer> rigRef(rig);
-    Tweens::ToColor(
-        rig, [rigRef] { return rigRef ? rigRef->GetColor() : Color::White(); },
-        [rigRef](Color c) {
-            if (rigRef) rigRef->SetColor(c);
-        },
-        Color::White(), COLOUR_DURATION)
-        .SetEase(Ease::Flash)
-        .OnComplete([self] {
-            if (self) self->RevealStepD();
-        });
-}
 
-void CharacterBase::RevealStepD() {
-    Node* node = GetNode();
+    co_await Until(start, SHRINK_AT);
+    colour.Kill(true);
     Tweens::LocalScale(node, _initialScale, SHRINK_DURATION).SetEase(Ease::Linear);
-    Ref<CharacterBase> self(this);
-    Tweens::Position(node, _revealStartPosition, RETURN_DURATION).SetEase(Ease::OutBounce).OnComplete([self] {
-        if (self) self->RevealStepE();
-    });
-}
+    TweenHandle back = Tweens::Position(node, startPosition, RETURN_DURATION).SetEase(Ease::OutBounce);
 
-void CharacterBase::RevealStepE() {
+    co_await Until(start, END_AT);
+    back.Kill(true);
     if (Canvas* c = _temporaryCanvas.Get()) Object::Destroy(c);
     _temporaryCanvas = nullptr;
-    Node* node = GetNode();
-    if (Node* parent = DragStartParent.Get()) {
+    if (Node* parent = _dragStartParent.Get()) {
         node->SetParent(parent, true);
-        node->SetSiblingIndex(DragStartSiblingIndex);
+        node->SetSiblingIndex(_dragStartSiblingIndex);
+        // Back among the row's panels: the row re-reads itself with the character in it.
+        if (CharactersCarousel* carousel = CharactersCarousel::Instance;
+            carousel && parent == carousel->Glider()->Content())
+            carousel->InitDragNDrop(node);
     }
     _revealing = false;
     if (CharactersCarousel::Instance) CharactersCarousel::Instance->SetInteractive(true);

@@ -3,9 +3,11 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/minigames/MiniGameBase.h"
+#include "game/stage/StageSceneChecks.h"
 
 namespace bs {
 
@@ -68,7 +70,7 @@ void CharactersCarousel::Update() {
 
 void CharactersCarousel::SetInteractive(bool flag) {
     _isInteractive = flag;
-    if (Image* vp = _viewport.Get()) vp->SetRaycastTarget(flag);
+    if (Image* vp = _viewport.Get()) vp->SetRaycastTarget(flag && !IsAnimating());
     if (ScrollRect* sv = _scrollView.Get()) sv->SetEnabled(flag);
     if (PanelGlider* g = _panelGlider.Get()) g->SetEnabled(flag);
 }
@@ -81,6 +83,10 @@ void CharactersCarousel::Interacted() {
 
 void CharactersCarousel::RealignCharacters(int siblingIndex, Node* node, bool backToCarousel) {
     _panelGlider->Realign(siblingIndex, node, backToCarousel);
+    // The row slides from now on: a press in the very next frame must not start a swipe of the row
+    // under a character gliding into it (the per-frame update would shut the viewport a frame late).
+    if (IsAnimating())
+        if (Image* vp = _viewport.Get()) vp->SetRaycastTarget(false);
 }
 
 void CharactersCarousel::ForceRealign(Node*) { _panelGlider->Setup(); }
@@ -106,6 +112,10 @@ void CharactersCarousel::AppearAnimationEnd() {
 
 void CharactersCarousel::CheckSceneData(std::vector<std::string>& problems) const {
     const std::string name = GetNode()->Name();
+    // A release over the strip is a drop into the row: the ray finds the strip by its collider's
+    // layer. (A carousel that no drag reaches, as in the scroller demo, needs no collider.)
+    if (GetNode()->GetComponent<BoxCollider2D>())
+        CheckColliderLayer("characters carousel '" + name + "'", *GetNode(), "Carousel", problems);
     if (!_panelGlider || !_viewport || !_scrollView) {
         problems.push_back("characters carousel '" + name + "' needs its scroller, viewport image and scroll view");
         return;

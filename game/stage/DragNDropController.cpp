@@ -35,19 +35,16 @@ Vector3 DragNDropController::PointerWorldPoint() const {
 }
 
 template <class T>
-T* DragNDropController::Raycast(int layerMask) {
+T* DragNDropController::Raycast(int layer) {
     _raycastHitsCache.fill(RaycastHit2D{});
     Camera* cam = _camera ? _camera.Get() : Camera::Main();
     if (!cam) return nullptr;
+    // Physics answers for the one layer, so colliders of other layers in front never hide a spot
+    // or the strip behind them.
     Ray ray = cam->ScreenPointToRay(Input::MousePosition());
-    int count = Physics2D::GetRayIntersectionNonAlloc(ray, _raycastHitsCache.data(), HIT_CACHE_SIZE);
-    if (count == 0) return nullptr;
-    for (const RaycastHit2D& hit : _raycastHitsCache) {
-        if (!hit.collider) continue;
-        Node* node = hit.collider->GetNode();
-        if (node->Layer() == layerMask) return node->GetComponent<T>();
-    }
-    return nullptr;
+    int count = Physics2D::GetRayIntersectionNonAlloc(ray, _raycastHitsCache.data(), HIT_CACHE_SIZE,
+                                                      Physics2D::INFINITE_DISTANCE, layer);
+    return count > 0 ? _raycastHitsCache[0].node->GetComponent<T>() : nullptr;
 }
 
 bool DragNDropController::PassedDragDistance(const CharacterBase& c, float d) const {
@@ -59,65 +56,65 @@ void DragNDropController::Update() {
     CharactersCarousel* carousel = CharactersCarousel::Instance;
     if (MiniGameIsActive()) return;
     if (!carousel || carousel->IsAnimating()) return;
+    if (Input::GetMouseButtonDown(0) && carousel->IsInteractive()) OnPress();
+    if (Input::GetMouseButton(0)) OnHold(*carousel);
+    if (Input::GetMouseButtonUp(0)) OnRelease(*carousel);
+}
 
-    if (Input::GetMouseButtonDown(0) && carousel->IsInteractive()) {
-        if (CharacterBase* c = Raycast<CharacterBase>(_charactersLayer)) {
-            _potentialDrag = c;
-            if (!c->IsLocked()) {
-                if (!c->CurrentSpot) DragNDropSpot::HighlightSpots();
-                c->OnTap();
+void DragNDropController::OnPress() {
+    CharacterBase* c = Raycast<CharacterBase>(_charactersLayer);
+    if (!c) return;  // a press on nothing keeps an earlier, unreleased press
+    _potentialDrag = c;
+    if (!c->IsLocked()) {
+        if (!c->CurrentSpot) DragNDropSpot::HighlightSpots();
+        c->OnTap();
+    }
+    _potentialDragStartPos = PointerWorldPoint();
+}
+
+void DragNDropController::OnHold(CharactersCarousel& carousel) {
+    if (CharacterBase* c = _potentialDrag.Get()) {
+        Vector3 p = PointerWorldPoint();
+        // In the carousel only vertical movement lifts: horizontal movement scrolls the row.
+        if (c->Place() == CharacterPlace::InCarousel) p.x = _potentialDragStartPos.x;
+        if (PassedDragDistance(*c, Vector3::Distance(_potentialDragStartPos, p))) {
+            if (c->IsLocked()) {
+                _isDrag = true;  // moved: its release is no tap
+            } else {
+                carousel.SetInteractive(false);
+                InitDragNDrop(c->GetNode());
+                _potentialDrag = nullptr;
             }
-            _potentialDragStartPos = PointerWorldPoint();
         }
     }
-
-    if (Input::GetMouseButton(0)) {
-        if (CharacterBase* c = _potentialDrag.Get()) {
-            Vector3 p = PointerWorldPoint();
-            if (c->Place() == CharacterPlace::InCarousel) p.x = _potentialDragStartPos.x;
-            float d = Vector3::Distance(_potentialDragStartPos, p);
-            if (PassedDragDistance(*c, d)) {
-                if (c->IsLocked()) {
-                    _isDrag = true;
-                } else {
-                    carousel->SetInteractive(false);
-                    InitDragNDrop(c->GetNode());
-                    _potentialDrag = nullptr;
-                }
-            }
-        }
-        if (CharacterBase* dragged = _dragChar.Get()) {
-            Vector3 p = PointerWorldPoint();
-            Node* n = dragged->GetNode();
-            n->SetPosition({p.x, p.y, n->Position().z});
-        }
+    if (CharacterBase* dragged = _dragChar.Get()) {
+        Vector3 p = PointerWorldPoint();
+        Node* n = dragged->GetNode();
+        n->SetPosition({p.x, p.y, n->Position().z});
     }
+}
 
-    if (Input::GetMouseButtonUp(0)) {
-        // Every release fades the glows, also when a move below fails.
-        struct Unhighlight {
-            ~Unhighlight() { DragNDropSpot::UnhighlightSpots(); }
-        } unhighlight;
-        if (CharacterBase* c = _potentialDrag.Get()) {
-            if (c->IsLocked() && !_dragChar && !_isDrag) {
-                float d = Vector3::Distance(_potentialDragStartPos, PointerWorldPoint());
-                if (!PassedDragDistance(*c, d)) c->OnUnlock();
-            }
-            c->CancelDrag();
-            _potentialDrag = nullptr;
-        }
-        _isDrag = false;
-        if (CharacterBase* dragged = _dragChar.Get()) {
-            carousel->SetInteractive(true);
-            dragged->SetOpacity(false);
-            _dragChar = nullptr;  // cleared first: a failing move must not leave a dangling drag
-            if (DragNDropSpot* spot = Raycast<DragNDropSpot>(_spotLayer))
-                dragged->EndDrag(spot, std::nullopt);
-            else if (Raycast<CharactersCarousel>(_carouselLayer))
-                dragged->EndDrag(nullptr, PointerWorldPoint());
-            else
-                dragged->EndDrag(nullptr, std::nullopt);
-        }
+void DragNDropController::OnRelease(CharactersCarousel& carousel) {
+    // Every release fades the glows; first, so that no move below can skip it.
+    DragNDropSpot::UnhighlightSpots();
+    if (CharacterBase* c = _potentialDrag.Get()) {
+        if (c->IsLocked() && !_dragChar && !_isDrag &&
+            !PassedDragDistance(*c, Vector3::Distance(_potentialDragStartPos, PointerWorldPoint())))
+            c->OnUnlock();
+        c->CancelDrag();
+        _potentialDrag = nullptr;
+    }
+    _isDrag = false;
+    if (CharacterBase* dragged = _dragChar.Get()) {
+        carousel.SetInteractive(true);
+        dragged->SetOpacity(false);
+        _dragChar = nullptr;  // cleared first: a failing move must not leave a dangling drag
+        if (DragNDropSpot* spot = Raycast<DragNDropSpot>(_spotLayer))
+            dragged->EndDrag(spot, std::nullopt);
+        else if (Raycast<CharactersCarousel>(_carouselLayer))
+            dragged->EndDrag(nullptr, PointerWorldPoint());
+        else
+            dragged->EndDrag(nullptr, std::nullopt);
     }
 }
 

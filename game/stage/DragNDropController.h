@@ -8,6 +8,7 @@ namespace bs {
 
 class Camera;
 class CharacterBase;
+class CharactersCarousel;
 
 // Turns the primary pointer into the player's actions on the characters: press to play and light
 // the spots, a short press on a locked one to unlock it, press-and-move to drag, release to drop.
@@ -30,8 +31,12 @@ public:
     static void Describe(ComponentTypeBuilder<DragNDropController>& t);
 
 private:
+    // The component of kind T on the nearest collider under the pointer on the layer number `layer`.
     template <class T>
-    T* Raycast(int layerMask);
+    T* Raycast(int layer);
+    void OnPress();
+    void OnHold(CharactersCarousel& carousel);
+    void OnRelease(CharactersCarousel& carousel);
     Vector3 PointerWorldPoint() const;
     void InitDragNDrop(Node* characterNode);
     bool PassedDragDistance(const CharacterBase& c, float d) const;

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiTweens.h"
 #include "game/minigames/MiniGameBase.h"
 #include "game/stage/CharacterBase.h"
+#include "game/stage/StageSceneChecks.h"
 
 namespace bs {
 
@@ -35,15 +37,21 @@ void DragNDropSpot::HighlightSpots() {
         if (Image* glow = spot->Glow()) Tweens::Color(glow, Color(1, 1, 1, 1), GLOW_DURATION).SetEase(Ease::InBounce);
 }
 
+// Every call fades every glow, even while an earlier fade still runs: skipping it then would leave
+// the glows that a press lit in between shining for good.
 void DragNDropSpot::UnhighlightSpots() {
-    if (HideGlowTween.IsActive() && HideGlowTween.IsPlaying()) return;
     for (DragNDropSpot* spot : Spots)
         if (Image* glow = spot->Glow())
             HideGlowTween = Tweens::Color(glow, Color(1, 1, 1, 0), GLOW_DURATION).SetEase(Ease::OutBounce);
 }
 
 void DragNDropSpot::CheckSceneData(std::vector<std::string>& problems) const {
-    if (!_glow) problems.push_back("spot '" + GetNode()->Name() + "' has no glow image");
+    const std::string what = "spot '" + GetNode()->Name() + "'";
+    if (!_glow) problems.push_back(what + " has no glow image");
+    if (!GetNode()->GetComponent<BoxCollider2D>())
+        problems.push_back(what + " has no collider");
+    else
+        CheckColliderLayer(what, *GetNode(), "DragNDropSpot", problems);
     if (!_spot && GetNode()->ChildCount() == 0)
         problems.push_back("spot '" + GetNode()->Name() + "' has no anchor node for its character");
 }

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "AudioTestUtil.h"
+#include "engine/audio/AudioFormat.h"
 #include "engine/audio/WavDecoder.h"
 
 namespace bs::test {
@@ -84,14 +85,13 @@ TEST(WavDecoder, ResamplesToTheRequestedRate) {
     EXPECT_NEAR(ZeroCrossingHz(samples, 48000), 1000.0, 0.5);
 }
 
-TEST(WavDecoder, NonFiniteFloatSamplesBecomeSilence) {
-    const std::vector<float> bad = {0.5f, std::nanf(""), INFINITY, -0.25f};
+TEST(WavDecoder, NonFiniteFloatSamplesBecomeSilenceAndHugeOnesAreClamped) {
+    const std::vector<float> bad = {0.5f, std::nanf(""), INFINITY, -0.25f, 3e38f, -3e38f, 1.5f};
     const ClipResult r = DecodeWav(Make(3, 1, 32, Float32(bad)).Build(), "nan.wav", 0);
     ASSERT_TRUE(r) << r.error;
-    EXPECT_EQ(r.clip->Data()[0], 0.5f);
-    EXPECT_EQ(r.clip->Data()[1], 0.0f);
-    EXPECT_EQ(r.clip->Data()[2], 0.0f);
-    EXPECT_EQ(r.clip->Data()[3], -0.25f);
+    const std::vector<float> want = {0.5f, 0.0f, 0.0f, -0.25f, MAX_SAMPLE, -MAX_SAMPLE, 1.5f};
+    ASSERT_EQ(r.clip->Data().size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(r.clip->Data()[i], want[i]) << "sample " << i;
 }
 
 struct BrokenCase {
@@ -167,7 +167,19 @@ std::vector<BrokenCase> BrokenCases() {
     std::vector<uint8_t> badGuid = w.Build();
     badGuid[12 + 8 + 30] ^= 0xFF;  // inside the sub-format GUID tail
     cases.push_back({"extensible_bad_guid", badGuid, "unknown sub-format"});
+    // 8 bits at 1 kHz: 601 kB of file would decode to 601 s, 115 MB once at the mixer's rate.
+    w = Make(1, 1, 8, std::vector<uint8_t>(601000, 0x80));
+    w.rate = 1000;
+    cases.push_back({"longer_than_ten_minutes", w.Build(), "the clip is 601 s long; the game takes clips of up to 600 s"});
     return cases;
+}
+
+TEST(WavDecoder, AClipThatResamplesToNoFrameIsRefused) {
+    WavBuilder w = Make(1, 1, 16, Pcm16({0.5f}));
+    w.rate = 768000;
+    const ClipResult r = DecodeWav(w.Build(), "blip.wav", MIXER_RATE);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.error, "blip.wav: too short: no audio frame is left at 48000 Hz");
 }
 
 TEST(WavDecoder, BrokenInputsGiveAClearErrorWithThePath) {

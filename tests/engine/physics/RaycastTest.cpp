@@ -52,6 +52,36 @@ TEST_F(RaycastTest, HitsComeNearestFirstAndFillAtMostTheBuffer) {
     }
 }
 
+TEST_F(RaycastTest, ALayerNumberKeepsOnlyThatLayersCollidersAndOthersInFrontUseNoCapacity) {
+    BoxCollider2D* near = MakeBox("near", {0, 0, 1}, {2, 2});
+    BoxCollider2D* middle = MakeBox("middle", {0, 0, 2}, {2, 2});
+    BoxCollider2D* far = MakeBox("far", {0, 0, 3}, {2, 2});
+    BoxCollider2D* farther = MakeBox("farther", {0, 0, 4}, {2, 2});
+    near->GetNode()->SetLayer(5);
+    middle->GetNode()->SetLayer(5);
+    far->GetNode()->SetLayer(9);
+    farther->GetNode()->SetLayer(9);
+    struct Case {
+        int layer, capacity;
+        std::vector<BoxCollider2D*> expected;
+    };
+    const Case cases[] = {
+        {9, 1, {far}},  // behind two colliders of another layer
+        {9, 4, {far, farther}},
+        {5, 4, {near, middle}},
+        {7, 4, {}},  // a layer nobody is on
+        {Physics2D::ANY_LAYER, 4, {near, middle, far, farther}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("layer " + std::to_string(c.layer) + ", capacity " + std::to_string(c.capacity));
+        RaycastHit2D hits[4];
+        int n = Physics2D::GetRayIntersectionNonAlloc(RayThrough({0, 0}), hits, c.capacity,
+                                                      Physics2D::INFINITE_DISTANCE, c.layer);
+        ASSERT_EQ(n, int(c.expected.size()));
+        for (int i = 0; i < n; ++i) EXPECT_EQ(hits[i].collider, c.expected[size_t(i)]) << "hit " << i;
+    }
+}
+
 TEST_F(RaycastTest, EqualDistancesKeepTheOrderCollidersJoinedTheWorld) {
     // Sizes and places vary so the broad phase's tree order differs from the joining order.
     std::vector<BoxCollider2D*> boxes;
@@ -81,7 +111,7 @@ TEST_F(RaycastTest, SlantedRayFindsEachColliderWhereItCrossesItsPlane) {
     // A ray at 45 degrees in x-z: it crosses z = 0 at x = 10 and z = 5 at x = 15.
     BoxCollider2D* onPath0 = MakeBox("onPath0", {10, 0, 0}, {1, 1});
     BoxCollider2D* onPath5 = MakeBox("onPath5", {15, 0, 5}, {1, 1});
-    MakeBox("besidePath", {0, 0, 0}, {1, 1});    // under the ray's start, but at z = 0 the ray is far
+    MakeBox("besidePath", {0, 0, 0}, {1, 1});       // under the ray's start, but at z = 0 the ray is far
     MakeBox("behindOrigin", {-1, 0, -11}, {3, 3});  // the ray starts past it
     Ray ray{{0, 0, -10}, Vector3{1, 0, 1}.Normalized()};
     RaycastHit2D hits[4];
@@ -171,7 +201,7 @@ TEST_F(RaycastTest, DestroyingTheNodeOfAFallingBodyRemovesItsBody) {
 }
 
 TEST_F(RaycastTest, OverlapPointFiltersByLayerAndPicksTheFirstJoined) {
-    BoxCollider2D* a = MakeBox("a", {0, 0, 0}, {2, 2});  // -1..1
+    BoxCollider2D* a = MakeBox("a", {0, 0, 0}, {2, 2});     // -1..1
     BoxCollider2D* b = MakeBox("b", {0.5f, 0, 5}, {2, 2});  // -0.5..1.5
     BoxCollider2D* c = MakeBox("c", {5, 0, 0}, {1, 1});
     b->GetNode()->SetLayer(5);

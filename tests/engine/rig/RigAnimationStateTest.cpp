@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "RigFixtures.h"
@@ -57,6 +58,20 @@ TEST_F(RigAnimationStateTest, TimeScaleZeroFreezesThePose) {
     state.SetTimeScale(1);
     state.Update(0.5f);
     EXPECT_NEAR(ArmAngle(), 120, 1e-3f);
+}
+
+TEST_F(RigAnimationStateTest, AnAbsurdTimeScaleHoldsAFinitePoseInsteadOfOverflowing) {
+    state.SetAnimation(0, true);
+    state.SetTimeScale(1e38f);
+    // Four seconds of frames: at 1e38 the track time passes float's largest value within a few.
+    for (int i = 0; i < 240; ++i) state.Update(1.0f / 60);
+    EXPECT_TRUE(std::isfinite(state.TrackTime()));
+    EXPECT_TRUE(std::isfinite(ArmAngle()));
+    // Past the end and before the start the pose holds the first or last key; NaN lands on the first.
+    for (float t : {std::nanf(""), INFINITY, -INFINITY}) {
+        state.SetTrackTime(t);
+        EXPECT_TRUE(std::isfinite(ArmAngle())) << t;
+    }
 }
 
 TEST_F(RigAnimationStateTest, SwitchingAnimationRestartsTime) {

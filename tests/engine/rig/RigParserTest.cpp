@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -122,6 +123,15 @@ std::string WithBones(const std::string& bones, const std::string& rest = "") {
     return R"({"bones": [)" + bones + "]" + rest + "}";
 }
 const std::string ONE_BONE = R"({"name": "root"})";
+// A star-shaped outline: simple, with as many points as asked.
+std::string PolygonPoints(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        double a = 6.283185 * i / count, r = i % 2 ? 80 : 100;
+        out += (i ? ", " : "") + std::to_string(r * std::cos(a)) + ", " + std::to_string(r * std::sin(a));
+    }
+    return out;
+}
 std::string WithSlot(const std::string& slot) { return WithBones(ONE_BONE, R"(, "slots": [)" + slot + "]"); }
 std::string WithTimeline(const std::string& timeline, const std::string& animationExtra = "") {
     return WithBones(ONE_BONE, R"(, "animations": [{"name": "a")" + animationExtra + R"(, "timelines": [)" +
@@ -208,6 +218,9 @@ std::vector<BrokenCase> BrokenCases() {
         {"second_timeline", WithTimeline(R"({"bone": "root", "property": "rotate", "keys": [{"time": 0, "value": 1}]},
          {"bone": "root", "property": "rotate", "keys": [{"time": 0, "value": 2}]})"),
          "animations[0].timelines[1]", "second rotate timeline"},
+        {"polygon_of_1025_points", WithSlot(R"({"name": "s", "bone": "root", "shape": {"type": "polygon", "points": [)" +
+                                                PolygonPoints(1025) + "]}}"),
+         "slots[0].shape.points", "a polygon has at most 1024 points (found 1025)"},
         {"loop_string", WithTimeline(R"({"bone": "root", "property": "rotate", "keys": [{"time": 0, "value": 1}]})",
                                      R"(, "loop": "yes")"),
          "animations[0].loop", "expected true or false, found a string"},

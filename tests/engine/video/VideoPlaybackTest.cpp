@@ -132,6 +132,24 @@ TEST_F(VideoPlaybackTest, SoundAndPictureStayInStepOnTheRenderedAudioAndTheDrawn
     }
 }
 
+TEST_F(VideoPlaybackTest, AfterTheSoundStallsThePictureFollowsItBackIntoStep) {
+    KnownClip clip;
+    clip.frames = 90;
+    VideoPlayer* player = MakePlayer(WriteClip("stall.mp4", clip));
+    player->Play();
+    Step(20);  // picture 10
+    EXPECT_EQ(SeenNow().index, 9);
+    AudioSystem& audio = engine->Service<AudioSystem>();
+    audio.SetPaused(true);  // the sound stops for half a second; the picture runs on
+    Step(30);
+    EXPECT_EQ(SeenNow().index, 24);
+    audio.SetPaused(false);
+    Step(2);
+    // The sound resumed where it stopped (picture 10's time): the picture is back with it.
+    EXPECT_NEAR(player->Time(), 20.0 / 60 + 1.0 / 60, 1.0 / clip.frameRate);
+    EXPECT_NEAR(SeenNow().index, 10, 1);
+}
+
 TEST_F(VideoPlaybackTest, LoopingWrapsPictureAndSoundWithOneReportPerLoop) {
     const KnownClip clip;
     VideoPlayer* player = MakePlayer(WriteClip("loop.mp4", clip));

@@ -90,10 +90,13 @@ TEST_F(PanelGliderCarouselTest, NeverSelectsOrSnapsAndRidesTheCurve) {
     }
 }
 
-TEST_F(PanelGliderCarouselTest, WrapsEveryStrayPanelInOneFrame) {
+// A jump far beyond the seam either way (a fast swipe moves the row by several slots in a frame).
+class CarouselWrapTest : public PanelGliderCarouselTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(CarouselWrapTest, WrapsEveryStrayPanelInOneFrameKeepingTheRowInOrder) {
     BuildCarousel();
     Step();
-    Nudge(-3 * 19 * STEP / 2);  // a jump far beyond the seam
+    Nudge(GetParam() * 19 * STEP / 2);
     glider->OnInfiniteScrolling(true);
     float half = glider->contentLength / 2;
     float lastX = -1e9f;
@@ -106,6 +109,10 @@ TEST_F(PanelGliderCarouselTest, WrapsEveryStrayPanelInOneFrame) {
         EXPECT_EQ(glider->Panels()[i].Get(), content->Child(i)) << "arrays re-read after each wrap";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Jumps, CarouselWrapTest, ::testing::Values(-3.0f, -0.3f, 0.3f, 3.0f), [](const auto& info) {
+    return std::string(info.param < 0 ? "Left" : "Right") + (std::fabs(info.param) > 1 ? "Far" : "ThreeSlots");
+});
 
 TEST_F(PanelGliderCarouselTest, LiftAndDropOnASpotClosesTheGapWithExactlyTheRightPanels) {
     for (float timeScale : {1.0f, 0.5f}) {
@@ -138,19 +145,18 @@ TEST_F(PanelGliderCarouselTest, LiftAndDropOnASpotClosesTheGapWithExactlyTheRigh
     }
 }
 
-TEST_F(PanelGliderCarouselTest, LiftingTheLastPanelMovesNothingAndStillRunsTheStep) {
+// With nothing to slide there is no moment in which the row measures the old count: it is laid out
+// for the new one at once.
+TEST_F(PanelGliderCarouselTest, LiftingTheLastPanelMovesNothingAndLaysTheRowOutAtOnce) {
     BuildCarousel(19, false);
     Step();
     Node* lifted = Lift(18);
     std::vector<Vector2> before = Positions();
     glider->Realign(18, lifted, false);
     EXPECT_FALSE(glider->IsAnimating) << "no tween started";
-    glider->IsAnimating = true;  // the delayed step clears it after 0.35 s
-    StepSeconds(0.3f);
-    EXPECT_TRUE(glider->IsAnimating);
-    StepSeconds(0.1f);
-    EXPECT_FALSE(glider->IsAnimating);
+    EXPECT_FLOAT_EQ(content->GetRect().width, 18 * STEP - 50) << "laid out for 18 panels now";
     std::vector<Vector2> after = Positions();
+    ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) EXPECT_FLOAT_EQ(after[i].x, before[i].x);
 }
 
@@ -213,6 +219,18 @@ TEST_F(PanelGliderCarouselTest, AppendRightAfterSetupUsesTheRightMostPanel) {
     Node* rightMost = content->Child(4);
     glider->Realign(-1, outsider, false);
     EXPECT_FLOAT_EQ(outsider->AnchoredPosition().x, rightMost->AnchoredPosition().x + STEP);
+}
+
+// A character coming back may still carry the name it had in the row; the row's last panel is
+// another node, even when no panel carries that name yet (right after Setup).
+TEST_F(PanelGliderCarouselTest, AppendNeverMeasuresFromTheReturningCharacter) {
+    BuildCarousel(5, false);                      // names are still "i_i"
+    Node* returning = MakeNode("4", canvasNode);  // n - 1 with n = 5
+    returning->SetPosition({7, 0, 0});
+    Node* rightMost = content->Child(4);
+    glider->Realign(-1, returning, false);
+    EXPECT_FLOAT_EQ(returning->AnchoredPosition().x, rightMost->AnchoredPosition().x + STEP);
+    EXPECT_FLOAT_EQ(returning->AnchoredPosition().y, rightMost->AnchoredPosition().y);
 }
 
 TEST_F(PanelGliderCarouselTest, NearestPanelTiesGoToTheEarlierOne) {

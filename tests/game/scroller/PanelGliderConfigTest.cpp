@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "tests/game/scroller/ScrollerFixture.h"
@@ -39,15 +42,18 @@ TEST_F(PanelGliderConfigTest, ValidationMessagesThenInvalidConfiguration) {
             g.pagination = pag;
             g.snappingSpeed = c.snappingSpeed;
         });
-        std::string mismatch = PREFIX +
-                               "The number of Toggles should be equivalent to the number of Panels. There are currently " +
-                               std::to_string(c.toggles) +
-                               " Toggles and 5 Panels. If you are adding Panels dynamically during runtime, please "
-                               "update your pagination to reflect the number of Panels you will have before adding.";
+        std::string mismatch =
+            PREFIX + "The number of Toggles should be equivalent to the number of Panels. There are currently " +
+            std::to_string(c.toggles) +
+            " Toggles and 5 Panels. If you are adding Panels dynamically during runtime, please "
+            "update your pagination to reflect the number of Panels you will have before adding.";
         EXPECT_EQ(Logged(mismatch), c.mismatch);
         EXPECT_EQ(Logged(PREFIX + "Snapping speed cannot be negative."), c.negative);
         bool invalid = c.mismatch || c.negative;
-        EXPECT_EQ(log->Contains(LogLevel::Exception, "Invalid configuration."), invalid);
+        // A bad configuration switches the scroller off with one more error; nothing is thrown.
+        EXPECT_EQ(Logged(PREFIX + "Invalid configuration."), invalid);
+        EXPECT_EQ(log->Count(LogLevel::Exception), 0u);
+        EXPECT_EQ(glider->Enabled(), !invalid);
         // Not set up: the panels keep the positions they were made with.
         EXPECT_EQ(panelNodes[1]->AnchoredPosition().x == 1400, !invalid);
         for (auto& e : log->Entries()) {
@@ -127,9 +133,11 @@ TEST_F(PanelGliderConfigTest, AddAndRemoveReportBadIndicesAndKeepTheTarget) {
 TEST_F(PanelGliderConfigTest, AddAndRemoveNeedAutomaticLayoutAndPanels) {
     Build(2, [](PanelGlider& g) { g.automaticallyLayout = false; });
     glider->Add(panelNodes[0], 0);
-    EXPECT_TRUE(Logged(PREFIX + "\"Automatic Layout\" must be enabled for content to be dynamically added during runtime."));
+    EXPECT_TRUE(
+        Logged(PREFIX + "\"Automatic Layout\" must be enabled for content to be dynamically added during runtime."));
     glider->Remove(0);
-    EXPECT_TRUE(Logged(PREFIX + "\"Automatic Layout\" must be enabled for content to be dynamically removed during runtime."));
+    EXPECT_TRUE(
+        Logged(PREFIX + "\"Automatic Layout\" must be enabled for content to be dynamically removed during runtime."));
     EXPECT_EQ(glider->NumberOfPanels(), 2);
     for (auto& e : log->Entries()) {
         if (e.message.find("Automatic Layout") != std::string::npos) {
@@ -144,6 +152,74 @@ TEST_F(PanelGliderConfigTest, AddAndRemoveNeedAutomaticLayoutAndPanels) {
     EXPECT_TRUE(Logged(PREFIX + "There are no panels to remove."));
     glider->RemoveFromBack();
     EXPECT_EQ(log->Count(LogLevel::Error), 4u);
+}
+
+// Adding or removing a panel while the finger drags the list leaves the row under the finger: the
+// panel nearest the centre stays where it is and goes on following the pointer.
+TEST_F(PanelGliderConfigTest, AddAndRemoveDuringADragKeepTheRowUnderTheFinger) {
+    struct Case {
+        const char* what;
+        std::function<void(PanelGlider&, Node* extra)> change;
+        int removed;           // index into the built panels of the one removed, -1: none
+        bool endless = false;  // an endless list opened on panel 0: panels 3 and 4 wrapped to its left
+    };
+    const Case cases[] = {
+        {"AddToFront", [](PanelGlider& g, Node* e) { g.AddToFront(e); }, -1},
+        {"AddToBack", [](PanelGlider& g, Node* e) { g.AddToBack(e); }, -1},
+        {"Add at the target", [](PanelGlider& g, Node* e) { g.Add(e, 2); }, -1},
+        {"Remove(0)", [](PanelGlider& g, Node*) { g.Remove(0); }, 0},
+        {"Remove(4)", [](PanelGlider& g, Node*) { g.Remove(4); }, 4},
+        {"Remove the panel under the finger", [](PanelGlider& g, Node*) { g.Remove(2); }, 2},
+        {"AddToFront, endless", [](PanelGlider& g, Node* e) { g.AddToFront(e); }, -1, true},
+        {"Remove(4), endless", [](PanelGlider& g, Node*) { g.Remove(4); }, 4, true},
+    };
+    for (const Case& c : cases) {
+        if (scroller) Object::DestroyImmediate(scroller);
+        panelNodes.clear();
+        Build(5, [&](PanelGlider& g) {
+            g.startingPanel = c.endless ? 0 : 2;
+            g.infinitelyScroll = c.endless;
+            g.infiniteScrollingEndSpacing = 0.25f;
+        });
+        Node* extra = MakeNode("Extra");  // a template outside the canvas, away from the finger
+        extra->AddComponent<Image>();
+        const Vector2 start{960, 540};
+        PointerDown(start);
+        Step();
+        for (int i = 1; i <= 6; ++i) {
+            PointerMove(start - Vector2{50.0f * float(i), 0});
+            Step();
+        }
+        ASSERT_TRUE(glider->Dragging()) << c.what;
+        // The surviving panel nearest the centre, and where it stands.
+        Node* held = nullptr;
+        float heldX = 1e9f;
+        for (int i = 0; i < 5; ++i) {
+            if (i == c.removed) continue;
+            float d = glider->DisplacementFromCenter(i).x;
+            if (std::fabs(d) < std::fabs(heldX)) {
+                heldX = d;
+                held = panelNodes[size_t(i)];
+            }
+        }
+        auto displacementOf = [&](Node* n) {
+            for (size_t i = 0; i < glider->Panels().size(); ++i)
+                if (glider->Panels()[i].Get() == n) return glider->DisplacementFromCenter(int(i)).x;
+            ADD_FAILURE() << c.what << ": the held panel left the list";
+            return 0.0f;
+        };
+        c.change(*glider, extra);
+        Step();
+        EXPECT_NEAR(displacementOf(held), heldX, 1) << c.what << ": no jump under the finger";
+        PointerMove(start - Vector2{400, 0});
+        Step();
+        EXPECT_NEAR(displacementOf(held), heldX - 100, 2) << c.what << ": it still follows the finger";
+        PointerUp(start - Vector2{400, 0});
+        Step(120);
+        EXPECT_NEAR(glider->DisplacementFromCenter(glider->CurrentPanel()).x, 0, 0.5f)
+            << c.what << ": settles on a panel";
+        Object::DestroyImmediate(extra);
+    }
 }
 
 }  // namespace

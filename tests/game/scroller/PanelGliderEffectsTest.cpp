@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Time.h"
+#include "tests/game/scroller/DriftingCarousel.h"
 #include "tests/game/scroller/ScrollerFixture.h"
 
 namespace bs {
@@ -12,6 +14,12 @@ protected:
         e.label = std::move(label);
         e.function = std::move(curve);
         return e;
+    }
+    // The content counts as not having moved in the last frame, wherever it was put.
+    void MeasureStill() {
+        glider->previousContentAnchoredPosition = content->AnchoredPosition();
+        glider->DetermineVelocity();
+        ASSERT_EQ(glider->Velocity().Length(), 0);
     }
 };
 
@@ -51,7 +59,8 @@ TEST_F(PanelGliderEffectsTest, MissingCurveAppliesZeroAndUnknownLabelsDoNothing)
     for (const char* label : {"LocalScale.x", "localScale", "scale.x", "color.R", ""}) {
         Object::DestroyImmediate(scroller);
         panelNodes.clear();
-        Build(3, [&](PanelGlider& g) { g.transitionEffects = {Effect(label, AnimationCurve::Constant(-1e4f, 1e4f, 3))}; });
+        Build(3,
+              [&](PanelGlider& g) { g.transitionEffects = {Effect(label, AnimationCurve::Constant(-1e4f, 1e4f, 3))}; });
         Step();
         for (Node* p : panelNodes) {
             EXPECT_EQ(p->LocalScale(), Vector3(1, 1, 1)) << label;
@@ -98,7 +107,7 @@ TEST_F(PanelGliderEffectsTest, OcclusionCullingDeactivatesFarPanelsOnlyWhenMovin
     glider->GoToPanel(3);
     Step(5);
     Nudge(-1000);
-    glider->velocity = {};
+    MeasureStill();
     glider->OnOcclusionCulling(false);
     EXPECT_FALSE(panelNodes[5]->ActiveSelf());
     glider->OnOcclusionCulling(true);
@@ -116,8 +125,10 @@ TEST_F(PanelGliderEffectsTest, HorizontalListWrapsOnePanelPerFrame) {
     EXPECT_FLOAT_EQ(glider->contentLength, 4800 + 200);
     // Panels 0 and 1 stand more than half the wrap distance (2500) left of the centre; wrapped, panel
     // 1 lands 2450 right of it: past half the content (2400) but not past half the wrap distance.
+    Step();  // a frame of real length, so the nudge below measures as movement
     Nudge(-1550);
-    glider->velocity = {1, 0};
+    glider->DetermineVelocity();
+    ASSERT_GT(glider->Velocity().Length(), 0);
     glider->OnInfiniteScrolling(false);
     EXPECT_EQ(content->Child(4), panelNodes[0]) << "one panel wrapped to the end";
     EXPECT_EQ(content->Child(0), panelNodes[1]) << "the other waits for a later frame";
@@ -129,9 +140,9 @@ TEST_F(PanelGliderEffectsTest, HorizontalListWrapsOnePanelPerFrame) {
     for (Node* p : panelNodes) settled.push_back(p->AnchoredPosition());
     for (int pass = 0; pass < 3; ++pass) glider->OnInfiniteScrolling(false);
     for (size_t i = 0; i < panelNodes.size(); ++i) EXPECT_EQ(panelNodes[i]->AnchoredPosition(), settled[i]) << i;
-    glider->velocity = {};
     Vector2 before = panelNodes[2]->AnchoredPosition();
     Nudge(-5000);
+    MeasureStill();
     glider->OnInfiniteScrolling(false);
     EXPECT_EQ(panelNodes[2]->AnchoredPosition(), before) << "a still content wraps nothing unless forced";
 }
@@ -150,6 +161,83 @@ TEST_F(PanelGliderEffectsTest, VerticalListWrapsEveryPanelInOneFrameAndKeepsChil
     for (int i = 0; i < 5; ++i)
         if (panelNodes[i]->AnchoredPosition().y > 2400) ++wrapped;
     EXPECT_EQ(wrapped, 2) << "both panels beyond half the content wrapped at once";
+}
+
+// Colour effects follow the panel they were collected from: in a carousel that has drifted past the
+// seam (child order rotated), and for panels that were culled when a panel was added.
+TEST_F(PanelGliderEffectsTest, ColourEffectsStayWithTheirPanels) {
+    const AnimationCurve byDisplacement = AnimationCurve::Linear(-2500, 0, 2500, 1);
+    {
+        Options o;
+        o.panels = test::DriftingCarousel::PANELS;
+        o.size = test::DriftingCarousel::STRIP;
+        o.configure = [&](PanelGlider& g) {
+            test::DriftingCarousel::Configure(g);
+            g.transitionEffects.push_back(Effect("color.r", byDisplacement));
+        };
+        Build(o);
+        Node* first = content->Child(0);
+        for (int f = 0; f < 240; ++f) {
+            glider->AddVelocity({test::DriftingCarousel::DRIFT_SPEED * Time::DeltaTime(), 0});
+            Step();
+        }
+        ASSERT_NE(content->Child(0), first) << "the row drifted past the seam";
+        scroll->StopMovement();
+        Step();  // the colours now belong to a content that stands still
+        for (size_t i = 0; i < glider->Panels().size(); ++i) {
+            Node* p = glider->Panels()[i].Get();
+            float expected = byDisplacement.Evaluate(glider->DisplacementFromCenter(int(i)).x);
+            EXPECT_NEAR(p->GetComponent<Image>()->GetColor().r, expected, 1e-4f) << "carousel, " << p->Name();
+        }
+    }
+    Object::DestroyImmediate(scroller);
+    panelNodes.clear();
+    {
+        Build(7, [&](PanelGlider& g) {
+            g.startingPanel = 3;
+            g.useOcclusionCulling = true;
+            g.transitionEffects = {Effect("color.g", byDisplacement)};
+        });
+        Step();
+        ASSERT_FALSE(panelNodes[0]->ActiveSelf()) << "culled when the panel is added";
+        Node* extra = MakeNode("Extra", canvasNode);
+        extra->AddComponent<Image>();
+        glider->AddToBack(extra);
+        glider->GoToPanel(0);
+        Step(120);
+        ASSERT_TRUE(panelNodes[0]->ActiveSelf());
+        for (size_t i = 0; i < glider->Panels().size(); ++i) {
+            Node* p = glider->Panels()[i].Get();
+            ASSERT_NE(p, nullptr);
+            ASSERT_NE(p->GetComponent<Image>(), nullptr) << p->Name();
+            float expected = byDisplacement.Evaluate(glider->DisplacementFromCenter(int(i)).x);
+            EXPECT_NEAR(p->GetComponent<Image>()->GetColor().g, expected, 1e-4f) << "list, panel " << i;
+        }
+    }
+}
+
+// Rotation effects hold their angle frame after frame, beyond a quarter turn too.
+TEST_F(PanelGliderEffectsTest, RotationEffectsHoldTheirAngleBeyondAQuarterTurn) {
+    struct Case {
+        float x, z;  // "localRotation.x" and, when not 0, "localRotation.z"
+    };
+    const Case cases[] = {{45, 0}, {91, 0}, {120, 0}, {179, 0}, {-135, 0}, {120, 30}, {-100, -60}};
+    for (const Case& c : cases) {
+        if (scroller) Object::DestroyImmediate(scroller);
+        panelNodes.clear();
+        Build(3, [&](PanelGlider& g) {
+            g.transitionEffects = {Effect("localRotation.x", AnimationCurve::Constant(-1e4f, 1e4f, c.x))};
+            if (c.z != 0)
+                g.transitionEffects.push_back(Effect("localRotation.z", AnimationCurve::Constant(-1e4f, 1e4f, c.z)));
+        });
+        const Quaternion expected = Quaternion::Euler(c.x, 0, c.z);
+        for (int f = 0; f < 4; ++f) {
+            Step();
+            for (Node* p : panelNodes)
+                EXPECT_LT(Quaternion::Angle(p->LocalRotation(), expected), 0.05f)
+                    << "x " << c.x << ", z " << c.z << ", frame " << f;
+        }
+    }
 }
 
 }  // namespace

@@ -42,17 +42,17 @@ TEST_F(PanelGliderSnapTest, SelectionFollowsSnapTargetReleaseDirectionAndMinimum
         int expected;
     };
     const Case cases[] = {
-        {Snap::Next, Dir::Left, -300, 500, 3},     // moving on to the next panel
-        {Snap::Next, Dir::Left, 300, 500, 2},      // swiped back: no row matches, the nearest
+        {Snap::Next, Dir::Left, -300, 500, 3},  // moving on to the next panel
+        {Snap::Next, Dir::Left, 300, 500, 2},   // swiped back: no row matches, the nearest
         {Snap::Next, Dir::Right, 300, 500, 1},
         {Snap::Next, Dir::Right, -300, 500, 2},
-        {Snap::Next, Dir::Left, -700, 500, 3},     // panel 3 already crossed: it is the nearest
+        {Snap::Next, Dir::Left, -700, 500, 3},  // panel 3 already crossed: it is the nearest
         {Snap::Previous, Dir::Right, -300, 500, 3},
         {Snap::Previous, Dir::Left, 300, 500, 1},
         {Snap::Previous, Dir::Left, -300, 500, 2},
         {Snap::Nearest, Dir::Left, -300, 500, 2},
         {Snap::Nearest, Dir::Left, -700, 500, 3},
-        {Snap::Next, Dir::Left, -300, 50, 2},      // at the minimum speed: the nearest
+        {Snap::Next, Dir::Left, -300, 50, 2},  // at the minimum speed: the nearest
         {Snap::Next, Dir::Left, -300, 51, 3},
     };
     for (const Case& c : cases) {
@@ -109,7 +109,7 @@ TEST_F(PanelGliderSnapTest, NextAndPreviousAtTheEnds) {
         bool next;
         int expected;
     };
-    const Case cases[] = {{false, 4, true, 4}, {true, 4, true, 0}, {false, 0, false, 0},
+    const Case cases[] = {{false, 4, true, 4}, {true, 4, true, 0},  {false, 0, false, 0},
                           {true, 0, false, 4}, {false, 2, true, 3}, {false, 2, false, 1}};
     for (const Case& c : cases) {
         if (scroller) Object::DestroyImmediate(scroller);
@@ -216,13 +216,13 @@ TEST_F(PanelGliderSnapTest, ZeroLengthFrameKeepsTheMeasuredVelocity) {
     BuildFive();
     glider->GoToPanel(4);
     Step(3);
-    Vector2 v = glider->velocity;
+    Vector2 v = glider->Velocity();
     Vector2 prev = glider->previousContentAnchoredPosition;
     ASSERT_GT(v.Length(), 0);
     EXPECT_LE(v.Length(), 100.0f + 1e-3f) << "the measured velocity is capped at 100";
     Nudge(-50);
     Step(1, 0);
-    EXPECT_EQ(glider->velocity, v);
+    EXPECT_EQ(glider->Velocity(), v);
     EXPECT_EQ(glider->previousContentAnchoredPosition, prev);
     EXPECT_EQ(log->Count(LogLevel::Exception), 0u);
 }
@@ -233,6 +233,143 @@ TEST_F(PanelGliderSnapTest, EmptyContentDoesNothing) {
     EXPECT_EQ(glider->NumberOfPanels(), 0);
     EXPECT_TRUE(glider->Panels().empty());
     EXPECT_EQ(log->Count(LogLevel::Error) + log->Count(LogLevel::Exception), 0u);
+}
+
+// The view rests topOffset above a panel, so arriving is measured along the list's axis: any
+// offset, on either axis, ends in one onPanelChanged.
+TEST_F(PanelGliderSnapTest, ArrivesWhateverTheTopOffset) {
+    using Axis = PanelGlider::MovementAxis;
+    struct Case {
+        Axis axis;
+        float topOffset;
+    };
+    const Case cases[] = {{Axis::Horizontal, 0},   {Axis::Horizontal, 79},   {Axis::Horizontal, 80},
+                          {Axis::Horizontal, 500}, {Axis::Horizontal, -300}, {Axis::Vertical, 0},
+                          {Axis::Vertical, 80},    {Axis::Vertical, 500},    {Axis::Vertical, -300}};
+    for (const Case& c : cases) {
+        if (scroller) Object::DestroyImmediate(scroller);
+        panelNodes.clear();
+        BuildFive([&](PanelGlider& g) {
+            g.movementAxis = c.axis;
+            g.topOffset = c.topOffset;
+        });
+        EventLog events;
+        Listen(events);
+        glider->GoToPanel(3);
+        Step(120);
+        EXPECT_EQ(events.changed, 1) << "axis " << int(c.axis) << ", offset " << c.topOffset;
+        EXPECT_EQ(glider->CurrentPanel(), 3) << "axis " << int(c.axis) << ", offset " << c.topOffset;
+        EXPECT_LT(events.changing, 30) << "axis " << int(c.axis) << ", offset " << c.topOffset << ": changing stops";
+        Vector2 rest = glider->DisplacementFromCenter(3);
+        EXPECT_NEAR(rest.x, 0, 0.5f);
+        EXPECT_NEAR(rest.y, c.topOffset, 0.5f) << "the view rests topOffset above the panel";
+        // Resting there, the panel it rests on is the nearest: next is the one after it.
+        glider->GoToNextPanel();
+        EXPECT_EQ(glider->TargetPanel(), 4) << "axis " << int(c.axis) << ", offset " << c.topOffset;
+    }
+}
+
+// A list switched off (or hidden) while the finger is on it misses the release: it must not stay
+// held, and glides again once it is back.
+TEST_F(PanelGliderSnapTest, SwitchedOffWhileHeldItGlidesAgainWhenBack) {
+    struct Case {
+        bool drag;        // the finger also dragged the list
+        bool deactivate;  // the node is hidden rather than the component switched off
+    };
+    const Case cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Case& c : cases) {
+        if (scroller) Object::DestroyImmediate(scroller);
+        panelNodes.clear();
+        BuildFive();
+        const Vector2 centre{960, 540};
+        PointerDown(centre);
+        Step();
+        if (c.drag)
+            for (int i = 1; i <= 6; ++i) {
+                PointerMove(centre - Vector2{30.0f * float(i), 0});
+                Step();
+            }
+        ASSERT_TRUE(glider->Pressing());
+        ASSERT_EQ(glider->Dragging(), c.drag);
+        if (c.deactivate)
+            scroller->SetActive(false);
+        else
+            glider->SetEnabled(false);
+        PointerUp(centre);
+        Step(3);
+        if (c.deactivate)
+            scroller->SetActive(true);
+        else
+            glider->SetEnabled(true);
+        EXPECT_FALSE(glider->Pressing()) << "drag " << c.drag << ", deactivate " << c.deactivate;
+        EXPECT_FALSE(glider->Dragging()) << "drag " << c.drag << ", deactivate " << c.deactivate;
+        glider->GoToPanel(4);
+        Step(120);
+        EXPECT_EQ(glider->CurrentPanel(), 4) << "drag " << c.drag << ", deactivate " << c.deactivate;
+        EXPECT_NEAR(glider->DisplacementFromCenter(4).x, 0, 0.5f);
+    }
+}
+
+// Switched back on while the finger still drags the scroll view, the list takes the drag over: it
+// follows the finger without pulling back to its old target, and settles after the release.
+TEST_F(PanelGliderSnapTest, SwitchedBackOnMidDragItFollowsTheFinger) {
+    BuildFive();
+    const Vector2 centre{960, 540};
+    PointerDown(centre);
+    Step();
+    for (int i = 1; i <= 4; ++i) {
+        PointerMove(centre - Vector2{30.0f * float(i), 0});
+        Step();
+    }
+    glider->SetEnabled(false);
+    for (int i = 5; i <= 8; ++i) {
+        PointerMove(centre - Vector2{30.0f * float(i), 0});
+        Step();
+    }
+    glider->SetEnabled(true);
+    EXPECT_TRUE(glider->Dragging());
+    float x = content->AnchoredPosition().x;
+    for (int i = 9; i <= 14; ++i) {
+        PointerMove(centre - Vector2{30.0f * float(i), 0});
+        Step();
+    }
+    EXPECT_NEAR(content->AnchoredPosition().x - x, -180, 0.5f) << "the content moved with the finger only";
+    PointerUp(centre - Vector2{420, 0});
+    Step(120);
+    EXPECT_FALSE(glider->Dragging());
+    EXPECT_NEAR(glider->DisplacementFromCenter(glider->CurrentPanel()).x, 0, 0.5f) << "settled on a panel";
+}
+
+// Stepping through a list that has been emptied changes nothing, so the next panel added opens the
+// list on itself.
+TEST_F(PanelGliderSnapTest, NextOrPreviousOnAnEmptiedListLeavesItReadyForTheNextAdd) {
+    struct Case {
+        bool infinite;
+        bool next;
+    };
+    const Case cases[] = {{false, true}, {true, true}, {false, false}, {true, false}};
+    for (const Case& c : cases) {
+        if (scroller) Object::DestroyImmediate(scroller);
+        panelNodes.clear();
+        Build(3, [&](PanelGlider& g) { g.infinitelyScroll = c.infinite; });
+        Node* extra = MakeNode("Extra", canvasNode);
+        extra->AddComponent<Image>();
+        for (int i = 0; i < 3; ++i) glider->RemoveFromBack();
+        ASSERT_EQ(glider->NumberOfPanels(), 0);
+        EventLog events;
+        Listen(events);
+        if (c.next)
+            glider->GoToNextPanel();
+        else
+            glider->GoToPreviousPanel();
+        EXPECT_EQ(events.selected, 0) << "nothing to select";
+        glider->AddToBack(extra);
+        Step(60);
+        EXPECT_EQ(glider->CurrentPanel(), 0) << "infinite " << c.infinite << ", next " << c.next;
+        EXPECT_EQ(glider->TargetPanel(), 0) << "infinite " << c.infinite << ", next " << c.next;
+        EXPECT_NEAR(glider->DisplacementFromCenter(0).Length(), 0, 0.5f) << "the view stands on the new panel";
+        Object::DestroyImmediate(extra);
+    }
 }
 
 }  // namespace

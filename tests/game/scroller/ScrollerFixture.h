@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiComponents.h"
 #include "game/scroller/PanelGlider.h"
 #include "game/scroller/ScrollerComponents.h"
 #include "tests/support/EngineFixture.h"
@@ -17,6 +18,7 @@ namespace bs::test {
 class ScrollerFixture : public EngineFixture {
 protected:
     ScrollerFixture() {
+        RegisterUiComponents();  // so the copies Add makes carry their images
         RegisterScrollerComponents();
         Node* camNode = MakeNode("Main Camera");
         camNode->SetLocalPosition({0, 0, -10});

@@ -123,5 +123,23 @@ TEST_F(BandInStepTest, CharactersInTheCarouselAreNeverHeard) {
     for (CharacterBase* c : characters) EXPECT_TRUE(c->GetAudioSource()->IsPlaying()) << "yet every loop runs";
 }
 
+// The playing animation starts where the loop is, so a musician's moves keep time with its part
+// whatever the moment it was placed.
+TEST_F(BandInStepTest, APlacedCharactersDanceFollowsItsLoopPosition) {
+    const double loop = double(LOOP_FRAMES) / RATE;
+    const double at[] = {0.31, 0.77, 1.52};
+    for (size_t i = 0; i < 3; ++i) {
+        StepUntil(at[i]);
+        CharacterBase* c = characters[i];
+        DragOnto(c, i);
+        Step(5);
+        double track = c->Rig()->AnimationState().TrackTime();
+        double played = c->GetAudioSource()->Time();
+        double d = std::fmod(std::fabs(track - played), loop);
+        EXPECT_LT(std::min(d, loop - d), 0.02)
+            << "placed at " << at[i] << " s: dance at " << track << " s, loop at " << played << " s";
+    }
+}
+
 }  // namespace
 }  // namespace bs

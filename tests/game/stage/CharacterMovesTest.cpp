@@ -88,8 +88,8 @@ TEST_F(CharacterMovesTest, ReleasedOverTheCarouselACarouselCharacterReturnsToIts
     CharacterBase* c = characters[3];
     PressAndPop(c);
     LiftHeld(c);
-    Vector3 slot = c->DragStartPos;
-    int index = c->DragStartSiblingIndex;
+    Vector3 slot = c->DragStartPos();
+    int index = c->DragStartSiblingIndex();
     MoveAndRelease(OverTheCarousel(c->GetNode()));
     ExpectSilentInTheRow(c);
     EXPECT_EQ(c->GetNode()->AnchoredPosition(), Vector2(slot.x, slot.y));
@@ -166,7 +166,7 @@ TEST_F(CharacterMovesTest, ForceBackToCarouselOffNoSpotSilencesAppendsAndResetsT
     Node* last = RightMost();
     ASSERT_NE(last, c->GetNode());
     c->ForceBackToCarousel();
-    EXPECT_EQ(c->DragStartSiblingIndex, -1);
+    EXPECT_EQ(c->DragStartSiblingIndex(), -1);
     ExpectScale(c, 1.0f, "at once");
     StepSeconds(0.5f);
     ExpectSilentInTheRow(c);
@@ -210,7 +210,7 @@ TEST_F(CharacterMovesTest, FromASpotOntoAnOccupiedSpotTheOccupantGoesToTheEndOfT
     EXPECT_FALSE(spots[0]->Character());
     EXPECT_EQ(spots[2]->Character(), mover);
     EXPECT_EQ(mover->CurrentSpot.Get(), spots[2]);
-    EXPECT_EQ(occupant->DragStartSiblingIndex, -1);
+    EXPECT_EQ(occupant->DragStartSiblingIndex(), -1);
     StepSeconds(0.5f);
     ExpectSilentInTheRow(occupant);
     EXPECT_EQ(LeftNeighbourInRing(occupant->GetNode()), last) << "appended after the row's last panel";
@@ -239,6 +239,38 @@ TEST_F(CharacterMovesTest, EachPlacedCharacterPlaysOnItsOwnSpotAfterASwapChain) 
             EXPECT_EQ(c->GetNode()->Parent(), s->Spot());
         }
     ExpectEvenRow();
+}
+
+// With as many spots as characters the row can empty. A character dropped into the empty row and
+// grabbed again at once still ends in exactly one place.
+class EmptyRowTest : public test::StageFixture {
+protected:
+    void SetUp() override {
+        Options o;
+        o.characters = 4;
+        BuildStage(o);
+        Step(10);
+        for (size_t i = 0; i < 4; ++i) PlaceOn(characters[i], i);
+        ASSERT_EQ(content->ChildCount(), 0u);
+    }
+};
+
+TEST_F(EmptyRowTest, ACharacterDroppedIntoTheEmptyRowAndGrabbedAgainEndsInOnePlace) {
+    CharacterBase* c = characters[1];
+    PickUpFromSpot(c);
+    ASSERT_EQ(Dragged(), c);
+    MoveAndRelease({960, 150});  // over the carousel strip
+    EXPECT_FALSE(c->CurrentSpot);
+    // Grabbed again at once, held a while and let go over the sky.
+    Lift(c);
+    StepSeconds(0.5f);
+    if (Dragged() == c) MoveAndRelease({960, 1060});
+    PointerUp();
+    StepSeconds(1.0f);
+    EXPECT_EQ(c->GetNode()->Parent(), content) << "parent " << c->GetNode()->Parent()->Name();
+    EXPECT_EQ(c->Place(), CharacterPlace::InCarousel);
+    EXPECT_EQ(content->ChildCount(), 1u);
+    EXPECT_EQ(log->Count(LogLevel::Error) + log->Count(LogLevel::Exception), 0u);
 }
 
 }  // namespace

@@ -213,9 +213,10 @@ TEST_F(DragNDropControllerTest, TheDraggedCharacterKeepsItsDepth) {
     Step();
 }
 
-// Only the first three colliders along the pointer ray count. A character picked up from its home
-// spot is released over a target spot with other colliders stacked in front of it; a target spot
-// may also lie over the carousel, set back behind it.
+// The ray asks physics for one layer at a time, so colliders of other layers in front never hide
+// a spot: a character picked up from its home spot is released over a target spot with other
+// colliders stacked in front of it; a target spot may also lie over the carousel, set back behind
+// it. A spot always wins over the carousel.
 enum class Outcome { Spot, Carousel, Elsewhere };
 
 struct RayCase {
@@ -223,12 +224,13 @@ struct RayCase {
     int stacked;        // colliders nearer the camera than everything else, over the target
     bool overCarousel;  // the target spot lies on the carousel strip...
     bool setBack;       // ...and further from the camera than the carousel
+    bool besideSpot;    // released (and the colliders stacked) half a screen right of the target
     Outcome outcome;
 };
 
-class FirstThreeHitsTest : public DragNDropControllerTest, public ::testing::WithParamInterface<RayCase> {};
+class HitsByLayerTest : public DragNDropControllerTest, public ::testing::WithParamInterface<RayCase> {};
 
-TEST_P(FirstThreeHitsTest, TheDropCountsAsTheFirstMatchAmongThreeHits) {
+TEST_P(HitsByLayerTest, TheDropFindsTheSpotWhateverLiesInFront) {
     const RayCase& p = GetParam();
     Options o;
     o.characters = 6;
@@ -241,17 +243,17 @@ TEST_P(FirstThreeHitsTest, TheDropCountsAsTheFirstMatchAmongThreeHits) {
         Vector3 t = target->GetNode()->AnchoredPosition3D();
         target->GetNode()->SetAnchoredPosition3D({t.x, t.y, 108});
     }
+    Vector2 at = target->GetNode()->AnchoredPosition() + Vector2{p.besideSpot ? 500.0f : 0.0f, 0};
     for (int i = 0; i < p.stacked; ++i) {
         Node* blocker = MakeNode("Blocker", canvas);
-        blocker->SetAnchoredPosition3D(
-            {target->GetNode()->AnchoredPosition().x, target->GetNode()->AnchoredPosition().y, -108.0f * float(i + 1)});
+        blocker->SetAnchoredPosition3D({at.x, at.y, -108.0f * float(i + 1)});
         blocker->AddComponent<BoxCollider2D>()->SetSize({100, 100});
     }
     CharacterBase* c = characters[2];
     PlaceOn(c, 0);
     PickUpFromSpot(c);
     ASSERT_EQ(Dragged(), c);
-    MoveAndRelease(ScreenOf(target->GetNode()));
+    MoveAndRelease(ScreenOf(target->GetNode()) + Vector2{p.besideSpot ? 500.0f : 0.0f, 0});
     switch (p.outcome) {
         case Outcome::Spot:
             EXPECT_EQ(target->Character(), c);
@@ -274,13 +276,16 @@ TEST_P(FirstThreeHitsTest, TheDropCountsAsTheFirstMatchAmongThreeHits) {
     EXPECT_EQ(log->Count(LogLevel::Error) + log->Count(LogLevel::Exception), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stacks, FirstThreeHitsTest,
-                         ::testing::Values(RayCase{"FreeSpot", 0, false, false, Outcome::Spot},
-                                           RayCase{"TwoInFrontOfTheSpot", 2, false, false, Outcome::Spot},
-                                           RayCase{"ThreeInFrontOfTheSpot", 3, false, false, Outcome::Elsewhere},
-                                           RayCase{"SpotOverTheCarouselWins", 0, true, false, Outcome::Spot},
-                                           RayCase{"SpotBehindTheCarouselMissed", 1, true, true, Outcome::Carousel},
-                                           RayCase{"ThreeInFrontOfBoth", 3, true, false, Outcome::Elsewhere}),
+INSTANTIATE_TEST_SUITE_P(Stacks, HitsByLayerTest,
+                         ::testing::Values(RayCase{"FreeSpot", 0, false, false, false, Outcome::Spot},
+                                           RayCase{"TwoInFrontOfTheSpot", 2, false, false, false, Outcome::Spot},
+                                           RayCase{"ThreeInFrontOfTheSpot", 3, false, false, false, Outcome::Spot},
+                                           RayCase{"FourInFrontOfTheSpot", 4, false, false, false, Outcome::Spot},
+                                           RayCase{"SpotOverTheCarouselWins", 0, true, false, false, Outcome::Spot},
+                                           RayCase{"SpotBehindTheCarouselWins", 1, true, true, false, Outcome::Spot},
+                                           RayCase{"ThreeInFrontOfBoth", 3, true, false, false, Outcome::Spot},
+                                           RayCase{"FourInFrontOfTheCarousel", 4, true, false, true, Outcome::Carousel},
+                                           RayCase{"FourInFrontOfNothing", 4, false, false, true, Outcome::Elsewhere}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

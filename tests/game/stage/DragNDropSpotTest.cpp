@@ -46,17 +46,14 @@ TEST_F(DragNDropSpotTest, TheAnchorDefaultsToTheFirstChild) {
     for (DragNDropSpot* s : spots) EXPECT_EQ(s->Spot(), s->GetNode()->Child(0));
 }
 
-TEST_F(DragNDropSpotTest, AnUnhighlightWhileTheHideRunsIsSkippedSoTheGlowsStayLitUntilALaterRelease) {
+TEST_F(DragNDropSpotTest, AnUnhighlightWhileTheHideRunsStillHidesTheGlowsAPressLitInBetween) {
     TapCharacter(1);  // release: the glows start hiding
     PointerDown(ScreenOf(characters[2]->GetNode()));
     Step(2);  // a second press lights them again...
     PointerUp();
     Step();  // ...and its release comes 3 frames after the first, while that hide still runs
     StepSeconds(0.3f);
-    ExpectGlows(1, "the highlight in between wins");
-    TapCharacter(3);  // a later release hides them
-    StepSeconds(0.2f);
-    ExpectGlows(0, "hidden after the later release");
+    ExpectGlows(0, "the second release hid them too");
 }
 
 TEST_F(DragNDropSpotTest, AnUnhighlightAfterTheHideEndedIsNotSkipped) {

@@ -100,8 +100,8 @@ TEST_F(DropTest, DropOnAnOccupiedSpotSwapsWithoutRealign) {
     PlaceOn(first, 0);
     CharacterBase* second = characters[3];
     Lift(second);
-    Vector3 slot = second->DragStartPos;
-    Node* slotParent = second->DragStartParent.Get();
+    Vector3 slot = second->DragStartPos();
+    Node* slotParent = second->DragStartParent();
     MoveAndRelease(ScreenOf(spots[0]->GetNode()));
     EXPECT_EQ(spots[0]->Character(), second);
     EXPECT_EQ(first->GetNode()->Parent(), slotParent) << "the occupant takes the newcomer's slot";
@@ -146,7 +146,7 @@ TEST_F(DropTest, ReleasedElsewhere) {
     CharacterBase* c = characters[0];
     Vector3 scale = c->InitialScale();
     Lift(c);
-    Vector3 slot = c->DragStartPos;
+    Vector3 slot = c->DragStartPos();
     MoveAndRelease({960, 1000});  // empty sky
     EXPECT_EQ(c->GetNode()->Parent(), content);
     EXPECT_EQ(c->GetNode()->AnchoredPosition(), Vector2(slot.x, slot.y));
