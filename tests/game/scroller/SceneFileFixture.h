@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/runtime/EngineSetup.h"
+#include "game/scenes/SceneComponents.h"
 #include "game/scroller/PanelGlider.h"
 #include "game/scroller/ScrollerComponents.h"
 #include "game/stage/StageComponents.h"
@@ -17,6 +18,7 @@ protected:
         RegisterEngineTypes();
         RegisterScrollerComponents();
         RegisterStageComponents();
+        RegisterSceneComponents();  // the stages lead back to the menu through a scene loader
         InstallSceneFiles(*engine);
     }
 

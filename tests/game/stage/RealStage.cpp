@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/runtime/EngineSetup.h"
+#include "game/scenes/SceneComponents.h"
 #include "game/scroller/ScrollerComponents.h"
 #include "game/stage/StageComponents.h"
 
@@ -16,6 +17,7 @@ RealStage::RealStage() {
     std::call_once(once, [] {
         RegisterScrollerComponents();
         RegisterStageComponents();
+        RegisterSceneComponents();  // the stages' way back to the menu
     });
     InstallSceneFiles(*engine);
 }
