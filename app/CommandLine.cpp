@@ -27,7 +27,7 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 
 std::string UsageText() {
     return "Usage: bandstage [options]\n"
-           "  --scene NAME          open this scene (NewYork, Lava, Sea, Christmas, ...)\n"
+           "  --scene NAME          open this scene instead of the intro (MainMenu, NewYork, Sea, ...)\n"
            "  --list-scenes         print the scene names and exit\n"
            "  --window WxH          window size in pixels (default 1280x720)\n"
            "  --fullscreen          fill the screen\n"
@@ -44,6 +44,8 @@ std::string UsageText() {
            "  --no-analytics        write no analytics events at all\n"
            "  --parental-gate       ask a grown-up before any link leaves the game\n"
            "  --ads house|none      house ads drawn by the game (default) or no ads\n"
+           "  --review-backend B    the store-review service: desktop (logs and grants, the default)\n"
+           "                        or failing (every request fails)\n"
            "  --help                this text\n";
 }
 
@@ -125,6 +127,14 @@ std::optional<PlayerOptions> ParseCommandLine(const std::vector<std::string>& ar
             if (a == "--screenshot") o.screenshot = *v;
             if (a == "--record-audio") o.recordAudio = *v;
             if (a == "--dump") o.dump = *v;
+        } else if (a == "--review-backend") {
+            auto v = value("desktop or failing");
+            if (!v) return std::nullopt;
+            if (*v != "desktop" && *v != "failing") {
+                error = "--review-backend takes desktop or failing, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.reviewBackend = *v;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;

@@ -7,7 +7,7 @@ namespace bs {
 
 // What the player was asked to do.
 struct PlayerOptions {
-    std::string scene;  // empty: the default scene
+    std::string scene;  // empty: the intro
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool headless = false;
@@ -22,6 +22,7 @@ struct PlayerOptions {
     std::optional<bool> analytics;
     std::optional<bool> parentalGate;
     std::optional<std::string> ads;
+    std::string reviewBackend = "desktop";  // or "failing"
     bool help = false;
     bool listScenes = false;
 };

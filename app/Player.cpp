@@ -22,6 +22,7 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ServiceSettings.h"
+#include "engine/platform/ReviewClient.h"
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlBackend.h"
@@ -71,8 +72,14 @@ void Player::FallBackToHeadless(const std::string& why) {
     _options.headless = true;
     if (!_options.screenshot) _options.screenshot = NO_DISPLAY_SCREENSHOT;
     if (!_options.recordAudio) _options.recordAudio = NO_DISPLAY_RECORDING;
-    // Nobody is there to drag musicians: place a few, so the recording is the band and not silence.
-    if (!_options.script) _noDisplayBand = true;
+    // Nobody is there to drag musicians: place a few on a stage, so the recording is the band and not
+    // silence (without a scene the run goes to the first stage rather than the intro).
+    if (_options.script) return;
+    if (_options.scene.empty()) _options.scene = NO_DISPLAY_SCENE;
+    std::string stage = _options.scene;
+    if (stage.ends_with("Pad")) stage.resize(stage.size() - 3);
+    _noDisplayBand = stage == "NewYork" || stage == "Lava" || stage == "Sea" || stage == "Christmas";
+    if (_noDisplayBand) std::cout << "Placing a few musicians on \"" << _options.scene << "\" for the recording.\n";
 }
 
 // The data folder must be a folder the game can write to; a file there or a path that cannot be made
@@ -182,6 +189,10 @@ int Player::Run() {
         return 0;
     }
     OpenOutput();
+    if (_options.reviewBackend == "failing")
+        _engine->Service<ReviewService>().SetBackend(std::make_unique<FailingReviewBackend>());
+    // Fixed frames should see the same game every run: a load finishes in the frame after it is asked for.
+    if (_options.headless) _engine->Scenes().SetWaitForLoads(true);
     if (!LoadScript()) return EXIT_USAGE;
 
     AudioSystem& audio = _engine->Service<AudioSystem>();

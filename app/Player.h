@@ -15,7 +15,8 @@ class RenderBackend;
 // 1/60 s frames, a scripted pointer, a screenshot, a sound recording and a state dump.
 class Player {
 public:
-    static constexpr const char* DEFAULT_SCENE = "NewYork";
+    static constexpr const char* DEFAULT_SCENE = "Intro";
+    static constexpr const char* NO_DISPLAY_SCENE = "NewYork";  // a run without a display shows a band
     static constexpr double DEFAULT_HEADLESS_SECONDS = 5;
     // Without a display and without a script, the run places a few musicians so that its recording is
     // the band: the carousel's entrance, four drags, then the band plays on for a few seconds.

@@ -4,6 +4,7 @@
 
 #include "engine/runtime/EngineSetup.h"
 #include "game/minigames/MiniGameComponents.h"
+#include "game/scenes/SceneComponents.h"
 #include "game/scroller/ScrollerComponents.h"
 #include "game/services/ServicesComponents.h"
 #include "game/stage/StageComponents.h"
@@ -18,6 +19,7 @@ void RegisterGameTypes() {
         RegisterStageComponents();
         RegisterMiniGameComponents();
         RegisterServicesComponents();
+        RegisterSceneComponents();
     });
 }
 

@@ -80,6 +80,20 @@ public:
         return static_cast<SelfType&>(*this);
     }
 
+    // A value computed for inspection (say a run-wide static): dumped, never read from a file or copied.
+    template <class M>
+    SelfType& StateProperty(std::string name, std::function<M(const T&)> get) {
+        FieldBinding<Owner> b;
+        b.name = std::move(name);
+        b.authored = false;
+        b.decode = [](Owner&, const SceneValue&, LoadContext&) {};
+        b.encode = [get](const Owner& o, SceneWriter& w) { FieldCodec<M>::Encode(w, get(static_cast<const T&>(o))); };
+        b.copy = [](Owner&, const Owner&) {};
+        b.remap = [](Owner&, const RefRemap&) {};
+        _fields.push_back(std::move(b));
+        return static_cast<SelfType&>(*this);
+    }
+
 protected:
     template <class M, class C>
     void Add(std::string name, M C::*member, bool authored) {

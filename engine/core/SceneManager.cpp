@@ -83,6 +83,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 void SceneManager::Poll() {
     for (size_t i = 0; i < _pending.size();) {
         Pending& p = _pending[i];
+        if (_waitForLoads) p.future.wait();
         if (p.future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             ++i;
             continue;

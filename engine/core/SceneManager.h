@@ -52,6 +52,10 @@ public:
 
     // Engine: finishes asynchronous loads whose reading is done.
     void Poll();
+    // With waiting on, every asynchronous load finishes in the frame after it was asked for, however
+    // long the reading takes: headless runs and tests then see the same frames every time.
+    void SetWaitForLoads(bool wait) { _waitForLoads = wait; }
+    bool WaitsForLoads() const { return _waitForLoads; }
     void DestroyAll();
 
 private:
@@ -67,6 +71,7 @@ private:
         std::shared_ptr<AsyncOperation> operation;
     };
     std::vector<Pending> _pending;
+    bool _waitForLoads = false;
 };
 
 }  // namespace bs

@@ -61,6 +61,17 @@ std::vector<std::string> DefaultRoots() {
         roots.push_back(std::move(root));
     };
     if (const char* env = std::getenv("BS_ASSETS_DIR")) add(env);
+    // An installed player keeps its assets beside it: <prefix>/bin/bandstage, <prefix>/share/bandstage/assets.
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path installed = exe.parent_path().parent_path() / "share" / "bandstage" / "assets";
+        // Installed, it uses its own assets only, whatever build tree the machine also has.
+        if (fs::is_directory(installed / "scenes", ec)) {
+            add(installed.string());
+            return roots;
+        }
+    }
 #ifdef BS_BUILD_ASSETS_DIR
     add(BS_BUILD_ASSETS_DIR);
 #endif

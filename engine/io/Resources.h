@@ -14,8 +14,9 @@ class Node;
 
 // Packaged files by path relative to the asset roots, and the loaded-asset cache.
 //
-// Roots, first match wins: $BS_ASSETS_DIR (when set), the build's generated assets, then the authored
-// assets in the source tree. Paths use '/', may not be absolute and may not leave the root with "..".
+// Roots, first match wins: $BS_ASSETS_DIR (when set), an installed player's share/bandstage/assets (found
+// from the program's own path), the build's generated assets, then the authored assets in the source
+// tree. Paths use '/', may not be absolute and may not leave the root with "..".
 // Loaders are registered per asset type (and claim file extensions, so a scene's assets can be decoded
 // ahead on the loading thread). Everything here may be called from any thread except Instantiate.
 class Resources {

@@ -15,6 +15,7 @@
 #include "engine/render/Bitmap.h"
 #include "engine/rig/RigParser.h"
 #include "engine/rig/RigRenderer.h"
+#include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/video/VideoPlayer.h"
@@ -30,6 +31,7 @@ void RegisterEngineTypes() {
         RegisterRigComponents();
         RegisterAudioComponents();
         RegisterAnimComponents();
+        RegisterTweenComponents();
         RegisterVideoComponents();
 
         Sprite::SetPngDecoder([](std::span<const uint8_t> bytes, DecodedImage& out, std::string& error) {

@@ -9,6 +9,7 @@
 #include "tools/audio/AnimalSounds.h"
 #include "tools/audio/AudioGenerator.h"
 #include "tools/audio/Dsp.h"
+#include "tools/audio/MenuSounds.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     try {
         auto reports = bs::audio::GenerateAllMusicians(argv[1], threads);
         bs::audio::GenerateAnimalSounds(argv[1]);
+        bs::audio::GenerateMenuSounds(argv[1]);
         if (report)
             for (const auto& r : reports)
                 std::printf("%-16s loudness %6.1f dB  peak %6.1f dBFS  gain %6.1f dB  clips %zu\n",

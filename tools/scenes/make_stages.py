@@ -8,6 +8,8 @@ authored data: it is committed, and the build does not run this script.
 import json
 import os
 
+from scene_loader import MENU_SCENE, back_control, loader_root
+
 TYPES = ["Trambon", "Elektrogitara", "GreenShaiker", "Kontrabas", "QuibKsilofon", "OperniyPevec", "Pianino",
          "PinkArfa", "RedAkkordeon", "SaladUkulele", "SvistChechyotka", "Tuba", "BlupBasGitara", "DrummerBoy",
          "MamaPiano", "Skripka", "Truba", "Valtorna", "YellowKlarnet"]
@@ -372,13 +374,52 @@ def write_animal_game_templates(assets):
             json.dump(data, f, indent=1)
             f.write("\n")
 
+# --- Ways out and tablet layouts -------------------------------------------------------------------
+# Every stage gets a back control to the menu and the loader behind it. Screens narrower than 1.76
+# (4:3 and 16:10 tablets) open "<Stage>Pad": the same stage with the spots drawn in towards the centre
+# so that none is cut off at 4:3, and the background kept at its own aspect (cropped at the sides).
+PAD_SUFFIX = "Pad"
+PAD_HALF_WIDTH = 1080 * 4 / 3 / 2  # UI units from the centre to the side of a 4:3 screen
+PAD_SPOT_MARGIN = 175              # a spot's half width with its glow, and some air
+
+
+def pad_name(name):
+    return name + PAD_SUFFIX
+
+
+def with_way_out(scene):
+    canvas = next(n for n in scene["nodes"] if n["name"] == "Canvas")
+    canvas["children"].append(back_control())
+    scene["nodes"].append(loader_root(MENU_SCENE))
+    return scene
+
+
+def pad_layout(scene, name):
+    spread = (PAD_HALF_WIDTH - PAD_SPOT_MARGIN) / max(abs(x) for x, _ in SPOTS)
+    scene["scene"] = pad_name(name)
+    canvas = next(n for n in scene["nodes"] if n["name"] == "Canvas")
+    location = next(n for n in canvas["children"] if n["name"] == "Location")
+    for child in location["children"]:
+        if child["name"] == "Background":
+            child.update({"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [1920, 1080]})
+        if child["name"] == "Spots":
+            for s, (x, y) in zip(child["children"], SPOTS):
+                s["anchoredPosition"] = [round(x * spread), y]
+    return scene
+
+
+def write(root, scene):
+    with open(os.path.join(root, scene["scene"] + ".json"), "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+
 
 def main():
     assets = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+    root = os.path.join(assets, "scenes")
     for name, cfg in STAGES.items():
-        with open(os.path.join(assets, "scenes", name + ".json"), "w") as f:
-            json.dump(stage(name, cfg), f, indent=1)
-            f.write("\n")
+        write(root, with_way_out(stage(name, cfg)))
+        write(root, with_way_out(pad_layout(stage(name, cfg), name)))
     write_animal_game_templates(assets)
 
 

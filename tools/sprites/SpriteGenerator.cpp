@@ -46,6 +46,10 @@ std::vector<SpriteJob> AllSprites() {
         {"sprites/panel_frame.png", 512, 320, PaintPanelFrame},
         {"sprites/carousel_strip.png", 1920, 300, PaintCarouselStrip},
         {"sprites/stage_platform.png", 300, 120, PaintStagePlatform},
+        {"sprites/button_play.png", 200, 200, PaintPlayButton},
+        {"sprites/button_settings.png", 128, 128, PaintSettingsButton},
+        {"sprites/button_close.png", 128, 128, PaintCloseButton},
+        {"icons/bandstage.png", 256, 256, PaintAppIcon},
     };
     AddMiniGameSprites(jobs);
     AddAnimalGameSprites(jobs);

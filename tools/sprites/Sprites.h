@@ -37,6 +37,12 @@ void PaintDot(Canvas& c, bool on);
 void PaintPanelFrame(Canvas& c);
 void PaintCarouselStrip(Canvas& c);
 void PaintStagePlatform(Canvas& c);
+// The menu's round buttons.
+void PaintPlayButton(Canvas& c);
+void PaintSettingsButton(Canvas& c);
+void PaintCloseButton(Canvas& c);
+// The launcher icon of an installed player.
+void PaintAppIcon(Canvas& c);
 
 // The mini-games' pictures: note stickers, a bubble set per musician, the triggering spot's badge.
 void PaintNoteSprite(Canvas& c, int variant);

@@ -1,0 +1,46 @@
+#include "game/scenes/MainMenuSFX.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "game/scenes/MainMenuScenePreview.h"
+#include "game/scroller/PanelGlider.h"
+
+namespace bs {
+
+MainMenuSFX* MainMenuSFX::Instance = nullptr;
+
+void MainMenuSFX::Awake() {
+    Instance = this;
+    _audioSource = GetComponent<AudioSource>();
+    Application::SetSleepTimeout(SleepTimeout::NeverSleep);
+}
+
+void MainMenuSFX::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void MainMenuSFX::OnPanelSelected(int) {
+    const auto& panels = scroll->Panels();
+    int current = scroll->CurrentPanel();
+    if (current < 0 || size_t(current) >= panels.size() || !panels[size_t(current)]) {
+        Log::Warning("MainMenuSFX: the scroller has no panel " + std::to_string(current) + " yet", this);
+        return;
+    }
+    auto* preview = panels[size_t(current)]->GetComponent<MainMenuScenePreview>();
+    if (!preview) return;
+    _audioSource->SetClip(preview->Sfx());
+    _audioSource->Stop();
+    _audioSource->Play();
+}
+
+void MainMenuSFX::SetCurrentSFX(std::shared_ptr<const AudioClip>, bool isDefault) {
+    if (isDefault) OnPanelSelected(0);
+}
+
+void MainMenuSFX::Describe(ComponentTypeBuilder<MainMenuSFX>& t) {
+    t.Field("scroll", &MainMenuSFX::scroll).Method("OnPanelSelected", &MainMenuSFX::OnPanelSelected);
+}
+
+}  // namespace bs

@@ -1,0 +1,115 @@
+#include "game/scenes/SceneLoader.h"
+
+#include <vector>
+
+#include "engine/core/AsyncOperation.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/rig/RigRenderer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "game/scenes/MainMenuScenePreview.h"
+#include "game/scenes/SceneInfo.h"
+#include "game/scroller/PanelGlider.h"
+
+namespace bs {
+
+std::string SceneLoader::LastScene;
+
+namespace {
+const Color HIDDEN{1, 1, 1, 0};
+const Color SHOWN{1, 1, 1, 1};
+
+// The root the transition keeps across the load and destroys at its end.
+Node* TransitionRoot(Node* node) { return node->Parent() ? node->Parent()->Root() : node; }
+}  // namespace
+
+int SceneLoader::PanelFor(const std::string& scene, const PanelGlider& glider) {
+    if (scene == "Lava") return 1;
+    if (scene == "Sea") return 2;
+    if (scene == "Christmas") return 3;
+    if (scene == "NewYork") return 0;
+    // An alternative scene (a tablet layout) opens the menu at the panel that offers it.
+    Node* content = glider.Content();
+    if (!content) return 0;
+    for (size_t i = 0; i < content->ChildCount(); ++i)
+        if (auto* info = content->Child(i)->GetComponent<SceneInfo>())
+            if (!info->sceneNamePad.empty() && info->sceneNamePad == scene) return int(i);
+    return 0;
+}
+
+void SceneLoader::Awake() {
+    _fadeGroup = GetComponent<CanvasGroup>();
+    _image = GetComponent<Image>();
+    _loadingAnimation = GetNode()->GetComponentInChildren<RigRenderer>(true);
+    if (!_panelGlider || LastScene.empty()) return;
+
+    PanelGlider& glider = *_panelGlider;
+    int index = PanelFor(LastScene, glider);
+    glider.startingPanel = index;
+    glider.Setup();
+
+    std::vector<MainMenuScenePreview*> previews;
+    GetNode()->GetComponentsInChildren(previews);
+    for (auto* p : previews) p->Default = false;
+    if (Node* content = glider.Content())
+        if (Node* panel = content->Child(size_t(index)))
+            if (auto* preview = panel->GetComponent<MainMenuScenePreview>()) preview->Default = true;
+    LastScene.clear();
+}
+
+bool SceneLoader::Loading() const { return _sceneLoading && !_sceneLoading->IsDone(); }
+
+void SceneLoader::LoadScene() {
+    if (_fadeIn || _fadeOut) return;
+    Engine::Current().Scenes().DontDestroyOnLoad(TransitionRoot(GetNode()));
+    _fadeIn = true;
+    if (_image) _image->SetEnabled(true);
+}
+
+void SceneLoader::LoadScene(const std::string& sceneName) {
+    _scene = sceneName;
+    LoadScene();
+    LastScene = _scene;
+}
+
+void SceneLoader::Update() {
+    if (Loading()) return;
+    float dt = Time::DeltaTime();
+    if (_fadeIn) {
+        _alpha += dt * SCENE_LOADING_SPEED;
+        if (_alpha <= 1) {
+            if (_loadingAnimation) _loadingAnimation->SetColor(HIDDEN);
+        } else {
+            // A scene that cannot be loaded leaves no handle: the cover fades out over the open scene.
+            _sceneLoading = Engine::Current().Scenes().LoadSceneAsync(_scene);
+            _alpha = 2;
+            if (_loadingAnimation) _loadingAnimation->SetColor(SHOWN);
+            _fadeIn = false;
+            _fadeOut = true;
+        }
+    }
+    if (_fadeOut) {
+        if (_alpha < 1.1f && _loadingAnimation) _loadingAnimation->SetColor(HIDDEN);
+        _alpha -= dt * SCENE_LOADING_SPEED;
+        if (_alpha < 0) {
+            _fadeOut = false;
+            Destroy(TransitionRoot(GetNode()));
+        }
+    }
+    if (_image) _image->SetColor({1, 1, 1, _alpha});
+    if (_fadeGroup) _fadeGroup->SetAlpha(_alpha);
+}
+
+void SceneLoader::Describe(ComponentTypeBuilder<SceneLoader>& t) {
+    t.Field("_scene", &SceneLoader::_scene)
+        .Field("_panelGlider", &SceneLoader::_panelGlider)
+        .State("_alpha", &SceneLoader::_alpha)
+        .State("_fadeIn", &SceneLoader::_fadeIn)
+        .State("_fadeOut", &SceneLoader::_fadeOut)
+        .template StateProperty<std::string>("LastScene", [](const SceneLoader&) { return LastScene; })
+        .Method("LoadScene", static_cast<void (SceneLoader::*)()>(&SceneLoader::LoadScene));
+}
+
+}  // namespace bs

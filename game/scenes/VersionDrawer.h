@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/core/Component.h"
+
+namespace bs {
+
+// Writes "v. <version>" into the text on its node.
+class VersionDrawer : public Component {
+public:
+    void Start() override;
+    void CheckSceneData(std::vector<std::string>& problems) const override;
+    static void Describe(ComponentTypeBuilder<VersionDrawer>&) {}
+};
+
+}  // namespace bs

@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""Writes the intro and the main menu (assets/scenes/Intro.json, assets/scenes/MainMenu.json).
+
+The intro plays the intro video and hands over to the menu. The menu is a swipeable list of the four
+stages: each panel shows its stage with three of its musicians playing and plays a taste of that
+stage's band when the list arrives on it; a tap on a panel (or its pulsing play button) loads the
+stage, the layout for screens narrower than 1.76 on tablets. Around it: page dots, previous/next,
+a guiding hand, a settings panel for grown-ups with the privacy policy and the terms of use, the
+version and the review prompt. Authored data: committed, not run by the build.
+"""
+import json
+import os
+
+from make_stages import STAGES, pad_name
+from scene_loader import MENU_SCENE, loader_root
+
+INTRO_SCENE = "Intro"
+INTRO_VIDEO = "video/Intro.mp4"  # made by the build (tools/video)
+PRIVACY_URL = "https://bandstage.example/privacy"
+TERMS_URL = "https://bandstage.example/terms"
+
+LIST = "Canvas/List"
+CONTENT = LIST + "/Viewport/Content"
+SOUND = "Canvas/MenuSound:MainMenuSFX"
+SETTINGS = "Canvas/SettingsPanel:Settings"
+
+LABELS = {"NewYork": "New York", "Lava": "Lava", "Sea": "Sea", "Christmas": "Christmas"}
+# Three of each stage's menu-sound musicians (tools/audio/MenuSounds.h) play in its preview.
+PREVIEW_BANDS = {
+    "NewYork": ["Trambon", "Pianino", "DrummerBoy"],
+    "Lava": ["Elektrogitara", "Tuba", "BlupBasGitara"],
+    "Sea": ["SaladUkulele", "PinkArfa", "YellowKlarnet"],
+    "Christmas": ["Skripka", "RedAkkordeon", "Truba"],
+}
+PANEL_SIZE = [820, 500]
+
+
+def camera(colour):
+    return {"name": "Main Camera", "position": [0, 0, -10],
+            "components": [{"type": "Camera", "orthographicSize": 5, "backgroundColor": colour}]}
+
+
+def musician(i, name):
+    return {"name": name, "anchoredPosition": [-260 + 220 * i, -130], "sizeDelta": [170, 200],
+            "components": [{"type": "RigRenderer", "skeletonDataName": name, "startingAnimation": 1,
+                            "startingLoop": True, "raycastTarget": False}]}
+
+
+def panel(i, stage):
+    me = "%s/Panel%d" % (CONTENT, i)
+    load = [{"target": me + ":SceneInfo", "method": "LoadScene"}]
+    return {
+        "name": "Panel%d" % i,
+        "components": [
+            {"type": "Image", "sprite": "sprites/panel_frame.png"},
+            {"type": "SceneInfo", "sceneName": stage, "sceneNamePad": pad_name(stage)},
+            {"type": "MainMenuScenePreview", "_sfx": "audio/menu/%s.wav" % stage, "Default": i == 0},
+            {"type": "Button", "onClick": load},
+        ],
+        "children": [
+            {"name": "Picture", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-36, -36],
+             "components": [{"type": "Image", "sprite": "sprites/backgrounds/%s.png" % stage, "raycastTarget": False}]},
+            {"name": "Band", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+             "children": [musician(j, m) for j, m in enumerate(PREVIEW_BANDS[stage])]},
+            {"name": "Label", "anchoredPosition": [0, 190], "sizeDelta": [600, 80],
+             "components": [{"type": "Text", "text": LABELS[stage], "fontSize": 60, "alignment": 4,
+                             "raycastTarget": False}]},
+            {"name": "Play", "anchoredPosition": [300, -165], "sizeDelta": [150, 150],
+             "components": [{"type": "Image", "sprite": "sprites/button_play.png"},
+                            {"type": "Button", "onClick": load}]},
+        ],
+    }
+
+
+def dot(i):
+    return {"name": "Dot%d" % i, "anchoredPosition": [-90 + 60 * i, 0], "sizeDelta": [48, 48],
+            "components": [{"type": "Image", "sprite": "sprites/dot_off.png"},
+                           {"type": "Toggle", "graphic": "Canvas/Pagination/Dot%d/On:Image" % i}],
+            "children": [{"name": "On", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+                          "components": [{"type": "Image", "sprite": "sprites/dot_on.png", "raycastTarget": False}]}]}
+
+
+def text_button(name, label, y, method):
+    return {"name": name, "anchoredPosition": [0, y], "sizeDelta": [560, 110],
+            "components": [{"type": "Image", "shape": 2, "cornerRadius": 40, "color": "#5e35b1"},
+                           {"type": "Button", "onClick": [{"target": SETTINGS, "method": method}]}],
+            "children": [{"name": "Text", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+                          "components": [{"type": "Text", "text": label, "fontSize": 44, "alignment": 4,
+                                          "raycastTarget": False}]}]}
+
+
+def settings_panel():
+    return {
+        "name": "SettingsPanel", "active": False, "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+        "components": [{"type": "Image", "color": [0, 0, 0, 0.6]},
+                       {"type": "Settings", "privacyUrl": PRIVACY_URL, "termsOfUseUrl": TERMS_URL}],
+        "children": [{
+            "name": "Window", "sizeDelta": [900, 600],
+            "components": [{"type": "Image", "shape": 2, "cornerRadius": 48, "color": "#fff3e0"}],
+            "children": [
+                {"name": "Title", "anchoredPosition": [0, 220], "sizeDelta": [700, 80],
+                 "components": [{"type": "Text", "text": "For grown-ups", "fontSize": 56, "alignment": 4,
+                                 "color": "#4527a0", "raycastTarget": False}]},
+                text_button("PrivacyPolicy", "Privacy policy", 60, "OpenPrivacyPolicy"),
+                text_button("TermsOfUse", "Terms of use", -90, "OpenTermsOfUse"),
+                {"name": "Close", "anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [-20, -20],
+                 "sizeDelta": [120, 120],
+                 "components": [{"type": "Image", "sprite": "sprites/button_close.png"},
+                                {"type": "Button", "onClick": [{"target": SETTINGS, "method": "SettingsClose"}]}]},
+            ],
+        }],
+    }
+
+
+def menu():
+    stages = list(STAGES)
+    glider = {
+        "type": "PanelGlider", "sizeControl": 0, "size": PANEL_SIZE, "automaticLayoutSpacing": 0.25,
+        "snapTarget": 2, "minimumSwipeSpeed": 300, "snappingSpeed": 8,
+        "previousButton": "Canvas/Previous:Button", "nextButton": "Canvas/Next:Button",
+        "pagination": "Canvas/Pagination",
+        # On arrival, not on selection: CurrentPanel is the new panel only once the list gets there.
+        "onPanelChanged": [{"target": SOUND, "method": "OnPanelSelected"}],
+        "transitionEffects": [
+            {"label": "localScale.x", "function": [[-1100, 0.7], [0, 1], [1100, 0.7]]},
+            {"label": "localScale.y", "function": [[-1100, 0.7], [0, 1], [1100, 0.7]]},
+            {"label": "color.a", "function": [[-1100, 0.5], [0, 1], [1100, 0.5]]}]}
+    canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Background", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+         "components": [{"type": "Image", "sprite": "sprites/menu_background.png", "raycastTarget": False}]},
+        {"name": "List", "anchoredPosition": [0, 30], "sizeDelta": [1000, 560],
+         "components": [
+             {"type": "ScrollRect", "content": CONTENT, "viewport": LIST + "/Viewport", "vertical": False,
+              "movementType": 0},
+             glider],
+         "children": [
+             {"name": "Viewport", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+              "components": [{"type": "Image", "color": [1, 1, 1, 0]}],
+              "children": [{"name": "Content", "children": [panel(i, s) for i, s in enumerate(stages)]}]}]},
+        {"name": "Previous", "anchoredPosition": [-590, 30], "sizeDelta": [140, 140],
+         "components": [{"type": "Image", "sprite": "sprites/button_prev.png"}, {"type": "Button"}]},
+        {"name": "Next", "anchoredPosition": [590, 30], "sizeDelta": [140, 140],
+         "components": [{"type": "Image", "sprite": "sprites/button_next.png"}, {"type": "Button"}]},
+        {"name": "Pagination", "anchoredPosition": [0, -300], "sizeDelta": [300, 60],
+         "children": [dot(i) for i in range(len(stages))]},
+        {"name": "Pulse", "components": [
+            {"type": "PulseElement", "objs": ["%s/Panel%d/Play" % (CONTENT, i) for i in range(len(stages))]}]},
+        # The guiding hand swipes across the list until the menu goes; its tweens go with it.
+        {"name": "Hand", "anchoredPosition": [200, -290], "sizeDelta": [150, 150],
+         "components": [{"type": "Image", "sprite": "sprites/hand.png", "raycastTarget": False},
+                        {"type": "TweenAnimation", "property": 0, "to": [-200, -290, 0], "duration": 1.6,
+                         "delay": 1, "loops": -1, "loopType": 0, "ease": 4},
+                        {"type": "HandTweenKiller"}]},
+        {"name": "SettingsButton", "anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [-95, -95],
+         "sizeDelta": [120, 120],
+         "components": [{"type": "Image", "sprite": "sprites/button_settings.png"},
+                        {"type": "Button", "onClick": [{"target": SETTINGS, "method": "SettingsOpen"}]}]},
+        {"name": "Version", "anchorMin": [1, 0], "anchorMax": [1, 0], "anchoredPosition": [-150, 40],
+         "sizeDelta": [260, 50],
+         "components": [{"type": "Text", "text": "", "fontSize": 30, "alignment": 5, "raycastTarget": False},
+                        {"type": "VersionDrawer"}]},
+        {"name": "MenuSound", "components": [
+            {"type": "AudioSource", "playOnAwake": False, "loop": False},
+            {"type": "MainMenuSFX", "scroll": LIST + ":PanelGlider"}]},
+        {"name": "Review", "components": [{"type": "ReviewPrompt"}]},
+        settings_panel(),
+    ]}
+    return {"scene": MENU_SCENE,
+            "nodes": [camera("#3a1c71"), canvas, loader_root("NewYork", LIST + ":PanelGlider")]}
+
+
+def intro():
+    video = {"name": "Video", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+             "components": [
+                 # Until its first picture is ready the video shows the stage it opens on.
+                 {"type": "Image", "sprite": "sprites/backgrounds/NewYork.png", "raycastTarget": False},
+                 {"type": "VideoPlayer", "clip": INTRO_VIDEO, "playOnAwake": True},
+                 {"type": "Intro", "_sceneLoader": "Loader/Cover:SceneLoader"}]}
+    return {"scene": INTRO_SCENE,
+            "nodes": [camera("#000000"), {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [video]},
+                      loader_root(MENU_SCENE)]}
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "scenes")
+    for scene in (intro(), menu()):
+        with open(os.path.join(root, scene["scene"] + ".json"), "w") as f:
+            json.dump(scene, f, indent=1)
+            f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
