@@ -2,6 +2,7 @@
 
 #include "engine/io/Prefs.h"
 #include "engine/platform/ReviewClient.h"
+#include "game/services/Ads.h"
 
 namespace bs {
 
@@ -12,7 +13,7 @@ void ReviewPrompt::Start() {
     // Written at once, atomically: a run that ends in a crash or a kill still counts.
     prefs.Save();
     if (again) StartRoutine(WaitAndroidRate());
-    // The ad banner (Ads.ShowBanner) comes with the ads set-up.
+    Ads::ShowBanner();
 }
 
 Routine ReviewPrompt::WaitAndroidRate() {

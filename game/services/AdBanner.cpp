@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/Image.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/services/BannerLoader.h"
 
@@ -21,6 +22,7 @@ BannerLoader* AdBanner::Loader() const { return loader.Get(); }
 void AdBanner::Start() {
     if (Node* n = Engine::Current().FindNode(nameLoader)) loader = n->GetComponent<BannerLoader>();
     _url = StoreLink();
+    ShowSurface(false);
     PlayVideo();
     BannerLoader* live = BannerLoader::Instance();
     if (!live) return;
@@ -73,6 +75,19 @@ Routine AdBanner::PlayVideoRoutine(std::string url) {
     }
     Log::Info("Video should play: " + url);
     player->Play();
+    ShowSurface(true);
+}
+
+// The frame on the banner's node and the video's own picture; hidden, neither draws nor takes taps.
+void AdBanner::ShowSurface(bool shown) {
+    if (Image* frame = GetNode() ? GetNode()->GetComponent<Image>() : nullptr) frame->SetEnabled(shown);
+    if (VideoPlayer* player = videoPlayer.Get())
+        if (Image* picture = player->GetNode()->GetComponent<Image>()) picture->SetEnabled(shown);
+}
+
+bool AdBanner::SurfaceShown() const {
+    Image* frame = GetNode() ? GetNode()->GetComponent<Image>() : nullptr;
+    return frame && frame->Enabled();
 }
 
 void AdBanner::ShowAdGame() {

@@ -32,8 +32,12 @@ public:
 
     static void Describe(ComponentTypeBuilder<AdBanner>& t);
 
+    // Whether the banner shows: only once a video plays, so a child never sees an empty frame.
+    bool SurfaceShown() const;
+
 private:
     void PlayVideo();
+    void ShowSurface(bool shown);
     Routine PlayVideoRoutine(std::string url);
     void OnBannerLoaded();
 

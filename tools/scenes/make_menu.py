@@ -11,7 +11,8 @@ version and the review prompt. Authored data: committed, not run by the build.
 import json
 import os
 
-from make_stages import STAGES, pad_name
+from make_stages import STAGES, pad_name, service_nodes
+from make_services import ad_banner_node, more_game_node
 from scene_loader import MENU_SCENE, loader_root
 
 INTRO_SCENE = "Intro"
@@ -163,10 +164,13 @@ def menu():
             {"type": "AudioSource", "playOnAwake": False, "loop": False},
             {"type": "MainMenuSFX", "scroll": LIST + ":PanelGlider"}]},
         {"name": "Review", "components": [{"type": "ReviewPrompt"}]},
+        # The promotion banner, bottom left (the version label has the bottom right).
+        ad_banner_node("Canvas", anchor=(0, 0), position=(40, 40)),
         settings_panel(),
     ]}
     return {"scene": MENU_SCENE,
-            "nodes": [camera("#3a1c71"), canvas, loader_root("NewYork", LIST + ":PanelGlider")]}
+            "nodes": [camera("#3a1c71"), canvas, loader_root("NewYork", LIST + ":PanelGlider"), more_game_node(),
+                      run_services()]}
 
 
 def intro():
@@ -178,7 +182,13 @@ def intro():
                  {"type": "Intro", "_sceneLoader": "Loader/Cover:SceneLoader"}]}
     return {"scene": INTRO_SCENE,
             "nodes": [camera("#000000"), {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [video]},
-                      loader_root(MENU_SCENE)]}
+                      loader_root(MENU_SCENE), run_services()]}
+
+
+def run_services():
+    """Ads and analytics are set up by the run's first scene (the intro, or the menu or a stage opened
+    directly) and kept for the whole run; the copies in later scenes change nothing."""
+    return service_nodes("")[0]
 
 
 def main():

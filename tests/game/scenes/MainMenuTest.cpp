@@ -17,6 +17,7 @@
 #include "game/scenes/Settings.h"
 #include "game/scroller/PanelGlider.h"
 #include "game/scroller/ScrollerComponents.h"
+#include "game/GameTypes.h"
 #include "tests/support/EngineFixture.h"
 
 namespace bs::test {
@@ -26,9 +27,7 @@ namespace {
 class MainMenuTest : public EngineFixture {
 protected:
     MainMenuTest() {
-        RegisterEngineTypes();
-        RegisterScrollerComponents();
-        RegisterSceneComponents();
+        RegisterGameTypes();  // the menu carries the promotion banner and the run's services too
         Application::Reset();
         FileSceneSource::Install();
         engine->Scenes().SetWaitForLoads(true);

@@ -59,6 +59,7 @@ TEST_F(AdBannerTest, OfflineTheCachedVideoPlaysAndATapOpensNothing) {
     EXPECT_EQ(Plays(data / "Banner.mp4"), 1u);
     EXPECT_EQ(player->Url(), data / "Banner.mp4");
     EXPECT_TRUE(player->IsPlaying());
+    EXPECT_TRUE(banner->SurfaceShown()) << "the banner shows once its video plays";
     EXPECT_EQ(banner->Url(), "") << "no descriptor in this run";
     Tap();
     Step();
@@ -71,6 +72,7 @@ TEST_F(AdBannerTest, WithoutACachedVideoNothingPlaysUntilTheLoaderHasOne) {
     Settle();
     EXPECT_EQ(player->Url(), "");
     EXPECT_FALSE(player->IsPlaying());
+    EXPECT_FALSE(banner->SurfaceShown()) << "no empty frame on the menu";
 
     // A tap before the descriptor has arrived opens nothing.
     server.SetVideoFault(PromoFault::None);
