@@ -8,8 +8,8 @@
 
 #include "engine/core/EngineService.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Scheduler.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 #include "engine/math/Vector2.h"
 

@@ -9,9 +9,8 @@ namespace bs {
 void CameraList::Add(Camera* camera) {
     if (std::find(_cameras.begin(), _cameras.end(), camera) != _cameras.end()) return;
     // Creation order, as the engine's component order: re-enabling an older camera keeps its place.
-    auto at = std::upper_bound(_cameras.begin(), _cameras.end(), camera, [](const Camera* a, const Camera* b) {
-        return a->InstanceId() < b->InstanceId();
-    });
+    auto at = std::upper_bound(_cameras.begin(), _cameras.end(), camera,
+                               [](const Camera* a, const Camera* b) { return a->InstanceId() < b->InstanceId(); });
     _cameras.insert(at, camera);
 }
 

@@ -2,6 +2,8 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/Node.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/EventHandlers.h"

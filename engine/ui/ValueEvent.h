@@ -7,6 +7,8 @@
 
 namespace bs {
 
+class Object;
+
 // Listeners added by code that receive a value (a toggle's new state). A listener may add or remove
 // listeners while the event runs; ones added then wait for the next Invoke.
 template <class T>

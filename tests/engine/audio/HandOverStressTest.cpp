@@ -60,7 +60,7 @@ TEST(HandOverStress, TripleBufferNeverShowsAHalfWrittenOrOlderValue) {
 
 struct Item {
     uint64_t sequence = 0;
-    uint64_t check = 0;     // sequence * a large odd number
+    uint64_t check = 0;  // sequence * a large odd number
     bool endsBatch = false;
 };
 constexpr uint64_t CHECK = 0x9E3779B97F4A7C15ull;

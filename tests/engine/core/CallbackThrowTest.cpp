@@ -119,16 +119,17 @@ const Kind KINDS[] = {
     {"TweenSetter",
      [](Rig& r) {
          static float sink = 0;
-         Tweens::To(r.thrower, [] { return sink; }, [&r](float) { r.raise(); }, 1, 0.5f);
-         Tweens::To(r.other, [] { return sink; }, [&r](float) { ++r.after; }, 1, 0.5f);
+         Tweens::To(
+             r.thrower, [] { return sink; }, [&r](float) { r.raise(); }, 1, 0.5f);
+         Tweens::To(
+             r.other, [] { return sink; }, [&r](float) { ++r.after; }, 1, 0.5f);
      }},
 };
 
 void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
 void PrintTo(const Thrown& t, std::ostream* os) { *os << t.name; }
 
-class CallbackThrowTest : public test::EngineFixture,
-                          public ::testing::WithParamInterface<std::tuple<Kind, Thrown>> {
+class CallbackThrowTest : public test::EngineFixture, public ::testing::WithParamInterface<std::tuple<Kind, Thrown>> {
 protected:
     static void SetUpTestSuite() {
         ComponentRegistry::Register<Hook>("CallbackThrowHook", [](auto& t) { t.Method("Fire", &Hook::Fire); });
