@@ -19,7 +19,7 @@ Mixer::Mixer(int sampleRate)
     : _rate(sampleRate),
       _rampFrames(std::max(1, static_cast<int>(std::lround(RAMP_SECONDS * sampleRate)))),
       _limiter(sampleRate) {
-    _pending.reserve(1024);
+    _pending.reserve(MAX_PENDING);
 }
 
 Mixer::~Mixer() = default;
@@ -39,9 +39,28 @@ Mixer::Slot* Mixer::Find(VoiceHandle voice) {
 
 const Mixer::Slot* Mixer::Find(VoiceHandle voice) const { return const_cast<Mixer*>(this)->Find(voice); }
 
+uint16_t& Mixer::PendingIndex(const MixerCommand& command) {
+    if (command.type == MixerCommand::Type::Master) return _pendingMasterIndex;
+    return _pendingIndex[command.slot][static_cast<size_t>(command.type)];
+}
+
+// A newer command of the same kind for the same voice replaces the waiting one in place. While a
+// command waits its slot cannot be handed out again (it is reclaimed only after the audio thread has
+// applied it), so both are for the same voice; and nothing follows a Stop, so order is kept.
 void Mixer::Queue(MixerCommand command, Slot* slot) {
     if (slot) slot->lastBatch = _batch;
+    uint16_t& at = PendingIndex(command);
+    if (at != 0) {
+        _pending[at - 1u] = command;
+        return;
+    }
     _pending.push_back(command);
+    at = static_cast<uint16_t>(_pending.size());
+}
+
+void Mixer::ClearPending() {
+    for (const MixerCommand& c : _pending) PendingIndex(c) = 0;
+    _pending.clear();
 }
 
 // A slot is free again once the audio thread has applied every command sent to it and reports the
@@ -197,19 +216,12 @@ void Mixer::EndFrame() {
             for (const MixerCommand& c : _pending) _queue.Write(c);
             _queue.Write(end);
             _queue.Publish();
-            _pending.clear();
+            ClearPending();
             ++_batch;
             _warnedFull = false;
-        } else if (needed > QUEUE_CAPACITY) {
-            // One frame asked for more than the queue holds: send what fits; the batch is split.
-            const size_t n = _queue.Free();
-            for (size_t i = 0; i < n; ++i) _queue.Write(_pending[i]);
-            _queue.Publish();
-            _pending.erase(_pending.begin(), _pending.begin() + static_cast<std::ptrdiff_t>(n));
-            Log::Warning("Mixer: more audio commands in one frame than the queue holds; some start late");
         } else if (!_warnedFull) {
-            // The audio thread is not draining (device paused or stalled): keep the batch whole
-            // and retry next frame.
+            // The audio thread is not draining (device paused or stalled): keep the batch whole,
+            // let the next frames coalesce into it and retry each frame. Said once per stall.
             Log::Warning("Mixer: the audio thread is behind; holding this frame's audio commands");
             _warnedFull = true;
         }

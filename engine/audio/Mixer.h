@@ -32,6 +32,11 @@ namespace bs {
 // per output frame, no interpolation). A clip at any other rate still plays at its own speed: the
 // voice folds the rate ratio into its step and interpolates.
 //
+// While the audio thread is not draining (device paused), a frame's batch waits whole for room in
+// the ring and later frames join it; commands coalesce per voice (the latest volume, pan, pitch,
+// mute and loop of each voice, its play and its stop), so the wait is bounded by the voice pool and
+// the last state of each voice wins when the audio thread comes back.
+//
 // The audio device must be closed before the mixer is destroyed.
 class Mixer {
 public:
@@ -102,6 +107,8 @@ private:
     Slot* Find(VoiceHandle voice);
     const Slot* Find(VoiceHandle voice) const;
     void Queue(MixerCommand command, Slot* slot);
+    uint16_t& PendingIndex(const MixerCommand& command);
+    void ClearPending();
     template <class Fill>
     void QueueChange(VoiceHandle voice, MixerCommand::Type type, Fill fill);
     const Status& Latest() const;
@@ -113,7 +120,16 @@ private:
 
     // Main thread.
     std::array<Slot, MAX_VOICES> _slots{};
+    // Per voice, at most one command of each kind waits (Play, the five changes, Stop), plus one
+    // master volume: the batch never outgrows this, however long the audio thread is away.
+    static constexpr size_t VOICE_COMMAND_KINDS = 7;
+    static_assert(static_cast<size_t>(MixerCommand::Type::Stop) + 1 == VOICE_COMMAND_KINDS, "Play to Stop");
+    static constexpr size_t MAX_PENDING = MAX_VOICES * VOICE_COMMAND_KINDS + 1;
+    static_assert(MAX_PENDING + 1 <= QUEUE_CAPACITY, "a whole batch and its end marker fit the ring");
     std::vector<MixerCommand> _pending;
+    // Where each voice's command of each kind sits in _pending, plus one: 0 when none waits.
+    std::array<std::array<uint16_t, VOICE_COMMAND_KINDS>, MAX_VOICES> _pendingIndex{};
+    uint16_t _pendingMasterIndex = 0;
     uint64_t _batch = 1;  // the batch being collected
     uint32_t _nextSerial = 1;
     size_t _nextSlot = 0;

@@ -132,10 +132,8 @@ void Engine::RunPhase(FramePhase phase) {
 void Engine::CallSafely(Component* c, void (Component::*fn)()) {
     try {
         (c->*fn)();
-    } catch (const std::exception& e) {
-        Log::Exception(e, c);
     } catch (...) {
-        Log::Error("a callback threw a non-standard exception", c);
+        Log::Thrown("a callback", c);
     }
 }
 

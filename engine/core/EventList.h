@@ -43,8 +43,10 @@ public:
         return n;
     }
 
-    // Authored listeners first, in order, then the ones added by code.
-    void Invoke();
+    // Authored listeners first, in order, then the ones added by code. A listener that throws
+    // (anything) is logged, with `context` (the object raising the event) for the code-added ones,
+    // and the others still run.
+    void Invoke(const Object* context = nullptr);
 
     std::vector<Authored> authored;
 
@@ -58,6 +60,7 @@ private:
     void Prune() {
         if (_invoking == 0) std::erase_if(_runtime, [](const Runtime& r) { return r.removed; });
     }
+    struct InvokeScope;
     std::vector<Runtime> _runtime;
     int _nextId = 1;
     int _invoking = 0;

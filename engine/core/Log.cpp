@@ -54,6 +54,16 @@ void Log::Warning(std::string_view m, const Object* c) { Write(LogLevel::Warning
 void Log::Error(std::string_view m, const Object* c) { Write(LogLevel::Error, m, c); }
 void Log::Exception(const std::exception& e, const Object* c) { Write(LogLevel::Exception, e.what(), c); }
 
+void Log::Thrown(std::string_view source, const Object* context) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Exception(e, context);
+    } catch (...) {
+        Error(std::string(source) + " threw a non-standard exception", context);
+    }
+}
+
 int Log::AddSink(Sink sink) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);

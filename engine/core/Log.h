@@ -24,6 +24,9 @@ public:
     static void Warning(std::string_view message, const Object* context = nullptr);
     static void Error(std::string_view message, const Object* context = nullptr);
     static void Exception(const std::exception& error, const Object* context = nullptr);
+    // Call only inside a catch block: logs what is being handled, an exception by its message, any
+    // other thrown value as "<source> threw a non-standard exception".
+    static void Thrown(std::string_view source, const Object* context = nullptr);
     static void Write(LogLevel level, std::string_view message, const Object* context);
 
     using Sink = std::function<void(const LogEntry&)>;

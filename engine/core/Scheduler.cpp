@@ -91,10 +91,8 @@ bool Scheduler::Resume(Running& r, uint64_t frame) {
     if (promise.error) {
         try {
             std::rethrow_exception(promise.error);
-        } catch (const std::exception& e) {
-            Log::Exception(e, r.owner.Get());
         } catch (...) {
-            Log::Error("routine threw a non-standard exception", r.owner.Get());
+            Log::Thrown("a routine", r.owner.Get());
         }
         return false;
     }
@@ -130,10 +128,11 @@ void Scheduler::Tick(double scaledNow, double realNow, uint64_t frame) {
     for (auto& d : _dueScratch) {
         if (d.ownerKey && !d.owner) continue;  // its component is gone
         Component* owner = d.owner.Get();
+        // Whatever one call throws, the other calls due this frame still run.
         try {
             d.fn();
-        } catch (const std::exception& e) {
-            Log::Exception(e, owner);
+        } catch (...) {
+            Log::Thrown("a delayed call", owner);
         }
     }
     _dueScratch.clear();

@@ -2,18 +2,19 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/input/CameraList.h"
 
 namespace bs {
 
 Camera* Camera::Main() {
-    Camera* first = nullptr;
-    for (Component* c : Engine::Current().LiveComponents()) {
-        auto* cam = dynamic_cast<Camera*>(c);
-        if (!cam || !cam->IsActiveAndEnabled()) continue;
-        if (cam->isMain) return cam;
-        if (!first) first = cam;
-    }
-    return first;
+    const CameraList* cameras = Engine::Current().FindService<CameraList>();
+    return cameras ? cameras->Main() : nullptr;
+}
+
+void Camera::OnEnable() { Engine::Current().Service<CameraList>().Add(this); }
+
+void Camera::OnDisable() {
+    if (CameraList* cameras = Engine::Current().FindService<CameraList>()) cameras->Remove(this);
 }
 
 float Camera::Aspect() const {

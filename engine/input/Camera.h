@@ -1,15 +1,10 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
+#include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
 
 namespace bs {
-
-struct Ray {
-    Vector3 origin;
-    Vector3 direction;  // unit length
-    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 // An orthographic camera looking along +z. orthographicSize is half the view height in world units.
 class Camera : public Component {
@@ -31,6 +26,9 @@ public:
 
     // A view of no height, or a depth range that is empty, maps every point to nothing sensible.
     void CheckSceneData(std::vector<std::string>& problems) const override;
+    // Keep the engine's CameraList.
+    void OnEnable() override;
+    void OnDisable() override;
 
     static void Describe(ComponentTypeBuilder<Camera>& t);
 };

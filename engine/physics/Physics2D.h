@@ -1,7 +1,7 @@
 #pragma once
 #include <limits>
 
-#include "engine/input/Camera.h"
+#include "engine/math/Ray.h"
 #include "engine/math/Vector2.h"
 #include "engine/physics/RaycastHit2D.h"
 

@@ -56,10 +56,8 @@ void SendToHandlers(const Ref<Node>& node, const Ref<BoxCollider2D>& other, Call
         if (!handler || !c->IsActiveAndEnabled()) continue;
         try {
             call(*handler);
-        } catch (const std::exception& e) {
-            Log::Exception(e, c);
         } catch (...) {
-            Log::Error("a collision handler threw a non-standard exception", c);
+            Log::Thrown("a collision handler", c);
         }
     }
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/EngineService.h"
-#include "engine/input/Camera.h"
+#include "engine/math/Ray.h"
 #include "engine/math/Vector2.h"
 #include "engine/physics/ContactEvent.h"
 #include "engine/physics/RaycastHit2D.h"

@@ -105,8 +105,8 @@ TweenHandle Custom(Object* target, const std::function<T()>& get, std::function<
     TweenValue from;
     try {
         from = From(get());  // read now: the start is the value at creation
-    } catch (const std::exception& e) {
-        Log::Exception(e, target);
+    } catch (...) {
+        Log::Thrown("a tween getter", target);
         return {};
     }
     TweenHandle h;

@@ -149,13 +149,9 @@ bool TweenService::Write(TweenSlot& t, const TweenValue& v, bool atStart) {
                 std::visit(CustomWriter{v}, t.setter);
                 break;
         }
-    } catch (const std::exception& e) {
-        // A setter that throws once throws every frame: stop it so the log stays readable.
-        Log::Exception(e, Context(t));
-        Kill(t, false);
-        return false;
     } catch (...) {
-        Log::Error("a tween setter threw a non-standard exception", Context(t));
+        // A setter that throws once throws every frame: stop it so the log stays readable.
+        Log::Thrown("a tween setter", Context(t));
         Kill(t, false);
         return false;
     }
@@ -169,10 +165,8 @@ void TweenService::Run(TweenSlot& t, std::function<void()> TweenSlot::*callback)
     t.*callback = nullptr;
     try {
         fn();
-    } catch (const std::exception& e) {
-        Log::Exception(e, Context(t));
     } catch (...) {
-        Log::Error("a tween callback threw a non-standard exception", Context(t));
+        Log::Thrown("a tween callback", Context(t));
     }
     if (!(t.*callback) && !t.free) t.*callback = std::move(fn);
 }

@@ -6,7 +6,7 @@ void Button::OnPointerClick(PointerEventData&) { Press(); }
 
 void Button::Press() {
     if (!IsActiveAndEnabled() || !IsInteractable()) return;
-    onClick.Invoke();
+    onClick.Invoke(this);
 }
 
 void Button::Describe(ComponentTypeBuilder<Button>& t) {

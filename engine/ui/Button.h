@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/EventList.h"
+#include "engine/ui/EventHandlers.h"
 #include "engine/ui/Selectable.h"
 
 namespace bs {

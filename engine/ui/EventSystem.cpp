@@ -128,10 +128,8 @@ int EventSystem::Send(Node* node, Call call) {
         FillEvent();
         try {
             call(*dynamic_cast<Handler*>(c));
-        } catch (const std::exception& e) {
-            Log::Exception(e, c);
         } catch (...) {
-            Log::Error("a UI event handler threw a non-standard exception", c);
+            Log::Thrown("a UI event handler", c);
         }
         ++sent;
     }

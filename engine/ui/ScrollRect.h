@@ -1,6 +1,10 @@
 #pragma once
-#include "engine/core/EnumRange.h"
+#include <cstdint>
+
 #include "engine/core/Component.h"
+#include "engine/core/EnumRange.h"
+#include "engine/core/Node.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/EventHandlers.h"

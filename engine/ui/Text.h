@@ -1,6 +1,8 @@
 #pragma once
-#include "engine/core/EnumRange.h"
+#include <cstdint>
 #include <string>
+
+#include "engine/core/EnumRange.h"
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextureProvider.h"

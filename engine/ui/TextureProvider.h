@@ -1,6 +1,8 @@
 #pragma once
-#include "engine/core/EnumRange.h"
+#include <cstdint>
 #include <string_view>
+
+#include "engine/core/EnumRange.h"
 
 #include "engine/math/Vector2.h"
 #include "engine/render/DrawList.h"

@@ -8,7 +8,7 @@ void Toggle::SetIsOn(bool on) {
     if (_isOn == on) return;
     _isOn = on;
     ShowGraphic();
-    onValueChanged.Invoke(on);
+    onValueChanged.Invoke(on, this);
 }
 
 void Toggle::SetIsOnWithoutNotify(bool on) {

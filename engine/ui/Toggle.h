@@ -1,4 +1,7 @@
 #pragma once
+#include "engine/core/Ref.h"
+#include "engine/ui/EventHandlers.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/ValueEvent.h"
 

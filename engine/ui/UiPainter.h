@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include "engine/render/DrawList.h"
 #include "engine/ui/UiGraphicList.h"
 

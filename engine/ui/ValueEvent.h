@@ -1,11 +1,13 @@
 #pragma once
-#include <exception>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
 #include "engine/core/Log.h"
 
 namespace bs {
+
+class Object;
 
 // Listeners added by code that receive a value (a toggle's new state). A listener may add or remove
 // listeners while the event runs; ones added then wait for the next Invoke.
@@ -36,20 +38,28 @@ public:
         return n;
     }
 
-    // A listener that throws is logged; the others still run.
-    void Invoke(T value) {
-        ++_invoking;
+    // A listener that throws (anything) is logged with `context`, the object raising the event;
+    // the others still run.
+    void Invoke(T value, const Object* context = nullptr) {
+        struct Scope {
+            explicit Scope(ValueEvent& e) : event(e) { ++event._invoking; }
+            ~Scope() {
+                --event._invoking;
+                event.Prune();
+            }
+            Scope(const Scope&) = delete;
+            Scope& operator=(const Scope&) = delete;
+            ValueEvent& event;
+        } scope(*this);
         size_t count = _listeners.size();
         for (size_t i = 0; i < count; ++i) {
             if (_listeners[i].removed) continue;
             try {
                 _listeners[i].fn(value);
-            } catch (const std::exception& e) {
-                Log::Exception(e);
+            } catch (...) {
+                Log::Thrown("a value listener", context);
             }
         }
-        --_invoking;
-        Prune();
     }
 
 private:

@@ -106,6 +106,37 @@ TEST_F(AudioSystemTest, GlobalVolumeAndPause) {
     EXPECT_NEAR(s->Time(), before + 800.0 / 48000, 1e-9);
 }
 
+// A game left paused for minutes while its sources keep changing (a fading musician, a moving pan):
+// the waiting audio commands stay bounded and are reported once, and on resume each source sounds
+// at its last settings, in step with the rest.
+TEST_F(AudioSystemTest, ALongPauseKeepsTheWaitingCommandsBoundedAndResumesAtTheLastSettings) {
+    AudioSource* left = MakeSource("Left", ConstantClip(48000, 0.5f), -1);
+    AudioSource* right = MakeSource("Right", ConstantClip(48000, 0.5f), 1);
+    left->Play();
+    right->Play();
+    Step(2);
+    AudioListener::SetPause(true);
+    const int frames = 5 * 60 * 60;  // five minutes: the ring fills after about one
+    for (int f = 0; f < frames; ++f) {
+        left->SetVolume(0.1f + 0.01f * float(f % 50));
+        right->SetVolume(0.9f - 0.01f * float(f % 50));
+        right->SetPanStereo(f % 2 ? 1.0f : 0.5f);
+        Step();
+    }
+    left->SetVolume(0.3f);
+    right->SetVolume(0.6f);
+    right->SetPanStereo(1);
+    Step();
+    EXPECT_EQ(log->Count(LogLevel::Warning), 1u) << "the stall is reported once";
+    AudioListener::SetPause(false);
+    Audio().StartRecordingToMemory();
+    Step(60);
+    const std::vector<float>& rec = Audio().Recording();
+    ASSERT_FALSE(rec.empty());
+    EXPECT_NEAR(rec.end()[-2], 0.5f * 0.3f, 1e-6);
+    EXPECT_NEAR(rec.end()[-1], 0.5f * 0.6f, 1e-6);
+}
+
 TEST_F(AudioSystemTest, RecordsToAWavFileThatDecodesBack) {
     const std::string path = TempPath("recording.wav");
     ASSERT_TRUE(Audio().StartRecording(path, WavSampleFormat::Float32));
