@@ -251,6 +251,10 @@ int Player::RunHeadless() {
     double seconds = _options.seconds ? *_options.seconds : (script ? 3600.0 : DEFAULT_HEADLESS_SECONDS);
     long frames = long(seconds / HEADLESS_DT + 0.5);
     int height = _engine->ScreenHeight();
+    // Nobody watches a headless run: only the frames a screenshot keeps are drawn (the game, its sound
+    // and its dumps are the same either way), which makes long runs many times cheaper.
+    SceneRenderer& renderer = _engine->Service<SceneRenderer>();
+    renderer.SetDrawOnDemand(true);
     for (long f = 0; f < frames; ++f) {
         ScriptPlayer::Frame sf;
         if (script) {
@@ -258,8 +262,9 @@ int Player::RunHeadless() {
             _engine->SetPointer(sf.held, {sf.position.x, float(height) - sf.position.y});
         }
         _engine->Step(float(HEADLESS_DT));
-        TakeCaptures(sf);
         bool last = f + 1 == frames || (script && script->Finished() && !_options.seconds);
+        if (!sf.screenshots.empty() || (last && _options.screenshot)) renderer.RenderFrame();
+        TakeCaptures(sf);
         if (last && _options.screenshot) Screenshot(*_options.screenshot);
         _backend->EndFrame();
         if (last) break;

@@ -42,7 +42,7 @@ void SceneRenderer::Attach(RenderBackend* backend) {
 }
 
 void SceneRenderer::OnFramePhase(FramePhase phase) {
-    if (phase == FramePhase::Render && _backend) RenderFrame();
+    if (phase == FramePhase::Render && _backend && !_onDemand) RenderFrame();
 }
 
 void SceneRenderer::RenderFrame() {

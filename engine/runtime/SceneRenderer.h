@@ -26,8 +26,10 @@ public:
     // The backend to draw into (a window or an offscreen image); null stops drawing.
     void Attach(RenderBackend* backend);
     RenderBackend* Backend() const { return _backend; }
-    // Draws one frame now (the render phase calls this when a backend is attached).
+    // Draws one frame now (the render phase calls this when a backend is attached, unless drawing on
+    // demand: a headless run draws only the frames it captures).
     void RenderFrame();
+    void SetDrawOnDemand(bool onDemand) { _onDemand = onDemand; }
     size_t LastGraphicCount() const { return _painter.PaintedCount(); }
 
     void OnFramePhase(FramePhase phase) override;
@@ -57,6 +59,7 @@ private:
     // Keyed by the stream's id.
     std::unordered_map<uint64_t, StreamEntry> _streams;
     uint64_t _frame = 0;
+    bool _onDemand = false;
 };
 
 }  // namespace bs
