@@ -72,7 +72,8 @@ std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, st
             a.seconds = s;
         } else if (verb == "place") {
             double spot;
-            if (!(words >> spot) || spot != double(int(spot)) || spot < 0 || spot > 1000)
+            // The range first: a number too large for an int must not reach the cast.
+            if (!(words >> spot) || !(spot >= 0 && spot <= 1000) || spot != std::floor(spot))
                 return fail("place needs a spot number, then optionally a musician's name");
             a.kind = ScriptAction::Kind::Place;
             a.spot = int(spot);

@@ -97,3 +97,4 @@ write("midi", "tick_counter_wraps.mid", midi)
 # --- scripts ---
 write("script", "binary_garbage.txt", b"press 10 10\n\x1b[2J\xff\xfe jump\n")
 write("script", "position_beyond_float.txt", "wait 1.5\npress " + "5" * 60 + " 10\n")
+write("script", "place_spot_beyond_int.txt", b"place 555555555555-6r\x17")

@@ -43,7 +43,8 @@ TEST(ScriptTest, ParsesActionsAndReportsTheBadLine) {
     ASSERT_EQ(s->size(), 6u);
     EXPECT_EQ((*s)[1].kind, ScriptAction::Kind::Move);
     EXPECT_DOUBLE_EQ((*s)[1].seconds, 0.5);
-    for (const char* text : {"press 1\n", "jump 1 2\n", "wait -1\n", "press 1 2 3\n", "ok\n", "move 1 2 nan\n"}) {
+    for (const char* text : {"press 1\n", "jump 1 2\n", "wait -1\n", "press 1 2 3\n", "ok\n", "move 1 2 nan\n",
+                             "place 555555555555\n", "place 1.5\n", "place -1\n", "place nan\n"}) {
         error.clear();
         EXPECT_FALSE(ParseScript(std::string("wait 1\n") + text, error)) << text;
         EXPECT_NE(error.find("line 2"), std::string::npos) << error;
