@@ -8,7 +8,7 @@
 
 namespace bs {
 
-void DestroyChildren(Node* container, const Node* keep) {
+void DestroyChildren(Node* container, const Node* keep, DestroyTime when) {
     if (!container) return;
     std::vector<Ref<Node>> children;
     children.reserve(container->ChildCount());
@@ -16,7 +16,12 @@ void DestroyChildren(Node* container, const Node* keep) {
         if (container->Child(i) != keep) children.emplace_back(container->Child(i));
     for (Ref<Node>& child : children) {
         try {
-            if (Node* n = child.Get()) Object::DestroyImmediate(n);
+            if (Node* n = child.Get()) {
+                if (when == DestroyTime::Now)
+                    Object::DestroyImmediate(n);
+                else
+                    Object::Destroy(n);
+            }
         } catch (const std::exception& e) {
             Log::Error(std::string("could not remove a spawned object: ") + e.what(), container);
         }

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/Resources.h"
+#include "game/minigames/DestroyChildren.h"
 #include "game/minigames/InstrumentTable.h"
 #include "game/minigames/MiniGameDescribe.h"
 #include "game/minigames/MiniGameNote.h"
@@ -68,19 +69,7 @@ void FirstMiniGame::LayOut(const MiniGameInstrumentData& melody) {
     }
 }
 
-void FirstMiniGame::OnMiniGameDeactivated() {
-    Node* root = _notesRoot.Get();
-    if (!root) return;
-    std::vector<Node*> children;
-    for (size_t i = 0; i < root->ChildCount(); ++i) children.push_back(root->Child(i));
-    for (Node* child : children) {
-        try {
-            Object::Destroy(child);
-        } catch (const std::exception& e) {
-            Log::Warning("notes game: a note could not be removed: " + std::string(e.what()));
-        }
-    }
-}
+void FirstMiniGame::OnMiniGameDeactivated() { DestroyChildren(_notesRoot.Get(), nullptr, DestroyTime::EndOfFrame); }
 
 void FirstMiniGame::CheckSceneData(std::vector<std::string>& problems) const {
     MiniGameBase::CheckSceneData(problems);

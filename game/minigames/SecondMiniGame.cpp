@@ -10,6 +10,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/minigames/DestroyChildren.h"
 #include "game/minigames/InstrumentTable.h"
 #include "game/minigames/MiniGameBubble.h"
 #include "game/minigames/MiniGameDescribe.h"
@@ -78,19 +79,7 @@ void SecondMiniGame::MakeBubble() {
         b->Init(_currentInstrData ? _currentInstrData->NotesTracks : NO_CLIPS, type);
 }
 
-void SecondMiniGame::OnMiniGameDeactivated() {
-    Node* root = _soundsRoot.Get();
-    if (!root) return;
-    std::vector<Node*> children;
-    for (size_t i = 0; i < root->ChildCount(); ++i) children.push_back(root->Child(i));
-    for (Node* child : children) {
-        try {
-            Object::Destroy(child);
-        } catch (const std::exception& e) {
-            Log::Warning("bubbles game: a bubble could not be removed: " + std::string(e.what()));
-        }
-    }
-}
+void SecondMiniGame::OnMiniGameDeactivated() { DestroyChildren(_soundsRoot.Get(), nullptr, DestroyTime::EndOfFrame); }
 
 void SecondMiniGame::CheckSceneData(std::vector<std::string>& problems) const {
     MiniGameBase::CheckSceneData(problems);
