@@ -1,7 +1,6 @@
 #include "game/minigames/FirstMiniGame.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"

@@ -1,6 +1,5 @@
 #include "game/minigames/SecondMiniGame.h"
 
-#include <exception>
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
