@@ -45,8 +45,8 @@ public:
         Add(std::move(name), member, false);
         return static_cast<SelfType&>(*this);
     }
-    // Dumped for inspection: a value worked out from the component's state, never read from a file
-    // nor copied (the copy works it out again).
+    // Dumped for inspection: a value worked out from the component's state (or a run-wide static),
+    // never read from a file nor copied (the copy works it out again).
     template <class M>
     SelfType& Reading(std::string name, std::function<M(const T&)> get) {
         FieldBinding<Owner> b;
@@ -76,20 +76,6 @@ public:
             FieldCodec<M>::Remap(value, map);
             set(static_cast<T&>(o), value);
         };
-        _fields.push_back(std::move(b));
-        return static_cast<SelfType&>(*this);
-    }
-
-    // A value computed for inspection (say a run-wide static): dumped, never read from a file or copied.
-    template <class M>
-    SelfType& StateProperty(std::string name, std::function<M(const T&)> get) {
-        FieldBinding<Owner> b;
-        b.name = std::move(name);
-        b.authored = false;
-        b.decode = [](Owner&, const SceneValue&, LoadContext&) {};
-        b.encode = [get](const Owner& o, SceneWriter& w) { FieldCodec<M>::Encode(w, get(static_cast<const T&>(o))); };
-        b.copy = [](Owner&, const Owner&) {};
-        b.remap = [](Owner&, const RefRemap&) {};
         _fields.push_back(std::move(b));
         return static_cast<SelfType&>(*this);
     }

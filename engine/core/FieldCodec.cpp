@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <limits>
 
 #include "engine/core/ComponentRegistry.h"
@@ -44,28 +45,24 @@ float DecodeFloat(const SceneValue& v) {
 
 float DecodeFloatArrayItem(const SceneValue& v, size_t i) { return DecodeFloat(*v.At(i)); }
 
+// Vectors and colours are written as a flat array of their components.
+static void EncodeNumbers(SceneWriter& w, std::initializer_list<float> values) {
+    w.BeginArray();
+    for (float x : values) w.Number(x);
+    w.EndArray();
+}
+
 void FieldCodec<Vector2>::Decode(const SceneValue& v, Vector2& out, LoadContext&) {
     ExpectArray(v, 2, 2, "[x, y]");
     out = {DecodeFloatArrayItem(v, 0), DecodeFloatArrayItem(v, 1)};
 }
-void FieldCodec<Vector2>::Encode(SceneWriter& w, const Vector2& v) {
-    w.BeginArray();
-    w.Number(v.x);
-    w.Number(v.y);
-    w.EndArray();
-}
+void FieldCodec<Vector2>::Encode(SceneWriter& w, const Vector2& v) { EncodeNumbers(w, {v.x, v.y}); }
 
 void FieldCodec<Vector3>::Decode(const SceneValue& v, Vector3& out, LoadContext&) {
     ExpectArray(v, 2, 3, "[x, y, z]");
     out = {DecodeFloatArrayItem(v, 0), DecodeFloatArrayItem(v, 1), v.Size() > 2 ? DecodeFloatArrayItem(v, 2) : 0.0f};
 }
-void FieldCodec<Vector3>::Encode(SceneWriter& w, const Vector3& v) {
-    w.BeginArray();
-    w.Number(v.x);
-    w.Number(v.y);
-    w.Number(v.z);
-    w.EndArray();
-}
+void FieldCodec<Vector3>::Encode(SceneWriter& w, const Vector3& v) { EncodeNumbers(w, {v.x, v.y, v.z}); }
 
 void FieldCodec<Color>::Decode(const SceneValue& v, Color& out, LoadContext&) {
     if (v.IsString()) {
@@ -88,14 +85,7 @@ void FieldCodec<Color>::Decode(const SceneValue& v, Color& out, LoadContext&) {
     out = {DecodeFloatArrayItem(v, 0), DecodeFloatArrayItem(v, 1), DecodeFloatArrayItem(v, 2),
            v.Size() > 3 ? DecodeFloatArrayItem(v, 3) : 1.0f};
 }
-void FieldCodec<Color>::Encode(SceneWriter& w, const Color& c) {
-    w.BeginArray();
-    w.Number(c.r);
-    w.Number(c.g);
-    w.Number(c.b);
-    w.Number(c.a);
-    w.EndArray();
-}
+void FieldCodec<Color>::Encode(SceneWriter& w, const Color& c) { EncodeNumbers(w, {c.r, c.g, c.b, c.a}); }
 
 void FieldCodec<Quaternion>::Decode(const SceneValue& v, Quaternion& out, LoadContext&) {
     if (v.IsNumber()) {

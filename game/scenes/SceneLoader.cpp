@@ -108,7 +108,7 @@ void SceneLoader::Describe(ComponentTypeBuilder<SceneLoader>& t) {
         .State("_alpha", &SceneLoader::_alpha)
         .State("_fadeIn", &SceneLoader::_fadeIn)
         .State("_fadeOut", &SceneLoader::_fadeOut)
-        .template StateProperty<std::string>("LastScene", [](const SceneLoader&) { return LastScene; })
+        .template Reading<std::string>("LastScene", [](const SceneLoader&) { return LastScene; })
         .Method("LoadScene", static_cast<void (SceneLoader::*)()>(&SceneLoader::LoadScene));
 }
 

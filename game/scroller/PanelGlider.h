@@ -197,6 +197,7 @@ private:
     HeldPanel PanelUnderPointer(const Node* leaving) const;
     void KeepInPlace(const HeldPanel& held);
     int ClampedPanelIndex(int index) const;
+    bool WrapPanelAcrossTheSeam(int arrayIndex, float half, float offsetX);
     bool WrapSnappingListPanel();
     bool WrapCarouselPanels();
     void NameContentByChildIndex();

@@ -55,28 +55,33 @@ bool PanelGlider::OnInfiniteScrolling(bool forceUpdate) {
     return wrapped;
 }
 
+// Moves panel `i` a whole content length to the other end when it has strayed more than `half`
+// from the view's centre, and keeps its child and array order with it. True when it wrapped.
+bool PanelGlider::WrapPanelAcrossTheSeam(int i, float half, float offsetX) {
+    Node* p = _panels[size_t(i)].Get();
+    if (!p) return false;
+    Vector2 a = p->AnchoredPosition();
+    float d = a.x + offsetX;
+    if (d > half) {
+        p->SetAnchoredPosition({a.x - contentLength, a.y});
+        p->SetAsFirstSibling();
+    } else if (d < -half) {
+        p->SetAnchoredPosition({a.x + contentLength, a.y});
+        p->SetAsLastSibling();
+    } else {
+        return false;
+    }
+    Rearrange(i);
+    return true;
+}
+
 // A snapping list wraps at most one panel per frame. The panels keep their own order in `Panels`
 // (the child order is only the drawing order), so no index changes meaning.
 bool PanelGlider::WrapSnappingListPanel() {
     float half = (contentLength > 0 ? contentLength : Content()->GetRect().width) / 2;
     float offsetX = ContentOffsetFromCenter().x;
     for (int i = 0; i < int(_panels.size()); ++i) {
-        Node* p = _panels[size_t(i)].Get();
-        if (!p) continue;
-        float d = p->AnchoredPosition().x + offsetX;
-        Vector2 a = p->AnchoredPosition();
-        if (d > half) {
-            p->SetAnchoredPosition({a.x - contentLength, a.y});
-            p->SetAsFirstSibling();
-            Rearrange(i);
-            return true;
-        }
-        if (d < -half) {
-            p->SetAnchoredPosition({a.x + contentLength, a.y});
-            p->SetAsLastSibling();
-            Rearrange(i);
-            return true;
-        }
+        if (WrapPanelAcrossTheSeam(i, half, offsetX)) return true;
     }
     return false;
 }
@@ -94,20 +99,7 @@ bool PanelGlider::WrapCarouselPanels() {
     const int maxWraps = 4 * (int(_panels.size()) + 1);
     float offsetX = ContentOffsetFromCenter().x;  // wrapping moves panels, never the content
     for (int i = 0; i < int(_panels.size()); ++i) {
-        Node* p = _panels[size_t(i)].Get();
-        if (!p) continue;
-        float d = p->AnchoredPosition().x + offsetX;
-        Vector2 a = p->AnchoredPosition();
-        if (d > half) {
-            p->SetAnchoredPosition({a.x - contentLength, a.y});
-            p->SetAsFirstSibling();
-        } else if (d < -half) {
-            p->SetAnchoredPosition({a.x + contentLength, a.y});
-            p->SetAsLastSibling();
-        } else {
-            continue;
-        }
-        Rearrange(i);
+        if (!WrapPanelAcrossTheSeam(i, half, offsetX)) continue;
         if (++wraps > maxWraps || contentLength <= 0) break;
         i = -1;  // scan again from the start
     }
