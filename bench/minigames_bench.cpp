@@ -163,6 +163,17 @@ BENCHMARK(BM_BubblesPhysicsStep200)->Args({200, 35})->Unit(benchmark::kMicroseco
 
 BENCHMARK(BM_BubblesFrame200)->Args({200, 35})->Args({200, 100})->Unit(benchmark::kMicrosecond);
 
+// The melody's notes plus copies of the note template up to 300, stacked from `baseY` up, high above
+// the line.
+void FillNotesTo300(Node* root, float baseY) {
+    auto tpl = Resources::LoadTemplate("templates/MiniGameNote.json");
+    while (root->ChildCount() < 300) {
+        Node* n = bs::Instantiate(*tpl, root);
+        n->SetAnchoredPosition3D({float(root->ChildCount() % 20) * 30 - 320, baseY + float(root->ChildCount()) * 40, 0});
+        n->SetLocalScale({0.95f, 0.75f, 0});
+    }
+}
+
 void BM_NotesGameFrame300(benchmark::State& state) {
     OpenGame g("NewYork");
     auto* notes = dynamic_cast<FirstMiniGame*>(g.game);
@@ -171,13 +182,7 @@ void BM_NotesGameFrame300(benchmark::State& state) {
         return;
     }
     Node* root = notes->NotesRoot();
-    // The melody's notes plus copies of the note template up to 300, stacked high above the line.
-    auto tpl = Resources::LoadTemplate("templates/MiniGameNote.json");
-    while (root->ChildCount() < 300) {
-        Node* n = bs::Instantiate(*tpl, root);
-        n->SetAnchoredPosition3D({float(root->ChildCount() % 20) * 30 - 320, 2000 + float(root->ChildCount()) * 40, 0});
-        n->SetLocalScale({0.95f, 0.75f, 0});
-    }
+    FillNotesTo300(root, 2000);
     for (size_t i = 0; i < root->ChildCount(); ++i) {
         Vector2 p = root->Child(i)->AnchoredPosition();
         root->Child(i)->SetAnchoredPosition({p.x, p.y + 2000});
@@ -217,11 +222,7 @@ void BM_NotesStageFrame300(benchmark::State& state) {
         return;
     }
     Node* root = notes->NotesRoot();
-    auto tpl = Resources::LoadTemplate("templates/MiniGameNote.json");
-    while (root->ChildCount() < 300) {
-        Node* n = bs::Instantiate(*tpl, root);
-        n->SetAnchoredPosition3D({float(root->ChildCount() % 20) * 30 - 320, 4000 + float(root->ChildCount()) * 40, 0});
-    }
+    FillNotesTo300(root, 4000);
     g.Frames(5);
     const float startY = root->AnchoredPosition().y;
     long allocations = 0;

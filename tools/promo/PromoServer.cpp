@@ -252,53 +252,17 @@ std::string PromoServer::DescriptorText() const {
            ", \"AppStoreLink\": " + JsonText(_storeLink) + ", \"VideoURI\": " + JsonText(video) + "}";
 }
 
-void PromoServer::SetVersion(std::string version) {
-    std::lock_guard lock(_mutex);
-    _version = std::move(version);
-}
-std::string PromoServer::Version() const {
-    std::lock_guard lock(_mutex);
-    return _version;
-}
-void PromoServer::SetStoreLink(std::string link) {
-    std::lock_guard lock(_mutex);
-    _storeLink = std::move(link);
-}
-void PromoServer::SetVideo(std::string bytes) {
-    std::lock_guard lock(_mutex);
-    _video = std::move(bytes);
-}
-std::string PromoServer::Video() const {
-    std::lock_guard lock(_mutex);
-    return _video;
-}
-void PromoServer::SetVideoContentType(std::string type) {
-    std::lock_guard lock(_mutex);
-    _videoType = std::move(type);
-}
-void PromoServer::SetDescriptorText(std::string text) {
-    std::lock_guard lock(_mutex);
-    _descriptorText = std::move(text);
-}
-void PromoServer::SetDescriptorFault(PromoFault fault) {
-    std::lock_guard lock(_mutex);
-    _descriptorFault = fault;
-}
-void PromoServer::SetVideoFault(PromoFault fault) {
-    std::lock_guard lock(_mutex);
-    _videoFault = fault;
-}
-void PromoServer::SetSlowSeconds(double seconds) {
-    std::lock_guard lock(_mutex);
-    _slowSeconds = seconds;
-}
-int PromoServer::DescriptorRequests() const {
-    std::lock_guard lock(_mutex);
-    return _descriptorRequests;
-}
-int PromoServer::VideoRequests() const {
-    std::lock_guard lock(_mutex);
-    return _videoRequests;
-}
+void PromoServer::SetVersion(std::string version) { Store(_version, std::move(version)); }
+std::string PromoServer::Version() const { return Load(_version); }
+void PromoServer::SetStoreLink(std::string link) { Store(_storeLink, std::move(link)); }
+void PromoServer::SetVideo(std::string bytes) { Store(_video, std::move(bytes)); }
+std::string PromoServer::Video() const { return Load(_video); }
+void PromoServer::SetVideoContentType(std::string type) { Store(_videoType, std::move(type)); }
+void PromoServer::SetDescriptorText(std::string text) { Store(_descriptorText, std::move(text)); }
+void PromoServer::SetDescriptorFault(PromoFault fault) { Store(_descriptorFault, fault); }
+void PromoServer::SetVideoFault(PromoFault fault) { Store(_videoFault, fault); }
+void PromoServer::SetSlowSeconds(double seconds) { Store(_slowSeconds, seconds); }
+int PromoServer::DescriptorRequests() const { return Load(_descriptorRequests); }
+int PromoServer::VideoRequests() const { return Load(_videoRequests); }
 
 }  // namespace bs

@@ -74,6 +74,17 @@ public:
     std::string DescriptorText() const;
 
 private:
+    // Every setting is read and written under the one lock the serving thread also takes.
+    template <class T>
+    void Store(T& field, T value) {
+        std::lock_guard lock(_mutex);
+        field = std::move(value);
+    }
+    template <class T>
+    T Load(const T& field) const {
+        std::lock_guard lock(_mutex);
+        return field;
+    }
     std::string Base(bool refused) const;
     void Hold() const;
     void ServeWithoutType();  // the raw socket's accept loop
