@@ -65,24 +65,28 @@ void CharacterBase::SetPlace(CharacterPlace place) {
 }
 
 // What the place sounds and looks like: on a spot the instrument at full volume and the playing
-// animation, in the carousel silence and the idle animation.
+// animation, in the carousel silence and the idle animation. A rig without the animation a place
+// needs is logged once per character, with its name, and the place change goes on without it: the
+// move that asked for it (a drop, a return to the row) still finishes, so nothing is left half-done.
 void CharacterBase::PlayPlace() {
+    if (_place != CharacterPlace::InSpot && _place != CharacterPlace::InCarousel) return;
+    const bool onSpot = _place == CharacterPlace::InSpot;
+    AudioSource* audio = GetAudioSource();
+    if (audio) audio->SetVolume(onSpot ? 1.0f : 0.0f);
+    RigRenderer* rig = _rig.Get();
+    if (!rig) return;
+    const int animation = onSpot ? 1 : 0;
     try {
-        if (_place == CharacterPlace::InSpot) {
-            AudioSource* audio = GetAudioSource();
-            audio->SetVolume(1);
-            _rig->AnimationState().SetAnimation(1, true);
-            // The playing animation lasts whole beats: start it where the loop is, so the limbs
-            // move with the music rather than from the moment of the drop.
-            _rig->AnimationState().SetTrackTime(float(audio->Time()));
-        } else if (_place == CharacterPlace::InCarousel) {
-            GetAudioSource()->SetVolume(0);
-            _rig->AnimationState().SetAnimation(0, true);
-        }
+        rig->AnimationState().SetAnimation(animation, true);
     } catch (const std::exception& e) {
-        Log::Error(Name() + " | " + e.what(), this);
-        throw;
+        const unsigned bit = 1u << animation;
+        if (!(_missingAnimationsLogged & bit)) Log::Error(Name() + " | " + e.what(), this);
+        _missingAnimationsLogged |= bit;
+        return;
     }
+    // The playing animation lasts whole beats: start it where the loop is, so the limbs move with
+    // the music rather than from the moment of the drop.
+    if (onSpot && audio) rig->AnimationState().SetTrackTime(float(audio->Time()));
 }
 
 void CharacterBase::SetIsLocked(bool locked) {

@@ -118,6 +118,9 @@ private:
     Vector2 _dragStartAnchorMin{}, _dragStartAnchorMax{};
     bool _revealing = false;
     bool _setUp = false;
+    // Which of the two place animations the rig was found to lack (bit 0 idle, bit 1 playing):
+    // a broken rig is reported once per character, not at every drop.
+    unsigned _missingAnimationsLogged = 0;
 };
 
 }  // namespace bs

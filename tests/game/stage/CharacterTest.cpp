@@ -188,27 +188,36 @@ protected:
     }
 };
 
-TEST_F(OneAnimationRigTest, APlaceChangeThatFailsIsLoggedWithTheNodeNameAndReachesTheCaller) {
+TEST_F(OneAnimationRigTest, AMissingAnimationIsLoggedOnceWithTheNodeNameAndTheMoveStillFinishes) {
     CharacterBase* direct = characters[4];
-    EXPECT_THROW(direct->SetPlace(CharacterPlace::InSpot), std::out_of_range);
+    EXPECT_NO_THROW(direct->SetPlace(CharacterPlace::InSpot));
     EXPECT_EQ(direct->Place(), CharacterPlace::InSpot) << "the new value is stored first";
+    EXPECT_FLOAT_EQ(direct->GetAudioSource()->Volume(), 1) << "the sound of the place is set even so";
     ASSERT_EQ(log->Count(LogLevel::Error), 1u);
     const LogEntry& e = log->Entries().back();
     // The carousel names its panels by number; the message carries the node's name of the moment.
     EXPECT_EQ(e.message, direct->GetNode()->Name() + " | rig 'TestRig': no animation at index 1 (it has 1)");
     direct->SetPlace(CharacterPlace::InCarousel);
+    EXPECT_FLOAT_EQ(direct->GetAudioSource()->Volume(), 0);
+    EXPECT_EQ(log->Count(LogLevel::Error), 1u) << "the idle animation exists: nothing more to say";
     log->Clear();
 
-    // Through a real drop the move stops at the failing step: placed under the anchor, no realign.
+    // Through a real drop, driven by the engine's frames: one error for the one failure (not one
+    // from each of the drop's two place changes, nor from the frame loop), and the move finishes:
+    // on the spot, the gap in the row closed.
     CharacterBase* c = characters[2];
     Lift(c);
     ASSERT_EQ(Dragged(), c);
     const std::string name = c->GetNode()->Name();
     MoveAndRelease(ScreenOf(spots[0]->GetNode()));
+    EXPECT_EQ(log->Count(LogLevel::Error), 1u);
     EXPECT_TRUE(log->Contains(LogLevel::Error, name + " | rig 'TestRig': no animation at index 1"));
+    c->SetPlace(CharacterPlace::InSpot);
+    EXPECT_EQ(log->Count(LogLevel::Error), 1u) << "the same broken rig is not reported at every drop";
     EXPECT_EQ(spots[0]->Character(), c);
     EXPECT_EQ(c->GetNode()->Parent(), spots[0]->Spot());
-    EXPECT_FALSE(glider->IsAnimating) << "the gap is not closed: the realign came after the failure";
+    EXPECT_EQ(c->Place(), CharacterPlace::InSpot);
+    EXPECT_TRUE(glider->IsAnimating) << "the gap in the row is closed after the failing step";
     EXPECT_EQ(Dragged(), nullptr) << "no dangling drag";
     EXPECT_TRUE(carousel->IsInteractive());
     StepSeconds(0.2f);
