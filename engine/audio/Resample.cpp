@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <new>
-#include <stdexcept>
 #include <numeric>
+#include <stdexcept>
+
+#include "engine/audio/AudioFormat.h"
 
 namespace bs {
 namespace {
@@ -125,6 +127,9 @@ std::vector<float> Resample(std::span<const float> samples, int channels, int fr
         at = (at + run) % inFrames;
     }
     converter.Finish();
+    // A band-limited step overshoots (by up to about 9 %): near full-scale steps that would leave
+    // the range every decoded sample keeps.
+    for (float& s : out) s = SaneSample(s);
     return out;
 }
 

@@ -17,8 +17,10 @@ namespace bs {
 // fromRate by less than half a frame over the whole clip.
 //
 // Empty input, equal rates or an unchanged frame count return the samples as they are; a clip too
-// short to keep a frame at the new rate returns no samples. Throws std::invalid_argument for other
-// than 1 or 2 channels or a rate <= 0 (the decoders check both first), std::bad_alloc without memory.
+// short to keep a frame at the new rate returns no samples. Output samples stay within
+// +-MAX_SAMPLE, as decoded ones do (the filter's overshoot at a step near that level is cut).
+// Throws std::invalid_argument for other than 1 or 2 channels or a rate <= 0 (the decoders check
+// both first), std::bad_alloc without memory.
 std::vector<float> Resample(std::span<const float> samples, int channels, int fromRate, int toRate);
 
 // Frames the resampled clip will have: frames * toRate / fromRate, rounded to nearest (halves up).

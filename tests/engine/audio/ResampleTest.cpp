@@ -18,8 +18,8 @@ namespace {
 std::vector<float> Periodic(int64_t frames, double cycles, double amplitude, double phase = 0) {
     std::vector<float> s(static_cast<size_t>(frames));
     for (int64_t i = 0; i < frames; ++i)
-        s[static_cast<size_t>(i)] =
-            static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * cycles * double(i) / double(frames) + phase));
+        s[static_cast<size_t>(i)] = static_cast<float>(
+            amplitude * std::sin(2 * std::numbers::pi * cycles * double(i) / double(frames) + phase));
     return s;
 }
 
@@ -54,18 +54,18 @@ TEST(Resample, EveryClipGetsTheRoundedLength) {
     const Case cases[] = {
         {8 * 44100, 44100, 48000, 8 * 48000},  // the band's 8 s loop
         {22050, 44100, 48000, 24000},
-        {44099, 44100, 48000, 47999},          // 47998.91
-        {44101, 44100, 48000, 48001},          // 48001.09
+        {44099, 44100, 48000, 47999},  // 47998.91
+        {44101, 44100, 48000, 48001},  // 48001.09
         {147, 44100, 48000, 160},
-        {1, 44100, 48000, 1},                  // 1.09
+        {1, 44100, 48000, 1},  // 1.09
         {2, 44100, 48000, 2},
         {3, 44100, 48000, 3},
-        {6, 44100, 48000, 7},                  // 6.53
+        {6, 44100, 48000, 7},  // 6.53
         {1, 8000, 48000, 6},
         {3, 8000, 48000, 18},
-        {1, 96000, 48000, 1},                  // 0.5 rounds up
-        {1, 768000, 48000, 0},                 // nothing left
-        {12, 768000, 48000, 1},                // 0.75
+        {1, 96000, 48000, 1},    // 0.5 rounds up
+        {1, 768000, 48000, 0},   // nothing left
+        {12, 768000, 48000, 1},  // 0.75
         {48000, 96000, 48000, 24000},
         {0, 44100, 48000, 0},
     };
@@ -150,8 +150,8 @@ TEST(Resample, StereoChannelsStayApart) {
         const std::vector<float> out = Resample(Interleave(c.left, c.right), 2, 44100, 48000);
         ASSERT_EQ(out.size(), 2u * 48000);
         const std::vector<float> left = Channel(out, 0), right = Channel(out, 1);
-        for (const auto& [got, cycles, amp, phase] :
-             {std::tuple{&left, c.leftCycles, c.leftAmp, c.leftPhase}, {&right, c.rightCycles, c.rightAmp, c.rightPhase}}) {
+        for (const auto& [got, cycles, amp, phase] : {std::tuple{&left, c.leftCycles, c.leftAmp, c.leftPhase},
+                                                      {&right, c.rightCycles, c.rightAmp, c.rightPhase}}) {
             if (amp == 0)
                 EXPECT_EQ(Peak(*got), 0.0f);
             else
@@ -173,8 +173,8 @@ TEST(Resample, EmptyAndOneToThreeFrameClipsConvert) {
         {{0.5f, -0.5f}, 2, 8000, 48000, 12},
         {{0.5f, -0.5f, 0.25f}, 1, 8000, 48000, 18},
         {{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f}, 2, 8000, 48000, 36},
-        {{0.5f, 0.7f}, 2, 44100, 48000, 2},   // one frame: as it is
-        {{0.5f}, 1, 768000, 48000, 0},        // nothing left at the new rate
+        {{0.5f, 0.7f}, 2, 44100, 48000, 2},  // one frame: as it is
+        {{0.5f}, 1, 768000, 48000, 0},       // nothing left at the new rate
         {{0.5f, -0.5f, 0.25f}, 1, 192000, 48000, 1},
         {{0.5f, 0.1f, 0.2f}, 2, 44100, 48000, 2},  // a half frame at the end is dropped
     };
@@ -184,6 +184,26 @@ TEST(Resample, EmptyAndOneToThreeFrameClipsConvert) {
         const std::vector<float> out = Resample(c.in, c.channels, c.from, c.to);
         ASSERT_EQ(out.size(), c.wantSamples);
         for (float s : out) EXPECT_TRUE(std::isfinite(s) && std::fabs(s) <= 1.0f) << s;
+    }
+}
+
+// A band-limited step overshoots; at full range that would leave the range every decoded sample
+// keeps (found by the clip fuzzer), so the output is held to +-MAX_SAMPLE like the input.
+TEST(Resample, StepsAtTheLoudestLevelStayInRange) {
+    struct Case {
+        int halfPeriod;  // frames
+        float minPeak;
+    };
+    // A square wave at Nyquist is above the filter's band and goes; slower ones keep their level.
+    for (const Case c : {Case{1, 0.0f}, Case{3, 3.5f}, Case{50, 3.9f}}) {
+        SCOPED_TRACE("square wave, half period " + std::to_string(c.halfPeriod) + " frames");
+        std::vector<float> square(4410 * 2);
+        for (size_t i = 0; i < square.size(); ++i)
+            square[i] = (i / 2 / size_t(c.halfPeriod)) % 2 ? MAX_SAMPLE : -MAX_SAMPLE;
+        const std::vector<float> out = Resample(square, 2, 44100, 48000);
+        ASSERT_EQ(out.size(), 4800u * 2);
+        EXPECT_LE(Peak(out), MAX_SAMPLE);
+        EXPECT_GE(Peak(out), c.minPeak);
     }
 }
 
