@@ -127,8 +127,8 @@ std::vector<float> Resample(std::span<const float> samples, int channels, int fr
         at = (at + run) % inFrames;
     }
     converter.Finish();
-    // A band-limited step overshoots (by up to about 9 %): near full-scale steps that would leave
-    // the range every decoded sample keeps.
+    // A band-limited step rings past its level: at full-scale steps that would leave the range
+    // every decoded sample keeps.
     for (float& s : out) s = SaneSample(s);
     return out;
 }
