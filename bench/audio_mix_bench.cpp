@@ -212,6 +212,16 @@ void BM_DecodeWav16Stereo4sResampledFrom44k(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeWav16Stereo4sResampledFrom44k)->Unit(benchmark::kMillisecond);
 
+// One frame more: 176401 and 192001 frames share no step, so the converter's lead-in (the clip's
+// tail, converted before its head so the loop has no seam) is a whole period: the worst case.
+void BM_DecodeWav16Stereo4sResampledFrom44kAwkwardLength(benchmark::State& state) {
+    std::vector<float> s((static_cast<size_t>(44100) * 4 + 1) * 2, 0.25f);
+    const std::vector<uint8_t> bytes = EncodeWav(s, 2, 44100, WavSampleFormat::Pcm16);
+    for (auto _ : state) benchmark::DoNotOptimize(DecodeWav(bytes, "chord44.wav"));
+    SetCoreCounter(state, 4.0);
+}
+BENCHMARK(BM_DecodeWav16Stereo4sResampledFrom44kAwkwardLength)->Unit(benchmark::kMillisecond);
+
 void BM_DecodeOggStereo4s(benchmark::State& state) {
     std::ifstream in(std::string(BS_SOURCE_DIR) + "/tests/engine/audio/data/chord_stereo_48k.ogg", std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -126,7 +126,7 @@ ClipResult DecodeOgg(std::span<const uint8_t> bytes, const std::string& source, 
     if (samples.empty()) return ClipResult::Fail(source, "the Ogg stream holds no audio frames");
     int outRate = rate;
     if (targetRate > 0 && targetRate != rate) {
-        samples = ResampleLinear(samples, channels, rate, targetRate);
+        samples = Resample(samples, channels, rate, targetRate);
         outRate = targetRate;
         if (samples.empty())
             return ClipResult::Fail(source, "too short: no audio frame is left at " + std::to_string(outRate) + " Hz");

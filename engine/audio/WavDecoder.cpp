@@ -140,7 +140,7 @@ ClipResult DecodeWav(std::span<const uint8_t> bytes, const std::string& source, 
     }
     int rate = format.rate;
     if (targetRate > 0 && targetRate != rate) {
-        samples = ResampleLinear(samples, format.channels, rate, targetRate);
+        samples = Resample(samples, format.channels, rate, targetRate);
         rate = targetRate;
         if (samples.empty()) return ClipResult::Fail(source, "too short: no audio frame is left at " + Num(rate) + " Hz");
     }

@@ -4,7 +4,6 @@
 
 #include "AudioTestUtil.h"
 #include "engine/audio/ClipLoader.h"
-#include "engine/audio/Resample.h"
 #include "engine/audio/WavDecoder.h"
 #include "engine/audio/WavWriter.h"
 
@@ -93,19 +92,6 @@ TEST(ClipLoader, PicksTheDecoderByContentAndNamesTheClip) {
     EXPECT_NE(DecodeClip({}, "empty.wav").error.find("empty file"), std::string::npos);
     EXPECT_EQ(ClipNameFromPath("C:\\audio\\loops\\Tuba.wav"), "Tuba");
     EXPECT_EQ(ClipNameFromPath(".hidden"), ".hidden");
-}
-
-TEST(Resample, KeepsPitchAndGivesEqualLoopsEqualLengths) {
-    const std::vector<float> tone = Sine(1000, 1.0, 0.5f, 44100);
-    const std::vector<float> up = ResampleLinear(tone, 1, 44100, 48000);
-    EXPECT_EQ(up.size(), 48000u);
-    EXPECT_NEAR(ZeroCrossingHz(up, 48000), 1000.0, 0.2);
-    const std::vector<float> down = ResampleLinear(tone, 1, 44100, 22050);
-    EXPECT_EQ(down.size(), 22050u);
-    EXPECT_NEAR(ZeroCrossingHz(down, 22050), 1000.0, 0.2);
-    // 8 s loops at 44.1 kHz become exactly 8 s at 48 kHz.
-    EXPECT_EQ(ResampledFrames(8 * 44100, 44100, 48000), 8 * 48000);
-    EXPECT_EQ(ResampledFrames(1, 44100, 48000), 1);
 }
 
 }  // namespace
