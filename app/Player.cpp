@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -35,9 +36,22 @@ constexpr size_t MAX_SCRIPT_BYTES = 1 << 20;  // hours of scripted play; anythin
 
 }  // namespace
 
+// The windowed loop's state from one frame to the next.
+struct Player::Windowed {
+    explicit Windowed(SdlBackend& window) : events(window) {}
+    SdlWindowEvents events;
+    std::optional<ScriptPlayer> script;
+    SleepTimeout sleep = SleepTimeout::SystemSetting;
+    std::chrono::steady_clock::time_point last, frameStart;
+    double elapsed = 0;
+    bool held = false, releaseNext = false;
+    Vector2 pointer{};
+};
+
 Player::Player(PlayerOptions options) : _options(std::move(options)) {}
 
 Player::~Player() {
+    _windowed.reset();
     // The scene goes before the renderer and the window it draws into.
     if (_engine) _engine->Service<SceneRenderer>().Attach(nullptr);
     _engine.reset();
@@ -62,7 +76,12 @@ void Player::FallBackToHeadless(const std::string& why) {
 }
 
 bool Player::OpenOutput() {
+#ifdef __EMSCRIPTEN__
+    // A page always has its canvas; an offscreen run there would show nothing.
+    _options.headless = false;
+#else
     if (!_options.headless && !HasDisplay()) FallBackToHeadless("neither DISPLAY nor WAYLAND_DISPLAY is set");
+#endif
     if (!_options.headless) {
         SdlWindowOptions w;
         w.width = _options.width;
@@ -73,7 +92,12 @@ bool Player::OpenOutput() {
             _window = window.get();
             _backend = std::move(window);
         } catch (const std::exception& e) {
+#ifdef __EMSCRIPTEN__
+            Log::Error(std::string("the page's canvas could not be opened: ") + e.what());
+            return false;
+#else
             FallBackToHeadless(e.what());
+#endif
         }
     }
     if (_options.headless) _backend = std::make_unique<OffscreenBackend>(_options.width, _options.height);
@@ -89,10 +113,14 @@ bool Player::Screenshot(const std::string& path) {
     return ok;
 }
 
-bool Player::Dump(const std::string& path) {
+std::string Player::DumpText() const {
     std::ostringstream out;
     DumpScene(out);
-    std::string text = out.str();
+    return out.str();
+}
+
+bool Player::Dump(const std::string& path) {
+    std::string text = DumpText();
     bool ok = AtomicFile::Write(path, text);
     if (ok)
         std::cout << "State dump: " << path << "\n";
@@ -102,6 +130,14 @@ bool Player::Dump(const std::string& path) {
 }
 
 int Player::Run() {
+    int code = Start();
+    if (code != KEEP_RUNNING) return code;
+    code = _options.headless ? RunHeadless() : RunWindowed();
+    Finish();
+    return code;
+}
+
+int Player::Start() {
     if (_options.help) {
         std::cout << UsageText();
         return 0;
@@ -114,7 +150,7 @@ int Player::Run() {
         for (auto& name : _engine->Scenes().SceneNames()) std::cout << name << "\n";
         return 0;
     }
-    OpenOutput();
+    if (!OpenOutput()) return 1;
 
     AudioSystem& audio = _engine->Service<AudioSystem>();
     if (_options.headless) {
@@ -130,9 +166,7 @@ int Player::Run() {
         std::cerr << "\n";
         return 2;
     }
-    int code = _options.headless ? RunHeadless() : RunWindowed();
-    Finish();
-    return code;
+    return KEEP_RUNNING;
 }
 
 static std::optional<ScriptPlayer> LoadScript(const std::optional<std::string>& path, bool& failed) {
@@ -181,92 +215,100 @@ int Player::RunHeadless() {
 }
 
 int Player::RunWindowed() {
+    if (!BeginWindowed()) return 2;
+    while (Frame()) {
+        // Frame pacing for renderers without vsync.
+        int fps = Application::TargetFrameRate();
+        if (fps > 0) {
+            auto frameEnd = _windowed->frameStart + std::chrono::duration<double>(1.0 / fps);
+            if (std::chrono::steady_clock::now() < frameEnd) std::this_thread::sleep_until(frameEnd);
+        }
+    }
+    return 0;
+}
+
+bool Player::BeginWindowed() {
     bool failed;
     std::optional<ScriptPlayer> script = LoadScript(_options.script, failed);
-    if (failed) return 2;
-    SdlWindowEvents events(*_window);
+    if (failed) return false;
+    _windowed = std::make_unique<Windowed>(*_window);
+    _windowed->script = std::move(script);
     // The game's app-wide settings: links open in the system's handler, the screen stays awake
     // when the game asks for it.
     Application::SetUrlHandler([](const std::string& url) {
         if (!SdlBackend::OpenUrl(url)) Log::Warning("no handler opened " + url);
     });
-    SleepTimeout sleep = Application::SleepTimeout();
-    _window->SetScreenSaverAllowed(sleep != SleepTimeout::NeverSleep);
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    double elapsed = 0;
-    bool held = false, releaseNext = false;
-    Vector2 pointer{};
-    while (true) {
-        WindowEvent e;
-        bool quit = false, pressedThisFrame = false;
-        while (events.Poll(e)) {
-            switch (e.type) {
-                case WindowEvent::Type::Quit: quit = true; break;
-                case WindowEvent::Type::Resized: _engine->SetScreenSize(e.size.width, e.size.height); break;
-                case WindowEvent::Type::PointerDown:
-                    held = true;
-                    pressedThisFrame = true;
-                    pointer = e.position;
-                    break;
-                case WindowEvent::Type::PointerUp:
-                    pointer = e.position;
-                    // A click shorter than a frame is still seen as a press, then a release.
-                    if (pressedThisFrame)
-                        releaseNext = true;
-                    else
-                        held = false;
-                    break;
-                case WindowEvent::Type::PointerMove: pointer = e.position; break;
-                case WindowEvent::Type::KeyDown:
-                    if (e.key == WindowEvent::Key::Escape) quit = true;
-                    if (e.key == WindowEvent::Key::F11) {
-                        _options.fullscreen = !_options.fullscreen;
-                        _window->SetFullscreen(_options.fullscreen);
-                    }
-                    break;
-                default: break;
-            }
-        }
-        if (quit) break;
-        if (Application::SleepTimeout() != sleep) {
-            sleep = Application::SleepTimeout();
-            _window->SetScreenSaverAllowed(sleep != SleepTimeout::NeverSleep);
-        }
-        auto now = Clock::now();
-        double dt = std::min(MAX_WINDOW_DT, std::chrono::duration<double>(now - last).count());
-        last = now;
-        elapsed += dt;
-        PixelSize size = _backend->Size();
-        std::vector<std::string> shots, dumps;
-        if (script) {
-            ScriptPlayer::Frame sf = script->Advance(dt);
-            held = sf.held;
-            pointer = sf.position;
-            shots = std::move(sf.screenshots);
-            dumps = std::move(sf.dumps);
-        }
-        _engine->SetPointer(held, {pointer.x, float(size.height) - pointer.y});
-        _engine->Step(float(dt));
-        if (releaseNext) {
-            held = false;
-            releaseNext = false;
-        }
-        for (auto& s : shots) Screenshot(s);
-        for (auto& d : dumps) Dump(d);
-        bool done = _options.seconds && elapsed >= *_options.seconds;
-        if (done && _options.screenshot) Screenshot(*_options.screenshot);
-        _backend->EndFrame();
-        if (done) break;
-        // Frame pacing for renderers without vsync.
-        int fps = Application::TargetFrameRate();
-        if (fps > 0) {
-            auto frameEnd = now + std::chrono::duration<double>(1.0 / fps);
-            auto spent = Clock::now();
-            if (spent < frameEnd) std::this_thread::sleep_until(frameEnd);
+    _windowed->sleep = Application::SleepTimeout();
+    _window->SetScreenSaverAllowed(_windowed->sleep != SleepTimeout::NeverSleep);
+    _windowed->last = std::chrono::steady_clock::now();
+    return true;
+}
+
+bool Player::Frame() {
+    Windowed& w = *_windowed;
+    WindowEvent e;
+    bool quit = false, pressedThisFrame = false;
+    while (w.events.Poll(e)) {
+        switch (e.type) {
+            case WindowEvent::Type::Quit: quit = true; break;
+            case WindowEvent::Type::Resized: _engine->SetScreenSize(e.size.width, e.size.height); break;
+            case WindowEvent::Type::PointerDown:
+                w.held = true;
+                pressedThisFrame = true;
+                w.pointer = e.position;
+                break;
+            case WindowEvent::Type::PointerUp:
+                w.pointer = e.position;
+                // A click shorter than a frame is still seen as a press, then a release.
+                if (pressedThisFrame)
+                    w.releaseNext = true;
+                else
+                    w.held = false;
+                break;
+            case WindowEvent::Type::PointerMove: w.pointer = e.position; break;
+            case WindowEvent::Type::KeyDown:
+#ifndef __EMSCRIPTEN__
+                if (e.key == WindowEvent::Key::Escape) quit = true;  // a page is closed by its tab, not a key
+#endif
+                if (e.key == WindowEvent::Key::F11) {
+                    _options.fullscreen = !_options.fullscreen;
+                    _window->SetFullscreen(_options.fullscreen);
+                }
+                break;
+            default: break;
         }
     }
-    return 0;
+    if (quit) return false;
+    if (Application::SleepTimeout() != w.sleep) {
+        w.sleep = Application::SleepTimeout();
+        _window->SetScreenSaverAllowed(w.sleep != SleepTimeout::NeverSleep);
+    }
+    auto now = std::chrono::steady_clock::now();
+    w.frameStart = now;
+    double dt = std::min(MAX_WINDOW_DT, std::chrono::duration<double>(now - w.last).count());
+    w.last = now;
+    w.elapsed += dt;
+    PixelSize size = _backend->Size();
+    std::vector<std::string> shots, dumps;
+    if (w.script) {
+        ScriptPlayer::Frame sf = w.script->Advance(dt);
+        w.held = sf.held;
+        w.pointer = sf.position;
+        shots = std::move(sf.screenshots);
+        dumps = std::move(sf.dumps);
+    }
+    _engine->SetPointer(w.held, {w.pointer.x, float(size.height) - w.pointer.y});
+    _engine->Step(float(dt));
+    if (w.releaseNext) {
+        w.held = false;
+        w.releaseNext = false;
+    }
+    for (auto& s : shots) Screenshot(s);
+    for (auto& d : dumps) Dump(d);
+    bool done = _options.seconds && w.elapsed >= *_options.seconds;
+    if (done && _options.screenshot) Screenshot(*_options.screenshot);
+    _backend->EndFrame();
+    return !done;
 }
 
 void Player::Finish() {

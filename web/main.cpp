@@ -1,0 +1,72 @@
+// The player in a web page. Its options come from the page's query string; the browser owns the
+// frame loop and calls one player frame per animation frame; main returns and the page keeps the
+// player alive.
+#include <emscripten/emscripten.h>
+
+#include <iostream>
+#include <string>
+
+#include "app/Player.h"
+#include "app/QueryOptions.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+bs::Player* g_player = nullptr;  // lives as long as the page
+
+void OneFrame(void* user) {
+    auto* player = static_cast<bs::Player*>(user);
+    if (player->Frame()) return;
+    player->Finish();
+    emscripten_cancel_main_loop();
+    std::cout << "The game stopped.\n";
+}
+
+// Shown over the canvas: a page has no terminal for the player to read.
+void ShowProblem(const std::string& text) {
+    std::cerr << text << "\n";
+    EM_ASM({ if (window.bandstageProblem) window.bandstageProblem(UTF8ToString($0)); }, text.c_str());
+}
+
+}  // namespace
+
+// The page's tests read the game's state through this: the same text --dump writes.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_dump() {
+    static std::string text;
+    text = g_player ? g_player->DumpText() : std::string("{}");
+    return text.c_str();
+}
+
+int main() {
+    char* search = emscripten_run_script_string("window.location.search");
+    std::string query = search ? search : "";
+    std::string error;
+    std::vector<std::string> ignored;
+    auto options = bs::ParseQueryOptions(query, error, &ignored);
+    if (!options) {
+        ShowProblem("bandstage: " + error);
+        return 2;
+    }
+    for (auto& key : ignored) bs::Log::Info("the page ignores the option '" + key + "'");
+    if (query.find("window=") == std::string::npos) {
+        // The canvas fills the page; the game's layout keeps its aspect for any size.
+        options->width = EM_ASM_INT({ return Math.max(64, window.innerWidth | 0); });
+        options->height = EM_ASM_INT({ return Math.max(64, window.innerHeight | 0); });
+    }
+    bs::Log::Info("video: this build has no video decoder; intro and promotion videos are left out");
+    bs::Log::Info("http: requests go through the browser's fetch (its redirect and CORS rules apply)");
+
+    g_player = new bs::Player(std::move(*options));
+    int code = g_player->Start();
+    if (code != bs::Player::KEEP_RUNNING) {
+        ShowProblem("bandstage could not start (code " + std::to_string(code) + "): see the console");
+        return code;
+    }
+    if (!g_player->BeginWindowed()) {
+        g_player->Finish();
+        ShowProblem("bandstage: the script could not be read");
+        return 2;
+    }
+    emscripten_set_main_loop_arg(&OneFrame, g_player, 0, false);
+    return 0;
+}
