@@ -58,6 +58,7 @@ Player::~Player() {
     _backend.reset();
 }
 
+#ifndef __EMSCRIPTEN__
 // A desktop session says where its display is; without one (a server, CI) there is no window to open.
 static bool HasDisplay() {
     auto set = [](const char* name) {
@@ -66,6 +67,7 @@ static bool HasDisplay() {
     };
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
+#endif
 
 // Without a window the run still leaves something to look at and listen to.
 void Player::FallBackToHeadless(const std::string& why) {

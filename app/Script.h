@@ -43,7 +43,6 @@ private:
     bool _held = false;
     Vector2 _position{};
     Vector2 _moveFrom{};
-    bool _pressedThisFrame = false;
 };
 
 }  // namespace bs

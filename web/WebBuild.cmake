@@ -35,7 +35,8 @@ add_library(PkgConfig::FFMPEG INTERFACE IMPORTED)
 
 # <coroutine> and floating-point <charconv> for this toolchain's standard library.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/compat)
-add_compile_options(-fexceptions)
+# Its clang also warns that the experimental coroutine names it falls back to will go away.
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 # Where the page's in-memory file system holds the assets (see app/CMakeLists.txt's preload list).
