@@ -14,12 +14,15 @@ set(BS_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 
 set(ENV{PKG_CONFIG_LIBDIR} ${BS_WEB_DEPS}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
+# The prefix counts as part of the target system, so its libraries are found by full path.
+list(APPEND CMAKE_FIND_ROOT_PATH ${BS_WEB_DEPS})
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(BOX2D REQUIRED IMPORTED_TARGET box2d)
-pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc)
-pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+# Static libraries: the private dependencies are named too, in link order.
+pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis ogg)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng zlib)
 
 # Header-only: the machine's copy (nlohmann-json3-dev), copied on its own so that no host include folder
 # reaches the browser compile.

@@ -22,13 +22,17 @@ void OneFrame(void* user) {
     std::cout << "The game stopped.\n";
 }
 
-// Shown over the canvas: a page has no terminal for the player to read.
-void ShowProblem(const std::string& text) {
-    std::cerr << text << "\n";
-    EM_ASM({ if (window.bandstageProblem) window.bandstageProblem(UTF8ToString($0)); }, text.c_str());
-}
-
 }  // namespace
+
+// Shown over the canvas: a page has no terminal for the player to read.
+EM_JS(void, bs_show_problem, (const char* text), {
+    if (window.bandstageProblem) window.bandstageProblem(UTF8ToString(text));
+});
+
+static void ShowProblem(const std::string& text) {
+    std::cerr << text << "\n";
+    bs_show_problem(text.c_str());
+}
 
 // The page's tests read the game's state through this: the same text --dump writes.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_dump() {
