@@ -1,0 +1,125 @@
+// The browser build in Chromium, driven like a child's tablet: open a stage, drag a musician from
+// the carousel onto a spot with a touch, and check what the game says about it (its dump, not the
+// picture), that the sound started with the first touch, and that the page shows a picture.
+// Usage: node browser_test.cjs URL SCREENSHOT.png   (tests/web/run_browser_test.sh starts the server)
+const puppeteer = require('puppeteer-core');
+
+const [url, screenshotPath] = process.argv.slice(2);
+const WIDTH = 1280, HEIGHT = 720;
+const PIXELS_PER_UNIT = HEIGHT / 10;  // the main camera shows 10 world units top to bottom
+const failures = [];
+function check(ok, what) {
+  console.log((ok ? 'ok   ' : 'FAIL ') + what);
+  if (!ok) failures.push(what);
+}
+
+function nodes(dump) { return dump.scenes.flatMap((s) => s.nodes); }
+function findCharacter(dump, type) {
+  return nodes(dump).find((n) => n.components.some((c) => c.type === 'CharacterBase' && c.fields.CharacterType === type));
+}
+function findPath(dump, path) { return nodes(dump).find((n) => n.path === path); }
+function toWindow(node) {
+  return { x: node.position[0] * PIXELS_PER_UNIT + WIDTH / 2, y: HEIGHT / 2 - node.position[1] * PIXELS_PER_UNIT };
+}
+
+(async () => {
+  const browser = await puppeteer.launch({
+    executablePath: process.env.BS_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    // A tablet's rule: no sound until the page is touched.
+    args: ['--no-sandbox', '--autoplay-policy=document-user-activation-required', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', `--window-size=${WIDTH},${HEIGHT}`],
+  });
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: WIDTH, height: HEIGHT, hasTouch: true, isMobile: false });
+    const problems = [];
+    page.on('pageerror', (e) => problems.push(e.message));
+    page.on('console', (m) => { if (process.env.BS_WEB_LOG) console.log('page: ' + m.text()); });
+    await page.goto(url + '?scene=NewYork', { waitUntil: 'load' });
+
+    // Reads go through the protocol without a user gesture (puppeteer's evaluate counts as one), so
+    // that only the touch below can let the sound start.
+    const cdp = await page.createCDPSession();
+    const read = async (expression) => {
+      const r = await cdp.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true, userGesture: false });
+      if (r.exceptionDetails) throw new Error(expression + ': ' + r.exceptionDetails.text);
+      return r.result.value;
+    };
+    const frames = (n) => read(`new Promise((done) => { let count = ${n};
+      const step = () => (count-- > 0 ? requestAnimationFrame(step) : done(true)); step(); })`);
+    const dump = () => read('window.bandstage.dump()');
+    const audioState = () => read('window.bandstage.audioState()');
+
+    // The stage is up once the ukulele player stands in the window and the carousel has finished
+    // coming in (it then only drifts: a few pixels in ten frames).
+    let ukulele = null, last = null;
+    for (let i = 0; i < 300 && !ukulele; ++i) {
+      await frames(10);
+      const d = await read('window.Module && Module._bs_web_dump ? window.bandstage.dump() : null');
+      const n = d && findCharacter(d, 9);
+      if (!n) continue;
+      const p = toWindow(n);
+      const inside = p.x > 40 && p.x < WIDTH - 40 && p.y > 0 && p.y < HEIGHT;
+      if (inside && last && Math.hypot(p.x - last.x, p.y - last.y) < 4) ukulele = n;
+      last = p;
+    }
+    check(ukulele !== null, 'the NewYork stage opened and its carousel shows the ukulele player');
+    if (!ukulele) throw new Error('no stage');
+    check((await audioState()) !== 'running', 'no sound before the first touch');
+
+    // The drag: read where the musician and the spot stand now, then a touch drag as a finger does it.
+    const before = await dump();
+    const from = toWindow(findCharacter(before, 9));
+    const spot = findPath(before, 'Canvas/Location/Spots/Spot3');
+    check(spot !== undefined, 'the stage has Spot3');
+    const to = toWindow(spot);
+    await page.touchscreen.touchStart(from.x, from.y);
+    await frames(2);
+    const upY = from.y - 130;
+    for (let i = 1; i <= 10; ++i) {
+      await page.touchscreen.touchMove(from.x, from.y + ((upY - from.y) * i) / 10);
+      await frames(1);
+    }
+    for (let i = 1; i <= 10; ++i) {
+      await page.touchscreen.touchMove(from.x + ((to.x - from.x) * i) / 10, upY + ((to.y - upY) * i) / 10);
+      await frames(1);
+    }
+    await frames(10);  // the finger rests on the spot before it lifts
+    await page.touchscreen.touchEnd();
+    await frames(90);
+
+    const after = await dump();
+    const placed = findCharacter(after, 9);
+    check(placed && placed.path.startsWith('Canvas/Location/Spots/Spot3/Anchor/'),
+          'the ukulele player stands on Spot3 (' + (placed ? placed.path : 'gone') + ')');
+    check((await audioState()) === 'running', 'the sound runs after the first touch');
+
+    const shot = await page.screenshot({ path: screenshotPath, encoding: 'base64' });
+    const colours = await page.evaluate(async (b64) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + b64;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      const px = g.getImageData(0, 0, c.width, c.height).data;
+      const seen = new Set();
+      for (let i = 0; i < px.length; i += 4 * 97) seen.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+      return seen.size;
+    }, shot);
+    check(colours > 50, `the screenshot is a picture (${colours} colours), not a blank page`);
+    check(problems.length === 0, 'no script errors in the page' + (problems.length ? ': ' + problems.join('; ') : ''));
+  } finally {
+    await browser.close();
+  }
+  if (failures.length) {
+    console.log(`${failures.length} browser check(s) failed`);
+    process.exit(1);
+  }
+  console.log('browser test passed; screenshot: ' + screenshotPath);
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
