@@ -13,7 +13,7 @@ function check(ok, what) {
   if (!ok) failures.push(what);
 }
 
-function nodes(dump) { return dump.scenes.flatMap((s) => s.nodes); }
+function nodes(dump) { return (dump.scenes || []).flatMap((s) => s.nodes); }  // "{}" until the game has started
 function findCharacter(dump, type) {
   return nodes(dump).find((n) => n.components.some((c) => c.type === 'CharacterBase' && c.fields.CharacterType === type));
 }
@@ -94,7 +94,8 @@ function toWindow(node) {
           'the ukulele player stands on Spot3 (' + (placed ? placed.path : 'gone') + ')');
     check((await audioState()) === 'running', 'the sound runs after the first touch');
 
-    const shot = await page.screenshot({ path: screenshotPath, encoding: 'base64' });
+    const shot = await page.screenshot({ encoding: 'base64' });
+    require('fs').writeFileSync(screenshotPath, Buffer.from(shot, 'base64'));
     const colours = await page.evaluate(async (b64) => {
       const img = new Image();
       img.src = 'data:image/png;base64,' + b64;

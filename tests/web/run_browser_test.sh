@@ -28,4 +28,4 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$url" ] || { cat "$log"; echo "the page server did not start" >&2; exit 1; }
-NODE_PATH="$modules/node_modules" node tests/web/browser_test.cjs "$url" "$site/../browser-test.png"
+NODE_PATH="$modules/node_modules" node tests/web/browser_test.cjs "$url" "$(dirname "$site")/browser-test.png"
