@@ -9,6 +9,7 @@
 #include "app/Player.h"
 #include "app/QueryOptions.h"
 #include "engine/core/Log.h"
+#include "engine/io/Http.h"
 
 namespace {
 
@@ -38,6 +39,21 @@ static void ShowProblem(const std::string& text) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_dump() {
     static std::string text;
     text = g_player ? g_player->DumpText() : std::string("{}");
+    return text.c_str();
+}
+
+// And the HTTP backend: one GET at a time, its result as "STATUS BYTES CONTENT-TYPE | ERROR".
+static std::shared_ptr<bs::HttpRequest> g_probe;
+extern "C" EMSCRIPTEN_KEEPALIVE void bs_web_http_get(const char* url) { g_probe = bs::Http::GetAsync(url); }
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_http_result() {
+    static std::string text;
+    if (!g_probe)
+        text = "none";
+    else if (!g_probe->IsDone())
+        text = "pending";
+    else
+        text = std::to_string(g_probe->StatusCode()) + " " + std::to_string(g_probe->Body().size()) + " " +
+               g_probe->Header("content-type").value_or("-") + " | " + g_probe->Error();
     return text.c_str();
 }
 

@@ -111,6 +111,25 @@ function toWindow(node) {
       return seen.size;
     }, shot);
     check(colours > 50, `the screenshot is a picture (${colours} colours), not a blank page`);
+    // HTTP goes through the page's fetch: an answer, an error status, a refused scheme, a closed port.
+    const get = async (target) => {
+      await read(`window.bandstage.httpGet(${JSON.stringify(target)})`);
+      for (let i = 0; i < 200; ++i) {
+        const r = await read('window.bandstage.httpResult()');
+        if (r !== 'pending') return r;
+        await frames(2);
+      }
+      return 'still pending';
+    };
+    const page200 = await get(url);
+    check(/^200 [1-9]\d* text\/html; charset=utf-8 \| $/.test(page200), 'a GET of the page answers 200 with its body: ' + page200);
+    const missing = await get(url + 'missing.html');
+    check(/^404 \d+ .* \| HTTP status 404$/.test(missing), 'a missing file answers 404 as an HTTP error: ' + missing);
+    const refused = await get('ftp://127.0.0.1/x');
+    check(refused === '0 0 - | only http and https URLs are fetched', 'other schemes are refused: ' + refused);
+    const closed = await get('http://127.0.0.1:9/');
+    check(/^0 0 - \| the browser could not fetch it/.test(closed), 'a closed port fails as a network error: ' + closed);
+
     check(problems.length === 0, 'no script errors in the page' + (problems.length ? ': ' + problems.join('; ') : ''));
   } finally {
     await browser.close();
