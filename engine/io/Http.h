@@ -31,8 +31,9 @@ enum class HttpOutcome {
 };
 
 // One GET: on its own worker thread with libcurl (HttpCurl.cpp), or in a page as one of the browser's
-// fetches whose callbacks arrive between frames (HttpFetch.cpp; Wait() cannot block there). Poll IsDone() (or wait in a routine with WaitFor); the
-// results below read as empty until then. Dropping the last reference cancels the transfer.
+// fetches whose callbacks arrive between frames (HttpFetch.cpp; Wait() cannot block there). Poll
+// IsDone() (or wait in a routine with WaitFor); the results below read as empty until then. Dropping
+// the last reference cancels the transfer.
 class HttpRequest : public AsyncOperation {
 public:
     ~HttpRequest() override;

@@ -49,7 +49,8 @@ struct HttpRequest::Worker {
             r._outcome = HttpOutcome::Success;
             r._status = f->status;
             ReadHeaders(f, r);
-            r._body.assign(reinterpret_cast<const uint8_t*>(f->data), reinterpret_cast<const uint8_t*>(f->data) + f->numBytes);
+            r._body.assign(reinterpret_cast<const uint8_t*>(f->data),
+                           reinterpret_cast<const uint8_t*>(f->data) + f->numBytes);
         }
         w->Finish(f);
     }
@@ -88,7 +89,8 @@ struct HttpRequest::Worker {
 
     static void OnProgress(emscripten_fetch_t* f) {
         auto* w = static_cast<Worker*>(f->userData);
-        if (f->totalBytes > 0) w->owner->SetProgress(std::min(0.99f, float(double(f->dataOffset + f->numBytes) / double(f->totalBytes))));
+        if (f->totalBytes > 0)
+            w->owner->SetProgress(std::min(0.99f, float(double(f->dataOffset + f->numBytes) / double(f->totalBytes))));
     }
 
     void Finish(emscripten_fetch_t* f) {

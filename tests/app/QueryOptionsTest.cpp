@@ -42,8 +42,12 @@ TEST(QueryOptionsTest, DecodesEscapesAndKeepsBrokenOnes) {
     struct Case {
         const char* in;
         const char* out;
-    } cases[] = {{"New%20York+2", "New York 2"}, {"%41%62", "Ab"}, {"100%", "100%"},
-                 {"%4", "%4"},                   {"%zz", "%zz"},  {"a%2Bb+c", "a+b c"}};
+    } cases[] = {{"New%20York+2", "New York 2"},
+                 {"%41%62", "Ab"},
+                 {"100%", "100%"},
+                 {"%4", "%4"},
+                 {"%zz", "%zz"},
+                 {"a%2Bb+c", "a+b c"}};
     for (auto& c : cases) EXPECT_EQ(DecodeQueryComponent(c.in), c.out) << c.in;
     std::string error;
     auto o = ParseQueryOptions("scene=New%59ork", error);

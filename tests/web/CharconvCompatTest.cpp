@@ -14,9 +14,18 @@
 namespace {
 
 TEST(CharconvCompatTest, ParsesLikeTheStandard) {
-    const char* inputs[] = {"1.5",   "-0.25", "+1",   " 1",     "1e400", "1e-400", "0x10", "-0x1p3", "abc",  "3.14xyz",
-                            "-",     "inf",   "-nan", "1e-5",   ".5",    "5.",     "1e",   "1e+",    "00012", "-0",
-                            "1e308", "2.2250738585072014e-308", "4.9e-324", ""};
+    const char* inputs[] = {"1.5",      "-0.25",
+                            "+1",       " 1",
+                            "1e400",    "1e-400",
+                            "0x10",     "-0x1p3",
+                            "abc",      "3.14xyz",
+                            "-",        "inf",
+                            "-nan",     "1e-5",
+                            ".5",       "5.",
+                            "1e",       "1e+",
+                            "00012",    "-0",
+                            "1e308",    "2.2250738585072014e-308",
+                            "4.9e-324", ""};
     for (const char* s : inputs) {
         const char* end = s + std::strlen(s);
         double expect = -7, got = -7;
@@ -40,8 +49,22 @@ TEST(CharconvCompatTest, ParsesLikeTheStandard) {
 }
 
 TEST(CharconvCompatTest, WritesTheShortestTextLikeTheStandard) {
-    const double values[] = {0.1,   100000, 1e20,  123.456, 1.0 / 3, -0.0, 5e-324, 1e16, 12345678, 0.000123, 1e-7,
-                             1e300, 2.5,    -1e22, 9.5367431640625e-07, std::numeric_limits<double>::max(),
+    const double values[] = {0.1,
+                             100000,
+                             1e20,
+                             123.456,
+                             1.0 / 3,
+                             -0.0,
+                             5e-324,
+                             1e16,
+                             12345678,
+                             0.000123,
+                             1e-7,
+                             1e300,
+                             2.5,
+                             -1e22,
+                             9.5367431640625e-07,
+                             std::numeric_limits<double>::max(),
                              std::numeric_limits<double>::infinity()};
     for (double v : values) {
         char want[64], have[64];
