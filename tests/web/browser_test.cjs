@@ -35,6 +35,28 @@ function toWindow(node) {
     const problems = [];
     page.on('pageerror', (e) => problems.push(e.message));
     page.on('console', (m) => { if (process.env.BS_WEB_LOG) console.log('page: ' + m.text()); });
+    // Listens to what the page plays: whatever feeds the speakers also feeds an analyser.
+    await page.evaluateOnNewDocument(() => {
+      const connect = AudioNode.prototype.connect;
+      AudioNode.prototype.connect = function (target, ...rest) {
+        if (target instanceof AudioDestinationNode && !(this instanceof AnalyserNode)) {
+          const analyser = this.context.createAnalyser();
+          analyser.fftSize = 8192;
+          connect.call(this, analyser);
+          window.__bandstageAnalyser = analyser;
+        }
+        return connect.call(this, target, ...rest);
+      };
+      window.__bandstageLoudness = () => {
+        const a = window.__bandstageAnalyser;
+        if (!a) return -1;
+        const samples = new Float32Array(a.fftSize);
+        a.getFloatTimeDomainData(samples);
+        let sum = 0;
+        for (const v of samples) sum += v * v;
+        return Math.sqrt(sum / samples.length);
+      };
+    });
     await page.goto(url + '?scene=NewYork', { waitUntil: 'load' });
 
     // Reads go through the protocol without a user gesture (puppeteer's evaluate counts as one), so
@@ -93,6 +115,12 @@ function toWindow(node) {
     check(placed && placed.path.startsWith('Canvas/Location/Spots/Spot3/Anchor/'),
           'the ukulele player stands on Spot3 (' + (placed ? placed.path : 'gone') + ')');
     check((await audioState()) === 'running', 'the sound runs after the first touch');
+    let loudest = 0;
+    for (let i = 0; i < 20; ++i) {
+      await frames(5);
+      loudest = Math.max(loudest, await read('window.__bandstageLoudness()'));
+    }
+    check(loudest > 0.005, `the band is heard (loudest RMS ${loudest.toFixed(4)})`);
 
     const shot = await page.screenshot({ encoding: 'base64' });
     require('fs').writeFileSync(screenshotPath, Buffer.from(shot, 'base64'));
