@@ -10,6 +10,7 @@
 #include "app/QueryOptions.h"
 #include "engine/core/Log.h"
 #include "engine/io/Http.h"
+#include "engine/io/Prefs.h"
 
 namespace {
 
@@ -57,6 +58,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_http_result() {
     return text.c_str();
 }
 
+// And saved data: sets (when value is given) and reads one preference of the running game.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_pref(const char* key, const char* value) {
+    static std::string text;
+    bs::Prefs& prefs = bs::Prefs::Shared();
+    if (value) {
+        prefs.SetString(key, value);
+        prefs.Save();
+    }
+    text = prefs.GetString(key);
+    return text.c_str();
+}
+
 int main() {
     char* search = emscripten_run_script_string("window.location.search");
     std::string query = search ? search : "";
@@ -73,6 +86,8 @@ int main() {
         options->width = EM_ASM_INT({ return Math.max(64, window.innerWidth | 0); });
         options->height = EM_ASM_INT({ return Math.max(64, window.innerHeight | 0); });
     }
+    // Saved data lives in the browser's storage, mounted by the page before main runs.
+    options->dataDir = "/saved/bandstage";
     bs::Log::Info("video: this build has no video decoder; intro and promotion videos are left out");
     bs::Log::Info("http: requests go through the browser's fetch (its redirect and CORS rules apply)");
 

@@ -158,6 +158,19 @@ function toWindow(node) {
     const closed = await get('http://127.0.0.1:9/');
     check(/^0 0 - \| the browser could not fetch it/.test(closed), 'a closed port fails as a network error: ' + closed);
 
+    // A preference saved in one visit is there in the next.
+    const token = 'kept-' + Date.now().toString(36);
+    check((await read(`window.bandstage.pref('browserTest', '${token}')`)) === token, 'a preference is set and saved');
+    for (let i = 0; i < 200 && !(await read('window.bandstage.savedDataStored()')); ++i) await frames(1);
+    await page.reload({ waitUntil: 'load' });
+    let started = false;
+    for (let i = 0; i < 300 && !started; ++i) {
+      await frames(5);
+      started = await read('!!(window.Module && Module._bs_web_dump && window.bandstage.dump().scenes)');
+    }
+    const kept = started ? await read("window.bandstage.pref('browserTest')") : '(the game did not start again)';
+    check(kept === token, `the preference survives a reload (${kept})`);
+
     check(problems.length === 0, 'no script errors in the page' + (problems.length ? ': ' + problems.join('; ') : ''));
   } finally {
     await browser.close();
