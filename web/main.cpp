@@ -15,10 +15,16 @@
 namespace {
 
 bs::Player* g_player = nullptr;  // lives as long as the page
+double g_frameMs = 0;            // main-thread time of the frames so far, and their count
+long g_frames = 0;
 
 void OneFrame(void* user) {
     auto* player = static_cast<bs::Player*>(user);
-    if (player->Frame()) return;
+    double start = emscripten_get_now();
+    bool more = player->Frame();
+    g_frameMs += emscripten_get_now() - start;
+    ++g_frames;
+    if (more) return;
     player->Finish();
     emscripten_cancel_main_loop();
     std::cout << "The game stopped.\n";
@@ -42,6 +48,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_dump() {
     text = g_player ? g_player->DumpText() : std::string("{}");
     return text.c_str();
 }
+
+// The mean main-thread time of one frame so far, in milliseconds.
+extern "C" EMSCRIPTEN_KEEPALIVE double bs_web_frame_ms() { return g_frames ? g_frameMs / double(g_frames) : 0; }
 
 // And the HTTP backend: one GET at a time, its result as "STATUS BYTES CONTENT-TYPE | ERROR".
 static std::shared_ptr<bs::HttpRequest> g_probe;
