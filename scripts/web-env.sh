@@ -18,7 +18,8 @@ bs_web_install_toolchain() {
 
 bs_web_env() {
   mkdir -p "$BS_WEB_CACHE"
-  local cache="$BS_WEB_CACHE/emcache"
+  BS_EMSCRIPTEN_VERSION=$(cat /usr/share/emscripten/emscripten-version.txt)
+  local cache="$BS_WEB_CACHE/emcache-$BS_EMSCRIPTEN_VERSION"
   if [ ! -f "$cache/.copied" ]; then
     rm -rf "$cache"
     cp -a /usr/share/emscripten/cache "$cache"
@@ -32,5 +33,4 @@ bs_web_env() {
   # emscripten's JavaScript tools want Debian's node modules, whichever node runs them.
   export NODE_PATH=/usr/share/nodejs
   BS_WEB_EMULATOR="$BS_REPO/web/node-emulator.sh"
-  BS_EMSCRIPTEN_VERSION=$(cat /usr/share/emscripten/emscripten-version.txt)
 }
