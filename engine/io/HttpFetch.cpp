@@ -63,15 +63,15 @@ struct HttpRequest::Worker {
         if (closing) {
             r._outcome = HttpOutcome::Cancelled;
             r._error = "cancelled";
-        } else if (f->status >= 400) {
-            // An answer, just not a good one: the same as a desktop response with an error status.
+        } else if (f->status > 0) {
+            // An answer outside 2xx: a response all the same, as on the desktop (an error from 400 on).
             r._outcome = HttpOutcome::Success;
             r._status = f->status;
             ReadHeaders(f, r);
             if (f->data && f->numBytes)
                 r._body.assign(reinterpret_cast<const uint8_t*>(f->data),
                                reinterpret_cast<const uint8_t*>(f->data) + f->numBytes);
-            r._error = "HTTP status " + std::to_string(f->status);
+            if (f->status >= 400) r._error = "HTTP status " + std::to_string(f->status);
         } else if (timeoutMs > 0 && emscripten_get_now() - w->startedMs >= timeoutMs * 0.98) {
             r._outcome = HttpOutcome::TimedOut;
             r._error = "timed out after " + std::to_string(r._options.timeoutSeconds) + " s";
