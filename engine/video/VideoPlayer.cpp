@@ -231,6 +231,13 @@ void VideoPlayer::Prepare() {
         Fail(error);
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // A page has neither a decoder nor the worker thread one runs on: the clip fails here, once.
+    if (VideoFile none; !none.Open(path, nullptr, error)) {
+        Fail(error);
+        return;
+    }
+#endif
     _impl->decoder = std::make_unique<VideoDecoder>(std::move(path), _isLooping);
 }
 
