@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Http.h"
 #include "engine/io/Prefs.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/WebPlatform.h"
 
 namespace {
@@ -69,6 +70,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_http_result() {
                g_probe->Header("content-type").value_or("-") + " | " + g_probe->Error();
     return text.c_str();
 }
+
+// And the platform: its name, and a link the game opens (as a button in the game would ask).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_platform() {
+    static std::string text;
+    text = bs::Application::Platform();
+    return text.c_str();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int bs_web_game_opens_url(const char* url) { return bs::Application::OpenURL(url) ? 1 : 0; }
 
 // And saved data: sets (when value is given) and reads one preference of the running game.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_pref(const char* key, const char* value) {

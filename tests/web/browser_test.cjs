@@ -34,7 +34,11 @@ function toWindow(node) {
     await page.setViewport({ width: WIDTH, height: HEIGHT, hasTouch: true, isMobile: false });
     const problems = [];
     page.on('pageerror', (e) => problems.push(e.message));
-    page.on('console', (m) => { if (process.env.BS_WEB_LOG) console.log('page: ' + m.text()); });
+    const logLines = [];
+    page.on('console', (m) => {
+      logLines.push(m.text());
+      if (process.env.BS_WEB_LOG) console.log('page: ' + m.text());
+    });
     // Listens to what the page plays: whatever feeds the speakers also feeds an analyser.
     await page.evaluateOnNewDocument(() => {
       const connect = AudioNode.prototype.connect;
@@ -88,6 +92,16 @@ function toWindow(node) {
     check(ukulele !== null, 'the NewYork stage opened and its carousel shows the ukulele player');
     if (!ukulele) throw new Error('no stage');
     check((await audioState()) !== 'running', 'no sound before the first touch');
+    check((await read('window.bandstage.platform()')) === 'Web', 'the game knows it runs in a page (Application::Platform)');
+
+    // A link the game opens before anyone touched the page waits for the touch: a page may open a tab
+    // only then.
+    const linkUrl = url + 'opened-by-the-game.html';
+    const opened = [];
+    browser.on('targetcreated', (t) => opened.push(t.url()));
+    check((await read(`window.bandstage.openUrl(${JSON.stringify(linkUrl)})`)) === 1, 'the game asks to open a link');
+    await frames(5);
+    check(!opened.some((u) => u.includes('opened-by-the-game')), 'no tab opens without a touch');
 
     // The drag: read where the musician and the spot stand now, then a touch drag as a finger does it.
     const before = await dump();
@@ -108,6 +122,14 @@ function toWindow(node) {
     }
     await frames(10);  // the finger rests on the spot before it lifts
     await page.touchscreen.touchEnd();
+    // The lifted finger opens the waiting link; the new tab hides the game's, which pauses (no frames
+    // run, its sound is suspended) until it is shown again.
+    const tab = await browser.waitForTarget((t) => t.url().includes('opened-by-the-game'), { timeout: 10000 }).catch(() => null);
+    check(tab !== null, 'the link opens in a new tab at the touch');
+    const whileHidden = await read('document.hidden ? window.bandstage.audioState() : "the game\'s tab is still shown"');
+    check(whileHidden === 'suspended', `the game's sound pauses while its tab is hidden (${whileHidden})`);
+    if (tab) await (await tab.page())?.close();
+    await page.bringToFront();
     await frames(90);
 
     const after = await dump();
@@ -171,6 +193,20 @@ function toWindow(node) {
     }
     const kept = started ? await read("window.bandstage.pref('browserTest')") : '(the game did not start again)';
     check(kept === token, `the preference survives a reload (${kept})`);
+
+    // From launch, as a child opens it: the intro (no video in the page: one line says so) hands over
+    // to the menu.
+    const linesBefore = logLines.length;
+    await page.goto(url, { waitUntil: 'load' });
+    let sceneNames = [];
+    for (let i = 0; i < 400 && !sceneNames.includes('MainMenu'); ++i) {
+      await frames(5);
+      const d = await read('window.Module && Module._bs_web_dump ? window.bandstage.dump() : null');
+      sceneNames = d && d.scenes ? d.scenes.map((sc) => sc.name) : [];
+    }
+    check(sceneNames.includes('MainMenu'), 'from launch the intro leads to the menu (' + sceneNames.join(', ') + ')');
+    const videoLines = logLines.slice(linesBefore).filter((l) => l.includes('video/Intro') && l.includes('no video decoder'));
+    check(videoLines.length === 1, `the intro's video is left out with one log line (${videoLines.length})`);
 
     check(problems.length === 0, 'no script errors in the page' + (problems.length ? ': ' + problems.join('; ') : ''));
   } finally {
