@@ -15,22 +15,20 @@ namespace {
 bool g_hidden = false;
 }  // namespace
 
-// clang-format off: the bodies below are JavaScript.
+// The bodies of EM_JS are JavaScript, which the C++ formatter would break.
+// clang-format off
 // The page's part, kept in Module.bandstagePlatform: a link waiting for a touch, the wake lock, and
 // the sound context suspended while the tab is hidden.
 EM_JS(void, bs_web_platform_install, (), {
-    var p = Module.bandstagePlatform = {pendingUrl : null, wantAwake : false, lock : null, soundWasRunning : false};
+    var p = Module.bandstagePlatform = { pendingUrl: null, wantAwake: false, lock: null, soundWasRunning: false };
     p.openNow = function(url) { window.open(url, '_blank', 'noopener,noreferrer'); };
     p.requestWakeLock = function() {
         if (!p.wantAwake || p.lock || document.hidden || !navigator.wakeLock) return;
-        navigator.wakeLock.request('screen')
-            .then(function(lock) {
-                p.lock = lock;
-                lock.addEventListener(
-                    'release', function() { p.lock = null; });
-                if (!p.wantAwake) lock.release();
-            })
-            .catch(function(e) { console.log('wake lock: ' + e.message); });
+        navigator.wakeLock.request('screen').then(function(lock) {
+            p.lock = lock;
+            lock.addEventListener('release', function() { p.lock = null; });
+            if (!p.wantAwake) lock.release();
+        }).catch(function(e) { console.log('wake lock: ' + e.message); });
     };
     var gesture = function() {
         if (p.pendingUrl) {
@@ -40,19 +38,19 @@ EM_JS(void, bs_web_platform_install, (), {
         }
         p.requestWakeLock();
     };
-    [ 'pointerup', 'touchend', 'keyup', 'click' ].forEach(
-        function(type) { document.addEventListener(type, gesture, {passive : true}); });
-    document.addEventListener(
-        'visibilitychange', function() {
-            var ctx = Module.SDL2 && Module.SDL2.audioContext;
-            if (document.hidden) {
-                p.soundWasRunning = !!ctx&& ctx.state == = 'running';
-                if (p.soundWasRunning) ctx.suspend();
-            } else {
-                if (p.soundWasRunning && ctx) ctx.resume();
-                p.requestWakeLock();
-            }
-        });
+    ['pointerup', 'touchend', 'keyup', 'click'].forEach(function(type) {
+        document.addEventListener(type, gesture, { passive: true });
+    });
+    document.addEventListener('visibilitychange', function() {
+        var ctx = Module.SDL2 && Module.SDL2.audioContext;
+        if (document.hidden) {
+            p.soundWasRunning = !!ctx && ctx.state === 'running';
+            if (p.soundWasRunning) ctx.suspend();
+        } else {
+            if (p.soundWasRunning && ctx) ctx.resume();
+            p.requestWakeLock();
+        }
+    });
 });
 
 EM_JS(void, bs_web_open_url, (const char* url), {
