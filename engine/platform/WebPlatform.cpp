@@ -20,7 +20,7 @@ bool g_hidden = false;
 // The page's part, kept in Module.bandstagePlatform: a link waiting for a touch, the wake lock, and
 // the sound context suspended while the tab is hidden.
 EM_JS(void, bs_web_platform_install, (), {
-    var p = Module.bandstagePlatform = { pendingUrl: null, wantAwake: false, lock: null, soundWasRunning: false };
+    var p = Module.bandstagePlatform = { pendingUrl: null, wantAwake: false, lock: null };
     p.openNow = function(url) { window.open(url, '_blank', 'noopener,noreferrer'); };
     p.requestWakeLock = function() {
         if (!p.wantAwake || p.lock || document.hidden || !navigator.wakeLock) return;
@@ -41,13 +41,16 @@ EM_JS(void, bs_web_platform_install, (), {
     ['pointerup', 'touchend', 'keyup', 'click'].forEach(function(type) {
         document.addEventListener(type, gesture, { passive: true });
     });
+    // Suspended whatever its state: a resume asked for by the touch just before may still be on its
+    // way, and the suspend comes after it. Back on show once the page was ever touched (before that
+    // the browser would refuse, and the first touch starts it).
     document.addEventListener('visibilitychange', function() {
         var ctx = Module.SDL2 && Module.SDL2.audioContext;
         if (document.hidden) {
-            p.soundWasRunning = !!ctx && ctx.state === 'running';
-            if (p.soundWasRunning) ctx.suspend();
+            if (ctx && ctx.state !== 'closed') ctx.suspend();
         } else {
-            if (p.soundWasRunning && ctx) ctx.resume();
+            var touched = !navigator.userActivation || navigator.userActivation.hasBeenActive;
+            if (ctx && ctx.state === 'suspended' && touched) ctx.resume();
             p.requestWakeLock();
         }
     });

@@ -13,6 +13,8 @@ function check(ok, what) {
   if (!ok) failures.push(what);
 }
 
+// The game's dump once the page's runtime is up; null before (or while the page reloads).
+const DUMP_WHEN_READY = '(() => { try { return window.Module && Module._bs_web_dump ? window.bandstage.dump() : null; } catch (e) { return null; } })()';
 function nodes(dump) { return (dump.scenes || []).flatMap((s) => s.nodes); }  // "{}" until the game has started
 function findCharacter(dump, type) {
   return nodes(dump).find((n) => n.components.some((c) => c.type === 'CharacterBase' && c.fields.CharacterType === type));
@@ -81,7 +83,7 @@ function toWindow(node) {
     let ukulele = null, last = null;
     for (let i = 0; i < 300 && !ukulele; ++i) {
       await frames(10);
-      const d = await read('window.Module && Module._bs_web_dump ? window.bandstage.dump() : null');
+      const d = await read(DUMP_WHEN_READY);
       const n = d && findCharacter(d, 9);
       if (!n) continue;
       const p = toWindow(n);
@@ -126,7 +128,14 @@ function toWindow(node) {
     // run, its sound is suspended) until it is shown again.
     const tab = await browser.waitForTarget((t) => t.url().includes('opened-by-the-game'), { timeout: 10000 }).catch(() => null);
     check(tab !== null, 'the link opens in a new tab at the touch');
-    const whileHidden = await read('document.hidden ? window.bandstage.audioState() : "the game\'s tab is still shown"');
+    // The context suspends in its own time: wait for its state change (at most a few seconds).
+    const whileHidden = await read(`new Promise((done) => {
+      const ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+      if (!document.hidden) return done("the game's tab is still shown");
+      if (!ctx || ctx.state === 'suspended') return done(ctx ? ctx.state : 'no sound context');
+      ctx.addEventListener('statechange', () => { if (ctx.state === 'suspended') done(ctx.state); });
+      setTimeout(() => done(ctx.state), 5000);
+    })`);
     check(whileHidden === 'suspended', `the game's sound pauses while its tab is hidden (${whileHidden})`);
     if (tab) await (await tab.page())?.close();
     await page.bringToFront();
@@ -189,7 +198,7 @@ function toWindow(node) {
     let started = false;
     for (let i = 0; i < 300 && !started; ++i) {
       await frames(5);
-      started = await read('!!(window.Module && Module._bs_web_dump && window.bandstage.dump().scenes)');
+      started = await read('(() => { try { return !!(window.Module && Module._bs_web_dump && window.bandstage.dump().scenes); } catch (e) { return false; } })()');
     }
     const kept = started ? await read("window.bandstage.pref('browserTest')") : '(the game did not start again)';
     check(kept === token, `the preference survives a reload (${kept})`);
@@ -201,7 +210,7 @@ function toWindow(node) {
     let sceneNames = [];
     for (let i = 0; i < 400 && !sceneNames.includes('MainMenu'); ++i) {
       await frames(5);
-      const d = await read('window.Module && Module._bs_web_dump ? window.bandstage.dump() : null');
+      const d = await read(DUMP_WHEN_READY);
       sceneNames = d && d.scenes ? d.scenes.map((sc) => sc.name) : [];
     }
     check(sceneNames.includes('MainMenu'), 'from launch the intro leads to the menu (' + sceneNames.join(', ') + ')');
