@@ -8,6 +8,8 @@
 
 #include "app/Player.h"
 #include "app/QueryOptions.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/Http.h"
 #include "engine/io/Prefs.h"
@@ -79,6 +81,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_platform() {
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int bs_web_game_opens_url(const char* url) { return bs::Application::OpenURL(url) ? 1 : 0; }
 
+// And whether the game's sound is paused (a hidden tab pauses it).
+extern "C" EMSCRIPTEN_KEEPALIVE int bs_web_sound_paused() {
+    return bs::Engine::HasCurrent() && bs::Engine::Current().Service<bs::AudioSystem>().Paused() ? 1 : 0;
+}
+
 // And saved data: sets (when value is given) and reads one preference of the running game.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_pref(const char* key, const char* value) {
     static std::string text;
@@ -117,6 +124,16 @@ int main() {
         ShowProblem("bandstage could not start (code " + std::to_string(code) + "): see the console");
         return code;
     }
+    // A hidden tab pauses the sound too (and gives back a pause the game had made itself).
+    bs::WebPlatform::SetPauseHandler([wasPaused = false](bool hidden) mutable {
+        bs::AudioSystem& audio = bs::Engine::Current().Service<bs::AudioSystem>();
+        if (hidden) {
+            wasPaused = audio.Paused();
+            audio.SetPaused(true);
+        } else {
+            audio.SetPaused(wasPaused);
+        }
+    });
     emscripten_set_main_loop_arg(&OneFrame, g_player, 0, false);
     return 0;
 }

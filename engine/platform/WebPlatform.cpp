@@ -5,6 +5,8 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/io/Http.h"
 #include "engine/platform/Application.h"
@@ -13,12 +15,12 @@ namespace bs {
 
 namespace {
 bool g_hidden = false;
+WebPlatform::PauseHandler g_pauseHandler;
 }  // namespace
 
 // The bodies of EM_JS are JavaScript, which the C++ formatter would break.
 // clang-format off
-// The page's part, kept in Module.bandstagePlatform: a link waiting for a touch, the wake lock, and
-// the sound context suspended while the tab is hidden.
+// The page's part, kept in Module.bandstagePlatform: a link waiting for a touch and the wake lock.
 EM_JS(void, bs_web_platform_install, (), {
     var p = Module.bandstagePlatform = { pendingUrl: null, wantAwake: false, lock: null };
     p.openNow = function(url) { window.open(url, '_blank', 'noopener,noreferrer'); };
@@ -41,18 +43,8 @@ EM_JS(void, bs_web_platform_install, (), {
     ['pointerup', 'touchend', 'keyup', 'click'].forEach(function(type) {
         document.addEventListener(type, gesture, { passive: true });
     });
-    // Suspended whatever its state: a resume asked for by the touch just before may still be on its
-    // way, and the suspend comes after it. Back on show once the page was ever touched (before that
-    // the browser would refuse, and the first touch starts it).
     document.addEventListener('visibilitychange', function() {
-        var ctx = Module.SDL2 && Module.SDL2.audioContext;
-        if (document.hidden) {
-            if (ctx && ctx.state !== 'closed') ctx.suspend();
-        } else {
-            var touched = !navigator.userActivation || navigator.userActivation.hasBeenActive;
-            if (ctx && ctx.state === 'suspended' && touched) ctx.resume();
-            p.requestWakeLock();
-        }
+        if (!document.hidden) p.requestWakeLock();
     });
 });
 
@@ -80,8 +72,10 @@ EM_JS(void, bs_web_keep_awake, (int awake), {
 // clang-format on
 
 static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (bool(e->hidden) == g_hidden) return EM_FALSE;
     g_hidden = e->hidden;
     Log::Info(g_hidden ? "the tab is hidden: the game pauses" : "the tab is shown again: the game goes on");
+    if (g_pauseHandler) g_pauseHandler(g_hidden);
     return EM_FALSE;
 }
 
@@ -119,6 +113,8 @@ void WebPlatform::SetFullscreen(bool fullscreen) {
 void WebPlatform::KeepScreenAwake(bool awake) { bs_web_keep_awake(awake ? 1 : 0); }
 
 bool WebPlatform::PageHidden() { return g_hidden; }
+
+void WebPlatform::SetPauseHandler(PauseHandler handler) { g_pauseHandler = std::move(handler); }
 
 }  // namespace bs
 #endif  // __EMSCRIPTEN__

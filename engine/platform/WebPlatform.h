@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace bs {
@@ -10,8 +11,8 @@ class WebPlatform {
 public:
     static constexpr const char* NAME = "Web";
 
-    // Hooks the game into the page: Application::OpenURL opens a new tab, the sound and the frames
-    // pause while the tab is hidden, and the wake lock is asked for again when the tab comes back.
+    // Hooks the game into the page: Application::OpenURL opens a new tab, the pause handler hears
+    // when the tab is hidden and shown, and the wake lock is asked for again when it comes back.
     static void Install();
     // Opens an http(s) address in a new tab, now when the page has a touch or key still in hand,
     // else at the next one. Other addresses are refused (false).
@@ -21,8 +22,12 @@ public:
     // The screen's wake lock while `awake`, where the browser has one (and again after the tab was
     // hidden, which drops it).
     static void KeepScreenAwake(bool awake);
-    // True while the tab is hidden: no frames run and the sound is suspended.
+    // True while the tab is hidden: the host runs no frames then.
     static bool PageHidden();
+    // Called with true when the tab is hidden and false when it is shown again (the player pauses
+    // the sound with it).
+    using PauseHandler = std::function<void(bool hidden)>;
+    static void SetPauseHandler(PauseHandler handler);
 };
 
 }  // namespace bs

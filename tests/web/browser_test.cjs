@@ -128,18 +128,12 @@ function toWindow(node) {
     // run, its sound is suspended) until it is shown again.
     const tab = await browser.waitForTarget((t) => t.url().includes('opened-by-the-game'), { timeout: 10000 }).catch(() => null);
     check(tab !== null, 'the link opens in a new tab at the touch');
-    // The context suspends in its own time: wait for its state change (at most a few seconds).
-    const whileHidden = await read(`new Promise((done) => {
-      const ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
-      if (!document.hidden) return done("the game's tab is still shown");
-      if (!ctx || ctx.state === 'suspended') return done(ctx ? ctx.state : 'no sound context');
-      ctx.addEventListener('statechange', () => { if (ctx.state === 'suspended') done(ctx.state); });
-      setTimeout(() => done(ctx.state), 5000);
-    })`);
-    check(whileHidden === 'suspended', `the game's sound pauses while its tab is hidden (${whileHidden})`);
+    const whileHidden = await read('document.hidden ? (window.bandstage.soundPaused() ? "paused" : "playing") : "the game\'s tab is still shown"');
+    check(whileHidden === 'paused', `the game's sound pauses while its tab is hidden (${whileHidden})`);
     if (tab) await (await tab.page())?.close();
     await page.bringToFront();
     await frames(90);
+    check(!(await read('window.bandstage.soundPaused()')), 'the sound goes on when the tab is shown again');
 
     const after = await dump();
     const placed = findCharacter(after, 9);
