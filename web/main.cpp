@@ -79,7 +79,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_platform() {
     text = bs::Application::Platform();
     return text.c_str();
 }
-extern "C" EMSCRIPTEN_KEEPALIVE int bs_web_game_opens_url(const char* url) { return bs::Application::OpenURL(url) ? 1 : 0; }
+extern "C" EMSCRIPTEN_KEEPALIVE int bs_web_game_opens_url(const char* url) {
+    return bs::Application::OpenURL(url) ? 1 : 0;
+}
 
 // And whether the game's sound is paused (a hidden tab pauses it).
 extern "C" EMSCRIPTEN_KEEPALIVE int bs_web_sound_paused() {
