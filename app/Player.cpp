@@ -22,6 +22,9 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ServiceSettings.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/WebPlatform.h"
+#endif
 #include "engine/platform/ReviewClient.h"
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/Screenshot.h"
@@ -48,15 +51,29 @@ std::string Absolute(const std::string& path) {
 }
 }  // namespace
 
+// What the frame loop carries from one frame to the next, windowed or headless.
+struct Player::Loop {
+    std::unique_ptr<SdlWindowEvents> events;  // windowed only
+    SleepTimeout sleep = SleepTimeout::SystemSetting;
+    std::chrono::steady_clock::time_point last, frameStart;
+    double elapsed = 0;  // game seconds so far
+    long frame = 0;
+    long frames = 0;  // headless: the run's fixed number of frames
+    bool held = false, releaseNext = false;
+    Vector2 pointer{};
+};
+
 Player::Player(PlayerOptions options) : _options(std::move(options)) {}
 
 Player::~Player() {
+    _loop.reset();
     // The scene goes before the renderer and the window it draws into.
     if (_engine) _engine->Service<SceneRenderer>().Attach(nullptr);
     _engine.reset();
     _backend.reset();
 }
 
+#ifndef __EMSCRIPTEN__
 // A desktop session says where its display is; without one (a server, CI) there is no window to open.
 static bool HasDisplay() {
     auto set = [](const char* name) {
@@ -65,6 +82,7 @@ static bool HasDisplay() {
     };
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
+#endif
 
 // Without a window the run still leaves something to look at and listen to.
 void Player::FallBackToHeadless(const std::string& why) {
@@ -102,18 +120,30 @@ bool Player::UseDataFolder() {
 }
 
 bool Player::OpenOutput() {
+#ifdef __EMSCRIPTEN__
+    // A page always has its canvas; an offscreen run there would show nothing.
+    _options.headless = false;
+#else
     if (!_options.headless && !HasDisplay()) FallBackToHeadless("neither DISPLAY nor WAYLAND_DISPLAY is set");
+#endif
     if (!_options.headless) {
         SdlWindowOptions w;
         w.width = _options.width;
         w.height = _options.height;
-        w.fullscreen = _options.fullscreen;
+#ifndef __EMSCRIPTEN__
+        w.fullscreen = _options.fullscreen;  // a page goes fullscreen at the first touch (BeginLoop)
+#endif
         try {
             auto window = std::make_unique<SdlBackend>(w);
             _window = window.get();
             _backend = std::move(window);
         } catch (const std::exception& e) {
+#ifdef __EMSCRIPTEN__
+            Log::Error(std::string("the page's canvas could not be opened: ") + e.what());
+            return false;
+#else
             FallBackToHeadless(e.what());
+#endif
         }
     }
     if (_options.headless) _backend = std::make_unique<OffscreenBackend>(_options.width, _options.height);
@@ -138,10 +168,14 @@ void Player::Screenshot(const std::string& path) {
         OutputFailed("screenshot", path);
 }
 
-void Player::Dump(const std::string& path) {
+std::string Player::DumpText() const {
     std::ostringstream out;
     DumpScene(out, StageSummary());
-    if (AtomicFile::Write(path, out.str()))
+    return out.str();
+}
+
+void Player::Dump(const std::string& path) {
+    if (AtomicFile::Write(path, DumpText()))
         std::cout << "State dump: " << Absolute(path) << "\n";
     else
         OutputFailed("state dump", path);
@@ -175,6 +209,13 @@ void Player::ChooseServices() {
 }
 
 int Player::Run() {
+    int code = Start();
+    if (code != KEEP_RUNNING) return code;
+    while (Frame()) KeepPace();
+    return Finish();
+}
+
+int Player::Start() {
     if (_options.help) {
         std::cout << UsageText();
         return 0;
@@ -188,7 +229,7 @@ int Player::Run() {
         for (auto& name : _engine->Scenes().SceneNames()) std::cout << name << "\n";
         return 0;
     }
-    OpenOutput();
+    if (!OpenOutput()) return EXIT_OUTPUT_FAILED;
     if (_options.reviewBackend == "failing")
         _engine->Service<ReviewService>().SetBackend(std::make_unique<FailingReviewBackend>());
     // Fixed frames should see the same game every run: a load finishes in the frame after it is asked for.
@@ -212,10 +253,8 @@ int Player::Run() {
         std::cerr << "\n";
         return EXIT_USAGE;
     }
-    int code = _options.headless ? RunHeadless() : RunWindowed();
-    Finish();
-    if (code == 0 && _outputFailed) code = EXIT_OUTPUT_FAILED;
-    return code;
+    BeginLoop();
+    return KEEP_RUNNING;
 }
 
 bool Player::LoadScript() {
@@ -246,127 +285,161 @@ bool Player::LoadScript() {
     return true;
 }
 
-int Player::RunHeadless() {
-    ScriptPlayer* script = _script.get();
-    double seconds = _options.seconds ? *_options.seconds : (script ? 3600.0 : DEFAULT_HEADLESS_SECONDS);
-    long frames = long(seconds / HEADLESS_DT + 0.5);
-    int height = _engine->ScreenHeight();
-    // Nobody watches a headless run: only the frames a screenshot keeps are drawn (the game, its sound
-    // and its dumps are the same either way), which makes long runs many times cheaper.
-    SceneRenderer& renderer = _engine->Service<SceneRenderer>();
-    renderer.SetDrawOnDemand(true);
-    for (long f = 0; f < frames; ++f) {
-        ScriptPlayer::Frame sf;
-        if (script) {
-            sf = script->Advance(HEADLESS_DT);
-            _engine->SetPointer(sf.held, {sf.position.x, float(height) - sf.position.y});
-        }
-        _engine->Step(float(HEADLESS_DT));
-        bool last = f + 1 == frames || (script && script->Finished() && !_options.seconds);
-        if (!sf.screenshots.empty() || (last && _options.screenshot)) renderer.RenderFrame();
-        TakeCaptures(sf);
-        if (last && _options.screenshot) Screenshot(*_options.screenshot);
-        _backend->EndFrame();
-        if (last) break;
+void Player::BeginLoop() {
+    _loop = std::make_unique<Loop>();
+    Loop& l = *_loop;
+    if (_options.headless) {
+        double seconds = _options.seconds ? *_options.seconds : (_script ? 3600.0 : DEFAULT_HEADLESS_SECONDS);
+        l.frames = long(seconds / HEADLESS_DT + 0.5);
+        // Nobody watches a headless run: only the frames a screenshot keeps are drawn (the game, its
+        // sound and its dumps are the same either way), which makes long runs many times cheaper.
+        _engine->Service<SceneRenderer>().SetDrawOnDemand(true);
+        return;
     }
-    return 0;
-}
-
-int Player::RunWindowed() {
-    ScriptPlayer* script = _script.get();
-    SdlWindowEvents events(*_window);
+    l.events = std::make_unique<SdlWindowEvents>(*_window);
     // The game's app-wide settings: links open in the system's handler, the screen stays awake
     // when the game asks for it.
+#ifdef __EMSCRIPTEN__
+    WebPlatform::Install();
+#else
     Application::SetUrlHandler([](const std::string& url) {
         if (!SdlBackend::OpenUrl(url)) Log::Warning("no handler opened " + url);
     });
-    SleepTimeout sleep = Application::SleepTimeout();
-    _window->SetScreenSaverAllowed(sleep != SleepTimeout::NeverSleep);
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    double elapsed = 0;
-    bool held = false, releaseNext = false;
-    Vector2 pointer{};
-    while (true) {
-        WindowEvent e;
-        bool quit = false, pressedThisFrame = false;
-        while (events.Poll(e)) {
-            switch (e.type) {
-                case WindowEvent::Type::Quit: quit = true; break;
-                case WindowEvent::Type::Resized: _engine->SetScreenSize(e.size.width, e.size.height); break;
-                case WindowEvent::Type::PointerDown:
-                    held = true;
-                    pressedThisFrame = true;
-                    pointer = e.position;
-                    break;
-                case WindowEvent::Type::PointerUp:
-                    pointer = e.position;
-                    // A click shorter than a frame is still seen as a press, then a release.
-                    if (pressedThisFrame)
-                        releaseNext = true;
-                    else
-                        held = false;
-                    break;
-                case WindowEvent::Type::PointerMove: pointer = e.position; break;
-                case WindowEvent::Type::KeyDown:
-                    if (e.key == WindowEvent::Key::Escape) quit = true;
-                    if (e.key == WindowEvent::Key::F11) {
-                        _options.fullscreen = !_options.fullscreen;
-                        _window->SetFullscreen(_options.fullscreen);
-                    }
-                    break;
-                default: break;
-            }
-        }
-        if (quit) break;
-        if (Application::SleepTimeout() != sleep) {
-            sleep = Application::SleepTimeout();
-            _window->SetScreenSaverAllowed(sleep != SleepTimeout::NeverSleep);
-        }
-        auto now = Clock::now();
-        double dt = std::min(MAX_WINDOW_DT, std::chrono::duration<double>(now - last).count());
-        last = now;
-        elapsed += dt;
-        PixelSize size = _backend->Size();
-        ScriptPlayer::Frame sf;
-        if (script) {
-            sf = script->Advance(dt);
-            held = sf.held;
-            pointer = sf.position;
-        }
-        _engine->SetPointer(held, {pointer.x, float(size.height) - pointer.y});
-        _engine->Step(float(dt));
-        if (releaseNext) {
-            held = false;
-            releaseNext = false;
-        }
-        TakeCaptures(sf);
-        bool done = _options.seconds && elapsed >= *_options.seconds;
-        if (done && _options.screenshot) Screenshot(*_options.screenshot);
-        _backend->EndFrame();
-        if (done) break;
-        // Frame pacing for renderers without vsync.
-        int fps = Application::TargetFrameRate();
-        if (fps > 0) {
-            auto frameEnd = now + std::chrono::duration<double>(1.0 / fps);
-            auto spent = Clock::now();
-            if (spent < frameEnd) std::this_thread::sleep_until(frameEnd);
-        }
-    }
-    return 0;
+#endif
+    l.sleep = Application::SleepTimeout();
+    AllowScreenSaver(l.sleep != SleepTimeout::NeverSleep);
+#ifdef __EMSCRIPTEN__
+    if (_options.fullscreen) WebPlatform::SetFullscreen(true);  // at the first touch
+#endif
+    l.last = std::chrono::steady_clock::now();
 }
 
-void Player::Finish() {
+// The window's events since the last frame; false when the person closed the game.
+bool Player::PollWindow(bool& pressedThisFrame) {
+    Loop& l = *_loop;
+    WindowEvent e;
+    bool quit = false;
+    while (l.events->Poll(e)) {
+        switch (e.type) {
+            case WindowEvent::Type::Quit: quit = true; break;
+            case WindowEvent::Type::Resized: _engine->SetScreenSize(e.size.width, e.size.height); break;
+            case WindowEvent::Type::PointerDown:
+                l.held = true;
+                pressedThisFrame = true;
+                l.pointer = e.position;
+                break;
+            case WindowEvent::Type::PointerUp:
+                l.pointer = e.position;
+                // A click shorter than a frame is still seen as a press, then a release.
+                if (pressedThisFrame)
+                    l.releaseNext = true;
+                else
+                    l.held = false;
+                break;
+            case WindowEvent::Type::PointerMove: l.pointer = e.position; break;
+            case WindowEvent::Type::KeyDown:
+#ifndef __EMSCRIPTEN__
+                if (e.key == WindowEvent::Key::Escape) quit = true;  // a page is closed by its tab, not a key
+#endif
+                if (e.key == WindowEvent::Key::F11) {
+                    _options.fullscreen = !_options.fullscreen;
+                    SwitchFullscreen(_options.fullscreen);
+                }
+                break;
+            default: break;
+        }
+    }
+    if (Application::SleepTimeout() != l.sleep) {
+        l.sleep = Application::SleepTimeout();
+        AllowScreenSaver(l.sleep != SleepTimeout::NeverSleep);
+    }
+    return !quit;
+}
+
+// The window's fullscreen and screen saver, or the page's (which needs a touch for the first and
+// has a wake lock for the second).
+void Player::SwitchFullscreen(bool fullscreen) {
+#ifdef __EMSCRIPTEN__
+    WebPlatform::SetFullscreen(fullscreen);
+#else
+    _window->SetFullscreen(fullscreen);
+#endif
+}
+
+void Player::AllowScreenSaver(bool allowed) {
+#ifdef __EMSCRIPTEN__
+    WebPlatform::KeepScreenAwake(!allowed);
+#else
+    _window->SetScreenSaverAllowed(allowed);
+#endif
+}
+
+// One frame of the game, the same windowed, headless and in a page: the input (the window's or the
+// script's pointer), the step, the captures the script asks for, and the picture.
+bool Player::Frame() {
+    Loop& l = *_loop;
+    const bool headless = _options.headless;
+    double dt = HEADLESS_DT;
+    if (headless) {
+        if (l.frame >= l.frames) return false;
+    } else {
+        bool pressedThisFrame = false;
+        if (!PollWindow(pressedThisFrame)) return false;
+        auto now = std::chrono::steady_clock::now();
+        l.frameStart = now;
+        dt = std::min(MAX_WINDOW_DT, std::chrono::duration<double>(now - l.last).count());
+        l.last = now;
+    }
+    l.elapsed += dt;
+    ++l.frame;
+    ScriptPlayer::Frame sf;
+    if (_script) {
+        sf = _script->Advance(dt);
+        l.held = sf.held;
+        l.pointer = sf.position;
+    }
+    // The game's pointer counts up from the bottom, the window's down from the top; a headless run
+    // without a script has no pointer at all.
+    if (_script || !headless) {
+        float height = float(_backend->Size().height);
+        _engine->SetPointer(l.held, {l.pointer.x, height - l.pointer.y});
+    }
+    _engine->Step(float(dt));
+    if (l.releaseNext) {
+        l.held = false;
+        l.releaseNext = false;
+    }
+    bool last = headless ? l.frame >= l.frames || (_script && _script->Finished() && !_options.seconds)
+                         : _options.seconds && l.elapsed >= *_options.seconds;
+    if (headless && (!sf.screenshots.empty() || (last && _options.screenshot)))
+        _engine->Service<SceneRenderer>().RenderFrame();
+    TakeCaptures(sf);
+    if (last && _options.screenshot) Screenshot(*_options.screenshot);
+    _backend->EndFrame();
+    return !last;
+}
+
+// Frame pacing for renderers without vsync; a headless run goes as fast as it can.
+void Player::KeepPace() const {
+    int fps = Application::TargetFrameRate();
+    if (_options.headless || fps <= 0) return;
+    auto frameEnd = _loop->frameStart + std::chrono::duration<double>(1.0 / fps);
+    if (std::chrono::steady_clock::now() < frameEnd) std::this_thread::sleep_until(frameEnd);
+}
+
+int Player::Finish() {
     if (_options.dump) Dump(*_options.dump);
     AudioSystem& audio = _engine->Service<AudioSystem>();
     if (audio.IsRecording()) {
         bool ok = audio.StopRecording();
-        if (!_options.recordAudio) return;
-        if (ok)
-            std::cout << "Sound recording: " << Absolute(*_options.recordAudio) << "\n";
-        else
-            OutputFailed("sound recording", *_options.recordAudio);
+        if (_options.recordAudio) {
+            if (ok)
+                std::cout << "Sound recording: " << Absolute(*_options.recordAudio) << "\n";
+            else
+                OutputFailed("sound recording", *_options.recordAudio);
+        }
     }
+    return _outputFailed ? EXIT_OUTPUT_FAILED : 0;
 }
 
 }  // namespace bs

@@ -25,25 +25,40 @@ public:
     // a bad command line or input file.
     static constexpr int EXIT_OUTPUT_FAILED = 1;
     static constexpr int EXIT_USAGE = 2;
+    // Start's answer when there is a game to run: the host calls Frame until it says stop.
+    static constexpr int KEEP_RUNNING = -1;
 
     explicit Player(PlayerOptions options);
     ~Player();
     // Runs until the window closes, the time is up or the script ends. Returns the exit code.
     int Run();
 
+    // Run's steps, for a host that owns the frame loop (the page calls Frame once per browser frame).
+    // Start opens the output, the script and the first scene: KEEP_RUNNING, or the exit code when
+    // there is nothing to run. Frame runs one frame of the game, windowed or headless, and says
+    // whether another should follow. Finish writes the dump and the recording and returns the exit code.
+    int Start();
+    bool Frame();
+    int Finish();
+    // Every node and component field, as --dump writes it.
+    std::string DumpText() const;
+
 private:
+    struct Loop;
     bool UseDataFolder();
     bool OpenOutput();
     void FallBackToHeadless(const std::string& why);
     void ChooseServices();
     bool LoadScript();
+    void BeginLoop();
+    bool PollWindow(bool& pressedThisFrame);
+    void KeepPace() const;
+    void SwitchFullscreen(bool fullscreen);
+    void AllowScreenSaver(bool allowed);
     void Screenshot(const std::string& path);
     void Dump(const std::string& path);
     void OutputFailed(const std::string& what, const std::string& path);
     void TakeCaptures(const ScriptPlayer::Frame& frame);
-    int RunHeadless();
-    int RunWindowed();
-    void Finish();
 
     PlayerOptions _options;
     std::unique_ptr<Engine> _engine;
@@ -51,6 +66,7 @@ private:
     class SdlBackend* _window = nullptr;
     std::unique_ptr<BandPlacer> _placer;
     std::unique_ptr<ScriptPlayer> _script;
+    std::unique_ptr<Loop> _loop;
     bool _noDisplayBand = false;  // the no-display run plays NO_DISPLAY_BAND_SCRIPT
     bool _outputFailed = false;  // also set when a script line could not be played
 };

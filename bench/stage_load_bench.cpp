@@ -76,6 +76,31 @@ void BM_OffscreenStageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_OffscreenStageFrame)->Unit(benchmark::kMillisecond);
 
+// A whole frame of the NewYork stage at 1280 x 720 as the headless player draws one: the game's step,
+// then the scene drawn offscreen (the native figure beside the browser build's main-thread frame).
+// Arg: drawing threads (1, or 0 for one per core up to the renderer's limit).
+void BM_HeadlessStageFrame1280x720(benchmark::State& state) {
+    RegisterGameTypes();
+    Log::SetStderrEnabled(false);
+    Engine engine;
+    InstallSceneFiles(engine);
+    OffscreenBackend backend(1280, 720, int(state.range(0)));
+    engine.SetScreenSize(1280, 720);
+    SceneRenderer& renderer = engine.Service<SceneRenderer>();
+    renderer.Attach(&backend);
+    if (!engine.Scenes().LoadScene("NewYork")) state.SkipWithError("the scene did not load");
+    for (int i = 0; i < 120; ++i) engine.Step(1.0f / 60);  // past the carousel's entrance
+    for (auto _ : state) {
+        engine.Step(1.0f / 60);
+        renderer.RenderFrame();
+        backend.EndFrame();
+    }
+    state.counters["graphics"] = double(renderer.LastGraphicCount());
+    renderer.Attach(nullptr);
+    Log::SetStderrEnabled(true);
+}
+BENCHMARK(BM_HeadlessStageFrame1280x720)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace bs
 

@@ -76,7 +76,19 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     }
     auto op = std::make_shared<AsyncOperation>();
     SceneSource* source = _source.get();
+#ifdef __EMSCRIPTEN__
+    // A page has no worker threads: the scene is read now and built at the next Poll, as it would be
+    // once a worker finished.
+    std::promise<std::shared_ptr<PreparedScene>> read;
+    try {
+        read.set_value(source->Prepare(name));
+    } catch (...) {
+        read.set_exception(std::current_exception());
+    }
+    _pending.push_back({name, read.get_future(), op});
+#else
     _pending.push_back({name, std::async(std::launch::async, [source, name] { return source->Prepare(name); }), op});
+#endif
     return op;
 }
 

@@ -10,6 +10,16 @@
 
 #include "engine/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+// A page keeps its saved data in the browser's storage (web/shell.html mounts it): each finished write
+// is copied there, so that it survives a reload.
+EM_JS(void, bs_saved_data_changed, (), {
+    if (Module.bandstageSavedDataChanged) Module.bandstageSavedDataChanged();
+});
+#endif
+
 namespace bs {
 
 namespace {
@@ -74,6 +84,9 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
         return Fail(error, reason);
     }
     SyncFolderOf(path);
+#ifdef __EMSCRIPTEN__
+    bs_saved_data_changed();
+#endif
     return true;
 }
 

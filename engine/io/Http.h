@@ -30,8 +30,10 @@ enum class HttpOutcome {
     RefusedUrl,   // not an http or https URL; nothing was sent
 };
 
-// One GET running on its own worker thread. Poll IsDone() (or wait in a routine with WaitFor); the
-// results below read as empty until then. Dropping the last reference cancels the transfer.
+// One GET: on its own worker thread with libcurl (HttpCurl.cpp), or in a page as one of the browser's
+// fetches whose callbacks arrive between frames (HttpFetch.cpp; Wait() cannot block there). Poll
+// IsDone() (or wait in a routine with WaitFor); the results below read as empty until then. Dropping
+// the last reference cancels the transfer.
 class HttpRequest : public AsyncOperation {
 public:
     ~HttpRequest() override;

@@ -81,11 +81,17 @@ void Analytics::UseDesktopBackend(const std::string& dataFolder, bool enabled) {
 
 void Analytics::CheckAndFixDependenciesAsync(Completion done) {
     std::shared_ptr<AnalyticsBackend> backend = Backend();
+#ifdef __EMSCRIPTEN__
+    // A page has no worker threads: the check runs now (it only looks at the backend's settings).
+    DependencyStatus status = backend->CheckDependencies();
+    if (done) done(status);
+#else
     std::lock_guard lock(State().mutex);
     State().workers.emplace_back([backend, done = std::move(done)] {
         DependencyStatus status = backend->CheckDependencies();
         if (done) done(status);
     });
+#endif
 }
 
 void Analytics::JoinWorkers() {

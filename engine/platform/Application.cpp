@@ -4,6 +4,7 @@
 #include "engine/io/Http.h"
 #include "engine/platform/ParentalGate.h"
 #include "engine/platform/ServiceSettings.h"
+#include "engine/platform/WebPlatform.h"
 
 namespace bs {
 
@@ -26,7 +27,9 @@ AppState& State() {
 std::string Application::Version() { return BS_VERSION; }
 
 std::string Application::Platform() {
-#if defined(__linux__)
+#if defined(__EMSCRIPTEN__)
+    return WebPlatform::NAME;
+#elif defined(__linux__)
     return "Linux";
 #elif defined(__APPLE__)
     return "macOS";

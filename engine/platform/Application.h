@@ -12,7 +12,7 @@ enum class SleepTimeout { SystemSetting, NeverSleep };
 class Application {
 public:
     static std::string Version();
-    static std::string Platform();  // "Linux"
+    static std::string Platform();  // "Linux"; "Web" in a page
 
     // Opens a web page with the handler the player set. Only http and https URLs are opened; others are
     // logged and refused (false).

@@ -15,7 +15,11 @@ namespace bs {
 class OffscreenBackend final : public RenderBackend {
 public:
     static constexpr int BAND_ROWS = 32;
+#ifdef __EMSCRIPTEN__
+    static constexpr int MAX_AUTO_THREADS = 1;  // a page without threads draws on the main thread
+#else
     static constexpr int MAX_AUTO_THREADS = 8;
+#endif
 
     // threads = 0 picks one per core (up to MAX_AUTO_THREADS); 1 draws on the caller's thread only.
     OffscreenBackend(int width, int height, int threads = 0);

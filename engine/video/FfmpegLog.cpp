@@ -1,3 +1,5 @@
+// FFmpeg's reader and writer; the browser build has no FFmpeg (VideoFileWeb.cpp stands in there).
+#ifndef __EMSCRIPTEN__
 #include "engine/video/FfmpegLog.h"
 
 #include <mutex>
@@ -14,3 +16,4 @@ void QuietFfmpegLog() {
 }
 
 }  // namespace bs
+#endif  // __EMSCRIPTEN__

@@ -1,3 +1,5 @@
+// FFmpeg's reader and writer; the browser build has no FFmpeg (VideoFileWeb.cpp stands in there).
+#ifndef __EMSCRIPTEN__
 #include "engine/video/VideoFile.h"
 
 #include <cmath>
@@ -424,3 +426,4 @@ bool VideoFile::DecodeSound(const std::string& location, int64_t frames, const s
 }
 
 }  // namespace bs
+#endif  // __EMSCRIPTEN__

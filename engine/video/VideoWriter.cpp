@@ -1,3 +1,5 @@
+// FFmpeg's reader and writer; the browser build has no FFmpeg (VideoFileWeb.cpp stands in there).
+#ifndef __EMSCRIPTEN__
 #include "engine/video/VideoWriter.h"
 
 #include <cstdio>
@@ -251,3 +253,4 @@ bool VideoWriter::Finish(std::string& error) {
 }
 
 }  // namespace bs
+#endif  // __EMSCRIPTEN__

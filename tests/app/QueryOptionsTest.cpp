@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "app/QueryOptions.h"
+
+namespace bs {
+namespace {
+
+TEST(QueryOptionsTest, TakesThePageOptionsThroughTheCommandLineChecks) {
+    std::string error;
+    std::vector<std::string> ignored;
+    auto o = ParseQueryOptions("?scene=Christmas&window=800x600&fullscreen&utm_source=mail&headless&data-dir=%2Fetc",
+                               error, &ignored);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->scene, "Christmas");
+    EXPECT_EQ(o->width, 800);
+    EXPECT_EQ(o->height, 600);
+    EXPECT_TRUE(o->fullscreen);
+    // What a page must not be told to do (run offscreen, write elsewhere) is left out, not obeyed.
+    EXPECT_FALSE(o->headless);
+    EXPECT_FALSE(o->dataDir);
+    EXPECT_EQ(ignored, (std::vector<std::string>{"utm_source", "headless", "data-dir"}));
+
+    auto plain = ParseQueryOptions("", error);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->scene, "");
+    EXPECT_FALSE(plain->fullscreen);
+    auto notFull = ParseQueryOptions("fullscreen=0&&", error);
+    ASSERT_TRUE(notFull);
+    EXPECT_FALSE(notFull->fullscreen);
+}
+
+TEST(QueryOptionsTest, RefusesBadValuesWithTheReason) {
+    const char* bad[] = {"scene", "scene=", "window=0x600", "window=big", "scene=Sea&window=800"};
+    for (const char* q : bad) {
+        std::string error;
+        EXPECT_FALSE(ParseQueryOptions(q, error)) << q;
+        EXPECT_FALSE(error.empty()) << q;
+    }
+}
+
+TEST(QueryOptionsTest, DecodesEscapesAndKeepsBrokenOnes) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {{"New%20York+2", "New York 2"},
+                 {"%41%62", "Ab"},
+                 {"100%", "100%"},
+                 {"%4", "%4"},
+                 {"%zz", "%zz"},
+                 {"a%2Bb+c", "a+b c"}};
+    for (auto& c : cases) EXPECT_EQ(DecodeQueryComponent(c.in), c.out) << c.in;
+    std::string error;
+    auto o = ParseQueryOptions("scene=New%59ork", error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->scene, "NewYork");
+}
+
+}  // namespace
+}  // namespace bs

@@ -1,0 +1,226 @@
+// The browser build in Chromium, driven like a child's tablet: open a stage, drag a musician from
+// the carousel onto a spot with a touch, and check what the game says about it (its dump, not the
+// picture), that the sound started with the first touch, and that the page shows a picture.
+// Usage: node browser_test.cjs URL SCREENSHOT.png   (tests/web/run_browser_test.sh starts the server)
+const puppeteer = require('puppeteer-core');
+
+const [url, screenshotPath] = process.argv.slice(2);
+const WIDTH = 1280, HEIGHT = 720;
+const PIXELS_PER_UNIT = HEIGHT / 10;  // the main camera shows 10 world units top to bottom
+const failures = [];
+function check(ok, what) {
+  console.log((ok ? 'ok   ' : 'FAIL ') + what);
+  if (!ok) failures.push(what);
+}
+
+// The game's dump once the page's runtime is up; null before (or while the page reloads).
+const DUMP_WHEN_READY = '(() => { try { return window.Module && Module._bs_web_dump ? window.bandstage.dump() : null; } catch (e) { return null; } })()';
+function nodes(dump) { return (dump.scenes || []).flatMap((s) => s.nodes); }  // "{}" until the game has started
+function findCharacter(dump, type) {
+  return nodes(dump).find((n) => n.components.some((c) => c.type === 'CharacterBase' && c.fields.CharacterType === type));
+}
+function findPath(dump, path) { return nodes(dump).find((n) => n.path === path); }
+function toWindow(node) {
+  return { x: node.position[0] * PIXELS_PER_UNIT + WIDTH / 2, y: HEIGHT / 2 - node.position[1] * PIXELS_PER_UNIT };
+}
+
+(async () => {
+  const browser = await puppeteer.launch({
+    executablePath: process.env.BS_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    // A tablet's rule: no sound until the page is touched.
+    args: ['--no-sandbox', '--autoplay-policy=document-user-activation-required', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', `--window-size=${WIDTH},${HEIGHT}`],
+  });
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: WIDTH, height: HEIGHT, hasTouch: true, isMobile: false });
+    const problems = [];
+    page.on('pageerror', (e) => problems.push(e.message));
+    const logLines = [];
+    page.on('console', (m) => {
+      logLines.push(m.text());
+      if (process.env.BS_WEB_LOG) console.log('page: ' + m.text());
+    });
+    // Listens to what the page plays: whatever feeds the speakers also feeds an analyser.
+    await page.evaluateOnNewDocument(() => {
+      const connect = AudioNode.prototype.connect;
+      AudioNode.prototype.connect = function (target, ...rest) {
+        if (target instanceof AudioDestinationNode && !(this instanceof AnalyserNode)) {
+          const analyser = this.context.createAnalyser();
+          analyser.fftSize = 8192;
+          connect.call(this, analyser);
+          window.__bandstageAnalyser = analyser;
+        }
+        return connect.call(this, target, ...rest);
+      };
+      window.__bandstageLoudness = () => {
+        const a = window.__bandstageAnalyser;
+        if (!a) return -1;
+        const samples = new Float32Array(a.fftSize);
+        a.getFloatTimeDomainData(samples);
+        let sum = 0;
+        for (const v of samples) sum += v * v;
+        return Math.sqrt(sum / samples.length);
+      };
+    });
+    await page.goto(url + '?scene=NewYork', { waitUntil: 'load' });
+
+    // Reads go through the protocol without a user gesture (puppeteer's evaluate counts as one), so
+    // that only the touch below can let the sound start.
+    const cdp = await page.createCDPSession();
+    const read = async (expression) => {
+      const r = await cdp.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true, userGesture: false });
+      if (r.exceptionDetails) throw new Error(expression + ': ' + r.exceptionDetails.text);
+      return r.result.value;
+    };
+    const frames = (n) => read(`new Promise((done) => { let count = ${n};
+      const step = () => (count-- > 0 ? requestAnimationFrame(step) : done(true)); step(); })`);
+    const dump = () => read('window.bandstage.dump()');
+    const audioState = () => read('window.bandstage.audioState()');
+
+    // The stage is up once the ukulele player stands in the window and the carousel has finished
+    // coming in (it then only drifts: a few pixels in ten frames).
+    let ukulele = null, last = null;
+    for (let i = 0; i < 300 && !ukulele; ++i) {
+      await frames(10);
+      const d = await read(DUMP_WHEN_READY);
+      const n = d && findCharacter(d, 9);
+      if (!n) continue;
+      const p = toWindow(n);
+      const inside = p.x > 40 && p.x < WIDTH - 40 && p.y > 0 && p.y < HEIGHT;
+      if (inside && last && Math.hypot(p.x - last.x, p.y - last.y) < 4) ukulele = n;
+      last = p;
+    }
+    check(ukulele !== null, 'the NewYork stage opened and its carousel shows the ukulele player');
+    if (!ukulele) throw new Error('no stage');
+    check((await audioState()) !== 'running', 'no sound before the first touch');
+    check((await read('window.bandstage.platform()')) === 'Web', 'the game knows it runs in a page (Application::Platform)');
+
+    // A link the game opens before anyone touched the page waits for the touch: a page may open a tab
+    // only then.
+    const linkUrl = url + 'opened-by-the-game.html';
+    const opened = [];
+    browser.on('targetcreated', (t) => opened.push(t.url()));
+    check((await read(`window.bandstage.openUrl(${JSON.stringify(linkUrl)})`)) === 1, 'the game asks to open a link');
+    await frames(5);
+    check(!opened.some((u) => u.includes('opened-by-the-game')), 'no tab opens without a touch');
+
+    // The drag: read where the musician and the spot stand now, then a touch drag as a finger does it.
+    const before = await dump();
+    const from = toWindow(findCharacter(before, 9));
+    const spot = findPath(before, 'Canvas/Location/Spots/Spot3');
+    check(spot !== undefined, 'the stage has Spot3');
+    const to = toWindow(spot);
+    await page.touchscreen.touchStart(from.x, from.y);
+    await frames(2);
+    const upY = from.y - 130;
+    for (let i = 1; i <= 10; ++i) {
+      await page.touchscreen.touchMove(from.x, from.y + ((upY - from.y) * i) / 10);
+      await frames(1);
+    }
+    for (let i = 1; i <= 10; ++i) {
+      await page.touchscreen.touchMove(from.x + ((to.x - from.x) * i) / 10, upY + ((to.y - upY) * i) / 10);
+      await frames(1);
+    }
+    await frames(10);  // the finger rests on the spot before it lifts
+    await page.touchscreen.touchEnd();
+    // The lifted finger opens the waiting link; the new tab hides the game's, which pauses (no frames
+    // run, its sound is suspended) until it is shown again.
+    const tab = await browser.waitForTarget((t) => t.url().includes('opened-by-the-game'), { timeout: 10000 }).catch(() => null);
+    check(tab !== null, 'the link opens in a new tab at the touch');
+    const whileHidden = await read('document.hidden ? (window.bandstage.soundPaused() ? "paused" : "playing") : "the game\'s tab is still shown"');
+    check(whileHidden === 'paused', `the game's sound pauses while its tab is hidden (${whileHidden})`);
+    if (tab) await (await tab.page())?.close();
+    await page.bringToFront();
+    await frames(90);
+    check(!(await read('window.bandstage.soundPaused()')), 'the sound goes on when the tab is shown again');
+
+    const after = await dump();
+    const placed = findCharacter(after, 9);
+    check(placed && placed.path.startsWith('Canvas/Location/Spots/Spot3/Anchor/'),
+          'the ukulele player stands on Spot3 (' + (placed ? placed.path : 'gone') + ')');
+    check((await audioState()) === 'running', 'the sound runs after the first touch');
+    let loudest = 0;
+    for (let i = 0; i < 20; ++i) {
+      await frames(5);
+      loudest = Math.max(loudest, await read('window.__bandstageLoudness()'));
+    }
+    console.log(`     main-thread time per frame so far: ${(await read('window.bandstage.frameMs()')).toFixed(2)} ms`);
+    check(loudest > 0.005, `the band is heard (loudest RMS ${loudest.toFixed(4)})`);
+
+    const shot = await page.screenshot({ encoding: 'base64' });
+    require('fs').writeFileSync(screenshotPath, Buffer.from(shot, 'base64'));
+    const colours = await page.evaluate(async (b64) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + b64;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      const px = g.getImageData(0, 0, c.width, c.height).data;
+      const seen = new Set();
+      for (let i = 0; i < px.length; i += 4 * 97) seen.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+      return seen.size;
+    }, shot);
+    check(colours > 50, `the screenshot is a picture (${colours} colours), not a blank page`);
+    // HTTP goes through the page's fetch: an answer, an error status, a refused scheme, a closed port.
+    const get = async (target) => {
+      await read(`window.bandstage.httpGet(${JSON.stringify(target)})`);
+      for (let i = 0; i < 200; ++i) {
+        const r = await read('window.bandstage.httpResult()');
+        if (r !== 'pending') return r;
+        await frames(2);
+      }
+      return 'still pending';
+    };
+    const page200 = await get(url);
+    check(/^200 [1-9]\d* text\/html; charset=utf-8 \| $/.test(page200), 'a GET of the page answers 200 with its body: ' + page200);
+    const missing = await get(url + 'missing.html');
+    check(/^404 \d+ .* \| HTTP status 404$/.test(missing), 'a missing file answers 404 as an HTTP error: ' + missing);
+    const refused = await get('ftp://127.0.0.1/x');
+    check(refused === '0 0 - | only http and https URLs are fetched', 'other schemes are refused: ' + refused);
+    const closed = await get('http://127.0.0.1:9/');
+    check(/^0 0 - \| the browser could not fetch it/.test(closed), 'a closed port fails as a network error: ' + closed);
+
+    // A preference saved in one visit is there in the next.
+    const token = 'kept-' + Date.now().toString(36);
+    check((await read(`window.bandstage.pref('browserTest', '${token}')`)) === token, 'a preference is set and saved');
+    for (let i = 0; i < 200 && !(await read('window.bandstage.savedDataStored()')); ++i) await frames(1);
+    await page.reload({ waitUntil: 'load' });
+    let started = false;
+    for (let i = 0; i < 300 && !started; ++i) {
+      await frames(5);
+      started = await read('(() => { try { return !!(window.Module && Module._bs_web_dump && window.bandstage.dump().scenes); } catch (e) { return false; } })()');
+    }
+    const kept = started ? await read("window.bandstage.pref('browserTest')") : '(the game did not start again)';
+    check(kept === token, `the preference survives a reload (${kept})`);
+
+    // From launch, as a child opens it: the intro (no video in the page: one line says so) hands over
+    // to the menu.
+    const linesBefore = logLines.length;
+    await page.goto(url, { waitUntil: 'load' });
+    let sceneNames = [];
+    for (let i = 0; i < 400 && !sceneNames.includes('MainMenu'); ++i) {
+      await frames(5);
+      const d = await read(DUMP_WHEN_READY);
+      sceneNames = d && d.scenes ? d.scenes.map((sc) => sc.name) : [];
+    }
+    check(sceneNames.includes('MainMenu'), 'from launch the intro leads to the menu (' + sceneNames.join(', ') + ')');
+    const videoLines = logLines.slice(linesBefore).filter((l) => l.includes('video/Intro') && l.includes('no video decoder'));
+    check(videoLines.length === 1, `the intro's video is left out with one log line (${videoLines.length})`);
+
+    check(problems.length === 0, 'no script errors in the page' + (problems.length ? ': ' + problems.join('; ') : ''));
+  } finally {
+    await browser.close();
+  }
+  if (failures.length) {
+    console.log(`${failures.length} browser check(s) failed`);
+    process.exit(1);
+  }
+  console.log('browser test passed; screenshot: ' + screenshotPath);
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});

@@ -1,0 +1,141 @@
+// The player in a web page. Its options come from the page's query string; the browser owns the
+// frame loop and calls one player frame per animation frame; main returns and the page keeps the
+// player alive.
+#include <emscripten/emscripten.h>
+
+#include <iostream>
+#include <string>
+
+#include "app/Player.h"
+#include "app/QueryOptions.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/io/Http.h"
+#include "engine/io/Prefs.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/WebPlatform.h"
+
+namespace {
+
+bs::Player* g_player = nullptr;  // lives as long as the page
+double g_frameMs = 0;            // main-thread time of the frames so far, and their count
+long g_frames = 0;
+
+void OneFrame(void* user) {
+    auto* player = static_cast<bs::Player*>(user);
+    // A hidden tab pauses the game (browsers stop most of its frames anyway; its sound is suspended).
+    if (bs::WebPlatform::PageHidden()) return;
+    double start = emscripten_get_now();
+    bool more = player->Frame();
+    g_frameMs += emscripten_get_now() - start;
+    ++g_frames;
+    if (more) return;
+    int code = player->Finish();
+    emscripten_cancel_main_loop();
+    std::cout << "The game stopped (code " << code << ").\n";
+}
+
+}  // namespace
+
+// Shown over the canvas: a page has no terminal for the player to read.
+EM_JS(void, bs_show_problem, (const char* text), {
+    if (window.bandstageProblem) window.bandstageProblem(UTF8ToString(text));
+});
+
+static void ShowProblem(const std::string& text) {
+    std::cerr << text << "\n";
+    bs_show_problem(text.c_str());
+}
+
+// The page's tests read the game's state through this: the same text --dump writes.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_dump() {
+    static std::string text;
+    text = g_player ? g_player->DumpText() : std::string("{}");
+    return text.c_str();
+}
+
+// The mean main-thread time of one frame so far, in milliseconds.
+extern "C" EMSCRIPTEN_KEEPALIVE double bs_web_frame_ms() { return g_frames ? g_frameMs / double(g_frames) : 0; }
+
+// And the HTTP backend: one GET at a time, its result as "STATUS BYTES CONTENT-TYPE | ERROR".
+static std::shared_ptr<bs::HttpRequest> g_probe;
+extern "C" EMSCRIPTEN_KEEPALIVE void bs_web_http_get(const char* url) { g_probe = bs::Http::GetAsync(url); }
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_http_result() {
+    static std::string text;
+    if (!g_probe)
+        text = "none";
+    else if (!g_probe->IsDone())
+        text = "pending";
+    else
+        text = std::to_string(g_probe->StatusCode()) + " " + std::to_string(g_probe->Body().size()) + " " +
+               g_probe->Header("content-type").value_or("-") + " | " + g_probe->Error();
+    return text.c_str();
+}
+
+// And the platform: its name, and a link the game opens (as a button in the game would ask).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_platform() {
+    static std::string text;
+    text = bs::Application::Platform();
+    return text.c_str();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int bs_web_game_opens_url(const char* url) {
+    return bs::Application::OpenURL(url) ? 1 : 0;
+}
+
+// And whether the game's sound is paused (a hidden tab pauses it).
+extern "C" EMSCRIPTEN_KEEPALIVE int bs_web_sound_paused() {
+    return bs::Engine::HasCurrent() && bs::Engine::Current().Service<bs::AudioSystem>().Paused() ? 1 : 0;
+}
+
+// And saved data: sets (when value is given) and reads one preference of the running game.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_pref(const char* key, const char* value) {
+    static std::string text;
+    bs::Prefs& prefs = bs::Prefs::Shared();
+    if (value) {
+        prefs.SetString(key, value);
+        prefs.Save();
+    }
+    text = prefs.GetString(key);
+    return text.c_str();
+}
+
+int main() {
+    char* search = emscripten_run_script_string("window.location.search");
+    std::string query = search ? search : "";
+    std::string error;
+    std::vector<std::string> ignored;
+    auto options = bs::ParseQueryOptions(query, error, &ignored);
+    if (!options) {
+        ShowProblem("bandstage: " + error);
+        return 2;
+    }
+    for (auto& key : ignored) bs::Log::Info("the page ignores the option '" + key + "'");
+    if (query.find("window=") == std::string::npos) {
+        // The canvas fills the page; the game's layout keeps its aspect for any size.
+        options->width = EM_ASM_INT({ return Math.max(64, window.innerWidth | 0); });
+        options->height = EM_ASM_INT({ return Math.max(64, window.innerHeight | 0); });
+    }
+    // Saved data lives in the browser's storage, mounted by the page before main runs.
+    options->dataDir = "/saved/bandstage";
+    bs::Log::Info("http: requests go through the browser's fetch (its redirect and CORS rules apply)");
+
+    g_player = new bs::Player(std::move(*options));
+    int code = g_player->Start();
+    if (code != bs::Player::KEEP_RUNNING) {
+        ShowProblem("bandstage could not start (code " + std::to_string(code) + "): see the console");
+        return code;
+    }
+    // A hidden tab pauses the sound too (and gives back a pause the game had made itself).
+    bs::WebPlatform::SetPauseHandler([wasPaused = false](bool hidden) mutable {
+        bs::AudioSystem& audio = bs::Engine::Current().Service<bs::AudioSystem>();
+        if (hidden) {
+            wasPaused = audio.Paused();
+            audio.SetPaused(true);
+        } else {
+            audio.SetPaused(wasPaused);
+        }
+    });
+    emscripten_set_main_loop_arg(&OneFrame, g_player, 0, false);
+    return 0;
+}
