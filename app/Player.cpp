@@ -15,6 +15,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/PointerLatch.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/SceneDump.h"
@@ -23,10 +24,11 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/ServiceSettings.h"
 #include "engine/platform/ReviewClient.h"
+#include "engine/platform/SdlOpenUrl.h"
+#include "engine/platform/SdlWindowEvents.h"
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlBackend.h"
-#include "engine/render/SdlWindowEvents.h"
 #include "engine/runtime/EngineSetup.h"
 #include "engine/runtime/SceneRenderer.h"
 #include "engine/video/VideoPlayer.h"
@@ -278,36 +280,24 @@ int Player::RunWindowed() {
     // The game's app-wide settings: links open in the system's handler, the screen stays awake
     // when the game asks for it.
     Application::SetUrlHandler([](const std::string& url) {
-        if (!SdlBackend::OpenUrl(url)) Log::Warning("no handler opened " + url);
+        if (!SdlOpenUrl(url)) Log::Warning("no handler opened " + url);
     });
     SleepTimeout sleep = Application::SleepTimeout();
     _window->SetScreenSaverAllowed(sleep != SleepTimeout::NeverSleep);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     double elapsed = 0;
-    bool held = false, releaseNext = false;
-    Vector2 pointer{};
+    PointerLatch pointer;  // a click shorter than a frame is still seen as a press, then a release
     while (true) {
         WindowEvent e;
-        bool quit = false, pressedThisFrame = false;
+        bool quit = false;
         while (events.Poll(e)) {
             switch (e.type) {
                 case WindowEvent::Type::Quit: quit = true; break;
                 case WindowEvent::Type::Resized: _engine->SetScreenSize(e.size.width, e.size.height); break;
-                case WindowEvent::Type::PointerDown:
-                    held = true;
-                    pressedThisFrame = true;
-                    pointer = e.position;
-                    break;
-                case WindowEvent::Type::PointerUp:
-                    pointer = e.position;
-                    // A click shorter than a frame is still seen as a press, then a release.
-                    if (pressedThisFrame)
-                        releaseNext = true;
-                    else
-                        held = false;
-                    break;
-                case WindowEvent::Type::PointerMove: pointer = e.position; break;
+                case WindowEvent::Type::PointerDown: pointer.Press(e.position); break;
+                case WindowEvent::Type::PointerUp: pointer.Release(e.position); break;
+                case WindowEvent::Type::PointerMove: pointer.Move(e.position); break;
                 case WindowEvent::Type::KeyDown:
                     if (e.key == WindowEvent::Key::Escape) quit = true;
                     if (e.key == WindowEvent::Key::F11) {
@@ -331,15 +321,11 @@ int Player::RunWindowed() {
         ScriptPlayer::Frame sf;
         if (script) {
             sf = script->Advance(dt);
-            held = sf.held;
-            pointer = sf.position;
+            pointer.Set(sf.held, sf.position);
         }
-        _engine->SetPointer(held, {pointer.x, float(size.height) - pointer.y});
+        _engine->SetPointer(pointer.Held(), {pointer.Position().x, float(size.height) - pointer.Position().y});
         _engine->Step(float(dt));
-        if (releaseNext) {
-            held = false;
-            releaseNext = false;
-        }
+        pointer.EndFrame();
         TakeCaptures(sf);
         bool done = _options.seconds && elapsed >= *_options.seconds;
         if (done && _options.screenshot) Screenshot(*_options.screenshot);

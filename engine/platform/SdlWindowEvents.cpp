@@ -1,4 +1,4 @@
-#include "engine/render/SdlWindowEvents.h"
+#include "engine/platform/SdlWindowEvents.h"
 
 #include <SDL.h>
 
