@@ -185,6 +185,7 @@ int Player::Run() {
     if (!UseDataFolder()) return EXIT_USAGE;
     ChooseServices();
     _engine = std::make_unique<Engine>();
+    InstallEngineServices(*_engine);
     InstallSceneFiles(*_engine);
     if (_options.listScenes) {
         for (auto& name : _engine->Scenes().SceneNames()) std::cout << name << "\n";
