@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/DrawList.h"
 #include "engine/render/RenderBackend.h"
 
 namespace bs {

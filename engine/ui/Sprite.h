@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/EnumRange.h"
+#include "engine/core/SceneValue.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
