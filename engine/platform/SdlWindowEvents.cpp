@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 #include "engine/render/SdlBackend.h"
 
 namespace bs {
