@@ -14,7 +14,7 @@ struct WindowEvent {
     Vector2 position{};  // pointer events: renderer output pixels, origin top-left, y down
     PixelSize size{};    // Resized: the new output size
     Key key = Key::Other;
-    int keyCode = 0;     // KeyDown: the platform key code, for keys without a name here
+    int keyCode = 0;  // KeyDown: the platform key code, for keys without a name here
 };
 
 }  // namespace bs
