@@ -15,6 +15,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/PointerLatch.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/SceneDump.h"
@@ -26,10 +27,11 @@
 #include "engine/platform/WebPlatform.h"
 #endif
 #include "engine/platform/ReviewClient.h"
+#include "engine/platform/SdlOpenUrl.h"
+#include "engine/platform/SdlWindowEvents.h"
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlBackend.h"
-#include "engine/render/SdlWindowEvents.h"
 #include "engine/runtime/EngineSetup.h"
 #include "engine/runtime/SceneRenderer.h"
 #include "engine/video/VideoPlayer.h"
@@ -59,8 +61,7 @@ struct Player::Loop {
     double elapsed = 0;  // game seconds so far
     long frame = 0;
     long frames = 0;  // headless: the run's fixed number of frames
-    bool held = false, releaseNext = false;
-    Vector2 pointer{};
+    PointerLatch pointer;  // every press and release gets a frame of its own
 };
 
 Player::Player(PlayerOptions options) : _options(std::move(options)) {}
@@ -224,6 +225,7 @@ int Player::Start() {
     if (!UseDataFolder()) return EXIT_USAGE;
     ChooseServices();
     _engine = std::make_unique<Engine>();
+    InstallEngineServices(*_engine);
     InstallSceneFiles(*_engine);
     if (_options.listScenes) {
         for (auto& name : _engine->Scenes().SceneNames()) std::cout << name << "\n";
@@ -303,7 +305,7 @@ void Player::BeginLoop() {
     WebPlatform::Install();
 #else
     Application::SetUrlHandler([](const std::string& url) {
-        if (!SdlBackend::OpenUrl(url)) Log::Warning("no handler opened " + url);
+        if (!SdlOpenUrl(url)) Log::Warning("no handler opened " + url);
     });
 #endif
     l.sleep = Application::SleepTimeout();
@@ -315,7 +317,7 @@ void Player::BeginLoop() {
 }
 
 // The window's events since the last frame; false when the person closed the game.
-bool Player::PollWindow(bool& pressedThisFrame) {
+bool Player::PollWindow() {
     Loop& l = *_loop;
     WindowEvent e;
     bool quit = false;
@@ -323,20 +325,9 @@ bool Player::PollWindow(bool& pressedThisFrame) {
         switch (e.type) {
             case WindowEvent::Type::Quit: quit = true; break;
             case WindowEvent::Type::Resized: _engine->SetScreenSize(e.size.width, e.size.height); break;
-            case WindowEvent::Type::PointerDown:
-                l.held = true;
-                pressedThisFrame = true;
-                l.pointer = e.position;
-                break;
-            case WindowEvent::Type::PointerUp:
-                l.pointer = e.position;
-                // A click shorter than a frame is still seen as a press, then a release.
-                if (pressedThisFrame)
-                    l.releaseNext = true;
-                else
-                    l.held = false;
-                break;
-            case WindowEvent::Type::PointerMove: l.pointer = e.position; break;
+            case WindowEvent::Type::PointerDown: l.pointer.Press(e.position); break;
+            case WindowEvent::Type::PointerUp: l.pointer.Release(e.position); break;
+            case WindowEvent::Type::PointerMove: l.pointer.Move(e.position); break;
             case WindowEvent::Type::KeyDown:
 #ifndef __EMSCRIPTEN__
                 if (e.key == WindowEvent::Key::Escape) quit = true;  // a page is closed by its tab, not a key
@@ -383,8 +374,7 @@ bool Player::Frame() {
     if (headless) {
         if (l.frame >= l.frames) return false;
     } else {
-        bool pressedThisFrame = false;
-        if (!PollWindow(pressedThisFrame)) return false;
+        if (!PollWindow()) return false;
         auto now = std::chrono::steady_clock::now();
         l.frameStart = now;
         dt = std::min(MAX_WINDOW_DT, std::chrono::duration<double>(now - l.last).count());
@@ -395,20 +385,16 @@ bool Player::Frame() {
     ScriptPlayer::Frame sf;
     if (_script) {
         sf = _script->Advance(dt);
-        l.held = sf.held;
-        l.pointer = sf.position;
+        l.pointer.Set(sf.held, sf.position);
     }
     // The game's pointer counts up from the bottom, the window's down from the top; a headless run
     // without a script has no pointer at all.
     if (_script || !headless) {
         float height = float(_backend->Size().height);
-        _engine->SetPointer(l.held, {l.pointer.x, height - l.pointer.y});
+        _engine->SetPointer(l.pointer.Held(), {l.pointer.Position().x, height - l.pointer.Position().y});
     }
     _engine->Step(float(dt));
-    if (l.releaseNext) {
-        l.held = false;
-        l.releaseNext = false;
-    }
+    l.pointer.EndFrame();
     bool last = headless ? l.frame >= l.frames || (_script && _script->Finished() && !_options.seconds)
                          : _options.seconds && l.elapsed >= *_options.seconds;
     if (headless && (!sf.screenshots.empty() || (last && _options.screenshot)))

@@ -51,7 +51,7 @@ private:
     void ChooseServices();
     bool LoadScript();
     void BeginLoop();
-    bool PollWindow(bool& pressedThisFrame);
+    bool PollWindow();
     void KeepPace() const;
     void SwitchFullscreen(bool fullscreen);
     void AllowScreenSaver(bool allowed);

@@ -23,6 +23,7 @@ std::unique_ptr<Engine> OpenMenu() {
     RegisterGameTypes();
     Log::SetStderrEnabled(false);
     auto engine = std::make_unique<Engine>();
+    InstallEngineServices(*engine);
     InstallSceneFiles(*engine);
     SceneLoader::LastScene = "NewYork";
     if (!engine->Scenes().LoadScene("MainMenu")) return nullptr;

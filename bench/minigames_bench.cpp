@@ -43,6 +43,7 @@ struct OpenGame {
     explicit OpenGame(const char* stage) {
         RegisterGameTypes();
         Log::SetStderrEnabled(false);
+        InstallEngineServices(engine);
         InstallSceneFiles(engine);
         engine.SetScreenSize(1920, 1080);
         if (!engine.Scenes().LoadScene(stage)) return;

@@ -11,6 +11,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/runtime/EngineSetup.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ struct Stage {
 
     Stage(int characters, int bodies) {
         Log::SetStderrEnabled(false);
+        InstallEngineServices(engine);
         engine.Scenes().CreateScene("Bench");
         carousel = Node::Create("Carousel");
         carousel->SetLocalScale({1.0f / 108, 1.0f / 108, 1.0f / 108});

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/input/Camera.h"
+#include "engine/runtime/EngineSetup.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
@@ -35,6 +36,7 @@ struct ScrollerScene {
 
     ScrollerScene(int panels, Vector2 strip, const std::function<void(PanelGlider&)>& configure) {
         Log::SetStderrEnabled(false);
+        InstallEngineServices(engine);
         engine.SetScreenSize(1920, 1080);
         engine.Scenes().CreateScene("Bench");
         Node* cam = Node::Create("Main Camera");

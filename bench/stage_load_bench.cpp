@@ -23,6 +23,7 @@ void BM_LoadStageScene(benchmark::State& state) {
         state.PauseTiming();
         Resources::ClearCache();
         auto engine = std::make_unique<Engine>();
+        InstallEngineServices(*engine);
         InstallSceneFiles(*engine);
         engine->Service<RigLibrary>().Clear();
         state.ResumeTiming();
@@ -59,6 +60,7 @@ void BM_OffscreenStageFrame(benchmark::State& state) {
     RegisterGameTypes();
     Log::SetStderrEnabled(false);
     Engine engine;
+    InstallEngineServices(engine);
     InstallSceneFiles(engine);
     OffscreenBackend backend(1920, 1080);
     engine.SetScreenSize(1920, 1080);

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/input/Camera.h"
+#include "engine/runtime/EngineSetup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -35,6 +36,7 @@ struct Carousel {
 
     explicit Carousel(int panels) {
         Log::SetStderrEnabled(false);
+        InstallEngineServices(engine);
         engine.Scenes().CreateScene("Bench");
         Node* cam = Node::Create("Main Camera");
         cam->SetLocalPosition({0, 0, -10});

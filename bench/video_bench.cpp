@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/input/Camera.h"
+#include "engine/runtime/EngineSetup.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/video/VideoPlayer.h"
@@ -38,6 +39,7 @@ const std::string INTRO = std::string(BS_BUILD_DIR) + "/assets/video/Intro.mp4";
 void RunFrames(benchmark::State& state, bool playing) {
     Log::SetStderrEnabled(false);
     Engine engine;
+    InstallEngineServices(engine);
     engine.Scenes().CreateScene("Video");
     engine.Service<AudioSystem>().SetPaused(true);
     Node* cameraNode = Node::Create("Main Camera");

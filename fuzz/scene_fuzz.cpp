@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         bs::Engine engine;
         engine.SetScreenSize(1280, 720);
+        bs::InstallEngineServices(engine);
         bs::InstallSceneFiles(engine);
         bool loaded;
         if (h & 1) {

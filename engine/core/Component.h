@@ -4,9 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Node.h"
-#include "engine/core/Object.h"
-#include "engine/core/Routine.h"
+// Every component's header brings the node, the object model and routines with it.
+#include "engine/core/Node.h"     // IWYU pragma: export
+#include "engine/core/Object.h"   // IWYU pragma: export
+#include "engine/core/Routine.h"  // IWYU pragma: export
 
 namespace bs {
 

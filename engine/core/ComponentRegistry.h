@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/SceneValue.h"
 
 namespace bs {
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/SceneValue.h"
 #include "engine/io/Json.h"

@@ -6,7 +6,7 @@ namespace bs {
 
 int Physics2D::GetRayIntersectionNonAlloc(const Ray& ray, RaycastHit2D* hits, int capacity, float distance,
                                           int layer) {
-    // No world yet means no collider yet: do not make one just to answer.
+    // An engine without a world (not set up) has no collider: do not make one just to answer.
     PhysicsWorld* world = PhysicsWorld::Find();
     return world ? world->GetRayIntersection(ray, hits, capacity, distance, layer) : 0;
 }

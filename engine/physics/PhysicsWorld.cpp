@@ -90,7 +90,14 @@ public:
     }
 };
 
-PhysicsWorld& PhysicsWorld::Get() { return Engine::Current().Service<PhysicsWorld>(); }
+PhysicsWorld& PhysicsWorld::Get() {
+    Engine& engine = Engine::Current();
+    if (PhysicsWorld* world = engine.FindService<PhysicsWorld>()) return *world;
+    // Engine set-up makes the world (InstallEngineServices); an engine without it is a set-up mistake.
+    // Said once, loudly, and bodies still work: the one world is made here.
+    Log::Error("PhysicsWorld: this engine was set up without a physics world (InstallEngineServices); making one now");
+    return engine.SetService(std::make_unique<PhysicsWorld>());
+}
 
 PhysicsWorld* PhysicsWorld::Find() {
     return Engine::HasCurrent() ? Engine::Current().FindService<PhysicsWorld>() : nullptr;

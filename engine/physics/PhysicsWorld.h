@@ -45,9 +45,10 @@ public:
     static bool InReach(float v) { return std::isfinite(v) && std::fabs(v) <= MAX_EXTENT; }
     static bool InReach(Vector2 v) { return InReach(v.x) && InReach(v.y); }
 
-    // The current engine's world, made on first use.
+    // The current engine's world, made at engine set-up (InstallEngineServices). Asked of an engine set
+    // up without one, it logs an error and makes it, so bodies still work.
     static PhysicsWorld& Get();
-    // The current engine's world, or nullptr when nothing has used physics yet.
+    // The current engine's world, or nullptr when the engine has none (queries then hit nothing).
     static PhysicsWorld* Find();
 
     PhysicsWorld();

@@ -2,6 +2,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/Bitmap.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SoftwareRasterizer.h"
 #include "engine/render/TextureTable.h"

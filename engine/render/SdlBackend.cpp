@@ -294,8 +294,6 @@ void SdlBackend::SetScreenSaverAllowed(bool allowed) {
         SDL_DisableScreenSaver();
 }
 
-bool SdlBackend::OpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
-
 void SdlBackend::SetTitle(const std::string& title) { SDL_SetWindowTitle(_impl->window, title.c_str()); }
 
 void SdlBackend::SetWindowSize(int width, int height) {

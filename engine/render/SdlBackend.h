@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/DrawList.h"
 #include "engine/render/RenderBackend.h"
 
 namespace bs {
@@ -53,8 +54,6 @@ public:
     bool SetFullscreen(bool fullscreen);
     // Whether the system may blank the screen or sleep while the window is open.
     void SetScreenSaverAllowed(bool allowed);
-    // Opens a URL with the system's handler (a browser, a store app). False when none took it.
-    static bool OpenUrl(const std::string& url);
 
 private:
     struct Impl;

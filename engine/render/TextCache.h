@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/DrawList.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/TextRasterizer.h"
 

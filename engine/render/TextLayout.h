@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
 #include "engine/render/TextRasterizer.h"
 
 namespace bs {

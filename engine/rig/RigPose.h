@@ -1,8 +1,10 @@
 #pragma once
 #include <vector>
 
-#include "engine/rig/RigTransform.h"
+#include "engine/math/Vector2.h"
 #include "engine/rig/RigData.h"
+#include "engine/rig/RigTransform.h"
+#include "engine/ui/Affine2D.h"
 
 namespace bs {
 

@@ -1,10 +1,11 @@
 #pragma once
 #include "engine/math/Color.h"
 #include "engine/render/DrawList.h"
-#include "engine/rig/RigTransform.h"
 #include "engine/rig/RigMaterial.h"
 #include "engine/rig/RigPose.h"
+#include "engine/rig/RigTransform.h"
 #include "engine/rig/TextureResolver.h"
+#include "engine/ui/Affine2D.h"
 
 namespace bs {
 

@@ -1,5 +1,6 @@
 #include "engine/runtime/EngineSetup.h"
 
+#include <memory>
 #include <mutex>
 
 #include "engine/anim/NodeAnimation.h"
@@ -12,10 +13,12 @@
 #include "engine/io/Resources.h"
 #include "engine/io/TextAsset.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Bitmap.h"
 #include "engine/rig/RigParser.h"
 #include "engine/rig/RigRenderer.h"
 #include "engine/tween/TweenAnimation.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/video/VideoPlayer.h"
@@ -71,6 +74,11 @@ void RegisterEngineTypes() {
             return r.data;
         });
     });
+}
+
+void InstallEngineServices(Engine& engine) {
+    if (!engine.FindService<EventSystem>()) engine.SetService(std::make_unique<EventSystem>());
+    if (!engine.FindService<PhysicsWorld>()) engine.SetService(std::make_unique<PhysicsWorld>());
 }
 
 void InstallSceneFiles(Engine& engine) { engine.Scenes().SetSource(std::make_unique<FileSceneSource>()); }

@@ -163,13 +163,8 @@ void Canvas::RefreshAll() {
     if (auto* events = Engine::Current().FindService<EventSystem>()) events->RefreshCanvases();
 }
 
-void Canvas::Awake() {
-    // A canvas is what makes UI input work: make sure events are dispatched.
-    Engine::Current().Service<EventSystem>();
-}
-
 void Canvas::OnEnable() {
-    Engine::Current().Service<EventSystem>().AddCanvas(this);
+    EventSystem::Current().AddCanvas(this);
     RefreshLayout();
 }
 

@@ -53,7 +53,6 @@ public:
     // Every enabled canvas in the open scenes refreshes its layout.
     static void RefreshAll();
 
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;

@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -13,7 +14,14 @@
 
 namespace bs {
 
-EventSystem& EventSystem::Current() { return Engine::Current().Service<EventSystem>(); }
+EventSystem& EventSystem::Current() {
+    Engine& engine = Engine::Current();
+    if (EventSystem* events = engine.FindService<EventSystem>()) return *events;
+    // Engine set-up makes the event system (InstallEngineServices); an engine without it is a set-up
+    // mistake. Said once, loudly, and UI input still works: the one event system is made here.
+    Log::Error("EventSystem: this engine was set up without UI events (InstallEngineServices); making them now");
+    return engine.SetService(std::make_unique<EventSystem>());
+}
 
 void EventSystem::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;

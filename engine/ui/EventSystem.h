@@ -28,7 +28,8 @@ class EventSystem : public EngineService {
 public:
     static constexpr float DEFAULT_DRAG_THRESHOLD = 10;  // screen pixels
 
-    // The running engine's event system (made on first use).
+    // The running engine's event system, made at engine set-up (InstallEngineServices). Asked of an
+    // engine set up without one, it logs an error and makes it, so UI input still works.
     static EventSystem& Current();
 
     bool Enabled() const { return _enabled; }

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/StreamTexture.h"

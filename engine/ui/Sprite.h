@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/core/EnumRange.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -7,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumRange.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/SceneValue.h"
 
 namespace bs {
 

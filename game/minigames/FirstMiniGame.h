@@ -1,6 +1,8 @@
 #pragma once
+#include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/io/SceneTemplate.h"
 #include "game/minigames/MiniGameBase.h"
 #include "game/minigames/MiniGameInstrumentData.h"

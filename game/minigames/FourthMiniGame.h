@@ -1,7 +1,10 @@
 #pragma once
+#include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/io/SceneTemplate.h"
+#include "engine/math/Vector3.h"
 #include "game/minigames/FourthMiniGameSet.h"
 #include "game/minigames/MiniGameBase.h"
 

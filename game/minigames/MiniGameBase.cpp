@@ -5,11 +5,11 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "game/minigames/SceneSearch.h"
 #include "game/stage/CharacterBase.h"
 #include "game/stage/CharactersCarousel.h"
 #include "game/stage/DragNDropSpot.h"
 #include "game/stage/Location.h"
+#include "game/stage/SceneSearch.h"
 
 namespace bs {
 
@@ -24,10 +24,14 @@ constexpr float HAND_SHRINK_DURATION = 0.25f;
 BoxCollider2D* SpotCollider(DragNDropSpot* spot) { return spot->GetNode()->GetComponentInChildren<BoxCollider2D>(); }
 }  // namespace
 
-void MiniGameBase::Awake() { Instance = this; }
+void MiniGameBase::Awake() {
+    Instance = this;
+    BecomeCurrent();
+}
 
 void MiniGameBase::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    StopBeingCurrent();
 }
 
 void MiniGameBase::Start() {

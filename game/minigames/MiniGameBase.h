@@ -1,8 +1,12 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/math/Vector2.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
+#include "game/stage/SpotMiniGame.h"
 
 namespace bs {
 
@@ -16,7 +20,7 @@ class Image;
 // carousel hidden, location zoomed, panel grown, hand guide, back button, and the reverse, which sends
 // the opener back to the carousel); each game adds its work in the two hooks, which run when the
 // panel's opening and closing tweens complete.
-class MiniGameBase : public Component {
+class MiniGameBase : public Component, public SpotMiniGame {
 public:
     static MiniGameBase* Instance;
     static constexpr float MiniGameActivationDuration = 0.5f;  // panel scale and location zoom, both ways
@@ -36,8 +40,9 @@ public:
     // The spot whose character opened the running game; null while closed.
     DragNDropSpot* Spot() const { return _spot.Get(); }
 
+    bool MiniGameOpen() const override { return IsActive; }
     // Opens the game for the spot that has just received a character.
-    virtual void ActivateMiniGame(DragNDropSpot* spot);
+    void ActivateMiniGame(DragNDropSpot* spot) override;
     // Closes it (the back button, or a game that ends by itself).
     virtual void DeactivateMiniGame();
 

@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
+#include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/io/SceneTemplate.h"
 #include "engine/physics/RaycastHit2D.h"
 #include "game/minigames/MiniGameBase.h"

@@ -6,6 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/EventList.h"
 #include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 #include "engine/ui/EventHandlers.h"
 #include "game/scroller/TransitionEffect.h"
 

@@ -6,7 +6,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
-#include "game/minigames/MiniGameBase.h"
+#include "game/stage/SpotMiniGame.h"
 #include "game/stage/StageSceneChecks.h"
 
 namespace bs {
@@ -64,7 +64,7 @@ void CharactersCarousel::Update() {
     if (Image* vp = _viewport.Get()) vp->SetRaycastTarget(!animating);
     // Only while interactive: a switched-off scroll view neither moves nor slows down, so drift added
     // during a long drag or an unlock reveal would pile up and fling the row once it is back.
-    if (!animating && !_handGuide && !MiniGameIsActive() && _moveCarousel && _isInteractive)
+    if (!animating && !_handGuide && !SpotMiniGame::AnyOpen() && _moveCarousel && _isInteractive)
         _panelGlider->AddVelocity({DRIFT_SPEED * Time::DeltaTime(), 0});
 }
 

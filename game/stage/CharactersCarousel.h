@@ -1,5 +1,10 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/math/Vector3.h"
+#include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 #include "game/scroller/PanelGlider.h"
 

@@ -5,10 +5,10 @@
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"
-#include "game/minigames/MiniGameBase.h"
 #include "game/stage/CharacterBase.h"
 #include "game/stage/CharactersCarousel.h"
 #include "game/stage/DragNDropSpot.h"
+#include "game/stage/SpotMiniGame.h"
 
 namespace bs {
 
@@ -54,7 +54,7 @@ bool DragNDropController::PassedDragDistance(const CharacterBase& c, float d) co
 
 void DragNDropController::Update() {
     CharactersCarousel* carousel = CharactersCarousel::Instance;
-    if (MiniGameIsActive()) return;
+    if (SpotMiniGame::AnyOpen()) return;
     if (!carousel || carousel->IsAnimating()) return;
     if (Input::GetMouseButtonDown(0) && carousel->IsInteractive()) OnPress();
     if (Input::GetMouseButton(0)) OnHold(*carousel);

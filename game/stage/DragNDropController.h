@@ -2,6 +2,7 @@
 #include <array>
 
 #include "engine/core/Component.h"
+#include "engine/math/Vector3.h"
 #include "engine/physics/Physics2D.h"
 
 namespace bs {

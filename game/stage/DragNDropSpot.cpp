@@ -6,9 +6,9 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiTweens.h"
-#include "game/minigames/MiniGameBase.h"
-#include "game/minigames/SceneSearch.h"
 #include "game/stage/CharacterBase.h"
+#include "game/stage/SceneSearch.h"
+#include "game/stage/SpotMiniGame.h"
 #include "game/stage/StageSceneChecks.h"
 
 namespace bs {
@@ -30,7 +30,8 @@ void DragNDropSpot::OnDestroy() {
 
 void DragNDropSpot::SetCharacter(CharacterBase* character) {
     _character = character;
-    if (character && _triggersMiniGame && MiniGameBase::Instance) MiniGameBase::Instance->ActivateMiniGame(this);
+    if (character && _triggersMiniGame)
+        if (SpotMiniGame* game = SpotMiniGame::Current()) game->ActivateMiniGame(this);
 }
 
 void DragNDropSpot::HighlightSpots() {
@@ -56,8 +57,8 @@ void DragNDropSpot::CheckSceneData(std::vector<std::string>& problems) const {
     if (!_spot && GetNode()->ChildCount() == 0)
         problems.push_back("spot '" + GetNode()->Name() + "' has no anchor node for its character");
     if (_triggersMiniGame) {
-        std::vector<MiniGameBase*> games;
-        SceneComponents<MiniGameBase>(GetNode(), games);
+        std::vector<SpotMiniGame*> games;
+        SceneComponents<SpotMiniGame>(GetNode(), games);
         if (games.empty())
             problems.push_back("spot '" + GetNode()->Name() + "' triggers a mini-game, but the scene holds none");
     }

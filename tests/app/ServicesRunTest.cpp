@@ -32,6 +32,7 @@ TEST(ServicesScenesTest, EveryStageTimesItselfAndTheFirstSetsUpAdsForTheRun) {
     AdMediation::UseNoAds();
     {
         Engine engine;
+        InstallEngineServices(engine);
         InstallSceneFiles(engine);
         for (const char* stage : STAGES) {
             ASSERT_TRUE(engine.Scenes().LoadScene(stage)) << stage;

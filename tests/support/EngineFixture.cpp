@@ -1,8 +1,17 @@
 #include "tests/support/EngineFixture.h"
 
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/EventSystem.h"
+
 namespace bs::test {
 
+void InstallFixtureServices(Engine& engine) {
+    engine.SetService(std::make_unique<EventSystem>());
+    engine.SetService(std::make_unique<PhysicsWorld>());
+}
+
 EngineFixture::EngineFixture() : log(std::make_unique<LogCapture>()), engine(std::make_unique<Engine>()) {
+    InstallFixtureServices(*engine);
     engine->SetScreenSize(1920, 1080);
     engine->Scenes().CreateScene("Test");
 }

@@ -9,7 +9,11 @@
 
 namespace bs::test {
 
-// A fresh engine with one empty scene per test, its log captured.
+// The services engine set-up makes (InstallEngineServices, in engine/runtime), made here without the
+// whole engine: the UI event system and the physics world.
+void InstallFixtureServices(Engine& engine);
+
+// A fresh engine with its services and one empty scene per test, its log captured.
 class EngineFixture : public ::testing::Test {
 protected:
     EngineFixture();

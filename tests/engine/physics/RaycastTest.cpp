@@ -223,8 +223,7 @@ TEST_F(RaycastTest, OverlapPointFiltersByLayerAndPicksTheFirstJoined) {
 
 TEST_F(RaycastTest, NothingToHitAndNoRoomToWriteAreNotErrors) {
     RaycastHit2D hits[2];
-    EXPECT_EQ(Hits({0, 0}, hits, 2), 0) << "no world yet";
-    EXPECT_EQ(PhysicsWorld::Find(), nullptr) << "a query does not make a world";
+    EXPECT_EQ(Hits({0, 0}, hits, 2), 0) << "no collider yet";
     MakeBox("a", {0, 0, 0}, {1, 1});
     EXPECT_EQ(Hits({0, 0}, hits, 0), 0);
     EXPECT_EQ(Physics2D::GetRayIntersectionNonAlloc(RayThrough({0, 0}), nullptr, 4), 0);

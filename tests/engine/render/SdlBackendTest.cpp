@@ -9,7 +9,7 @@
 #include "engine/render/Quads.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlBackend.h"
-#include "engine/render/SdlWindowEvents.h"
+#include "engine/platform/SdlWindowEvents.h"
 #include "tests/engine/render/RenderTestUtil.h"
 
 namespace bs {

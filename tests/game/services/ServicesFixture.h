@@ -99,6 +99,7 @@ protected:
     void NewRun() {
         EndRun();
         engine = std::make_unique<Engine>();
+        InstallEngineServices(*engine);
         engine->SetScreenSize(1920, 1080);
         engine->Scenes().CreateScene("Test");
     }

@@ -1,6 +1,8 @@
-#include "engine/render/SdlWindowEvents.h"
+#include "engine/platform/SdlWindowEvents.h"
 
 #include <SDL.h>
+
+#include <cstdint>
 
 #include "engine/render/SdlBackend.h"
 

@@ -1,0 +1,37 @@
+#pragma once
+
+namespace bs {
+
+class DragNDropSpot;
+
+// The mini-game a spot opens, as the stage sees it. The mini-game framework (game/minigames) builds on
+// the stage's characters, spots, carousel and location, so the stage knows the running game only
+// through this: MiniGameBase is the one implementation, and it is the current one from its Awake to
+// its OnDestroy (the same span as MiniGameBase::Instance).
+class SpotMiniGame {
+public:
+    // The scene's mini-game, or null when the scene has none.
+    static SpotMiniGame* Current() { return s_current; }
+    // Whether a mini-game is open over the stage (the stage's pointer and carousel then wait).
+    static bool AnyOpen() { return s_current && s_current->MiniGameOpen(); }
+
+    virtual bool MiniGameOpen() const = 0;
+    // Opens the game for the spot that has just received a character.
+    virtual void ActivateMiniGame(DragNDropSpot* spot) = 0;
+
+protected:
+    SpotMiniGame() = default;
+    SpotMiniGame(const SpotMiniGame&) = default;
+    SpotMiniGame& operator=(const SpotMiniGame&) = default;
+    virtual ~SpotMiniGame() = default;
+
+    void BecomeCurrent() { s_current = this; }
+    void StopBeingCurrent() {
+        if (s_current == this) s_current = nullptr;
+    }
+
+private:
+    inline static SpotMiniGame* s_current = nullptr;
+};
+
+}  // namespace bs
