@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace bs::ogg {
+
+struct VorbisOptions {
+    // 0.5 (about 75 kbit/s for our mono sounds) keeps the loops clean on headphones.
+    float quality = 0.5f;
+    uint32_t serial = 0x42534F47u;  // fixed, so a build gives the same bytes every time
+};
+
+// Encodes float samples (-1..1, interleaved) as one Ogg Vorbis stream at a variable-bitrate quality
+// (-0.1 .. 1.0, libvorbisenc's scale). The stream's last granule position is the exact frame count,
+// so a decoder that honours it gives back exactly as many frames as went in, the first one first.
+// The same samples and options give the same bytes. Throws std::runtime_error on failure.
+std::vector<uint8_t> EncodeVorbis(std::span<const float> interleaved, int channels, int rate,
+                                  const VorbisOptions& options);
+
+}  // namespace bs::ogg
