@@ -7,10 +7,10 @@
 namespace bs::ogg {
 
 struct ConversionReport {
-    size_t sounds = 0;          // WAV files encoded
-    size_t otherFiles = 0;      // copied as they are
-    uint64_t wavBytes = 0;      // the sounds' size as WAV
-    uint64_t oggBytes = 0;      // and as Ogg Vorbis
+    size_t sounds = 0;      // WAV files encoded
+    size_t otherFiles = 0;  // copied as they are
+    uint64_t wavBytes = 0;  // the sounds' size as WAV
+    uint64_t oggBytes = 0;  // and as Ogg Vorbis
 };
 
 // Mirrors the asset tree `from` into `to`: every "x.wav" becomes "x.ogg" (a "x.wav" already in `to`

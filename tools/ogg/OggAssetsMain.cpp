@@ -31,9 +31,9 @@ int main(int argc, char** argv) {
     }
     try {
         const bs::ogg::ConversionReport r = bs::ogg::ConvertAssets(argv[1], argv[2], options, threads);
-        std::printf("bs_ogg_assets: %zu sounds, %.1f MB as WAV, %.1f MB as Ogg Vorbis (quality %.2f); %zu other files\n",
-                    r.sounds, double(r.wavBytes) / 1e6, double(r.oggBytes) / 1e6, double(options.quality),
-                    r.otherFiles);
+        std::printf(
+            "bs_ogg_assets: %zu sounds, %.1f MB as WAV, %.1f MB as Ogg Vorbis (quality %.2f); %zu other files\n",
+            r.sounds, double(r.wavBytes) / 1e6, double(r.oggBytes) / 1e6, double(options.quality), r.otherFiles);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bs_ogg_assets: %s\n", e.what());
         return 1;

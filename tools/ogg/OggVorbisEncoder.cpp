@@ -40,11 +40,14 @@ void Append(std::vector<uint8_t>& out, const ogg_page& page) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeVorbis(std::span<const float> interleaved, int channels, int rate, const VorbisOptions& options) {
+std::vector<uint8_t> EncodeVorbis(std::span<const float> interleaved, int channels, int rate,
+                                  const VorbisOptions& options) {
     const float quality = options.quality;
     const uint32_t serial = options.serial;
-    if (channels < 1 || channels > 2) throw std::runtime_error(std::to_string(channels) + " channels: mono or stereo only");
-    if (interleaved.size() % size_t(channels) != 0) throw std::runtime_error("the samples end in the middle of a frame");
+    if (channels < 1 || channels > 2)
+        throw std::runtime_error(std::to_string(channels) + " channels: mono or stereo only");
+    if (interleaved.size() % size_t(channels) != 0)
+        throw std::runtime_error("the samples end in the middle of a frame");
     if (interleaved.empty()) throw std::runtime_error("no samples to encode");
 
     Encoder e;

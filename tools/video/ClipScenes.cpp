@@ -106,7 +106,9 @@ ClipRenderer::ClipRenderer(const std::filesystem::path& assets, ClipScene scene,
     for (const ClipMusician& m : _scene.musicians) {
         RigLoadResult rig = LoadRigFile(assets / "rigs" / (m.name + ".json"));
         if (!rig) throw std::runtime_error(rig.error);
-        Impl::Player p{m, RigPose(rig.data), content::ReadWav((sounds.empty() ? assets : sounds) / "audio/loops" / (m.name + ".wav")).samples};
+        Impl::Player p{
+            m, RigPose(rig.data),
+            content::ReadWav((sounds.empty() ? assets : sounds) / "audio/loops" / (m.name + ".wav")).samples};
         if (p.loop.empty()) throw std::runtime_error(m.name + ": the loop is empty");
         _impl->players.push_back(std::move(p));
     }

@@ -79,12 +79,12 @@ TEST_F(ResourcesTest, AStandInIsFoundUnderTheNameItStandsFor) {
     const Case cases[] = {
         {"loops/OnlyOgg.wav", assets / "loops/OnlyOgg.ogg"},
         {"loops/./OnlyOgg.wav", assets / "loops/OnlyOgg.ogg"},
-        {"loops/OnlyOgg.ogg", assets / "loops/OnlyOgg.ogg"},     // asked for by its own name
-        {"loops/Both.wav", assets / "loops/Both.wav"},           // the named file first
+        {"loops/OnlyOgg.ogg", assets / "loops/OnlyOgg.ogg"},        // asked for by its own name
+        {"loops/Both.wav", assets / "loops/Both.wav"},              // the named file first
         {"loops/EarlierOgg.wav", assets / "loops/EarlierOgg.ogg"},  // in each root: the first root wins
-        {"loops/Picture.png", ""},                               // only the extension it stands for
+        {"loops/Picture.png", ""},                                  // only the extension it stands for
         {"loops/Missing.wav", ""},
-        {".wav", ""},                                            // no name left to stand in for
+        {".wav", ""},  // no name left to stand in for
     };
     for (auto& c : cases) {
         std::string error;
