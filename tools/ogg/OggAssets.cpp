@@ -32,11 +32,17 @@ void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-ConversionReport ConvertAssets(const fs::path& from, const fs::path& to, const VorbisOptions& options, int threads) {
-    if (!fs::is_directory(from)) throw std::runtime_error(from.string() + " is not a folder");
+bool IsLoop(const fs::path& relative) {
+    auto it = relative.begin();
+    return it != relative.end() && *it == "audio" && ++it != relative.end() && *it == "loops";
+}
+
+ConversionReport ConvertAssets(const fs::path& from, const fs::path& to, const VorbisOptions& options, int threads,
+                               const fs::path& only) {
+    if (!fs::is_directory(from / only)) throw std::runtime_error((from / only).string() + " is not a folder");
     std::vector<fs::path> sounds;
     ConversionReport report;
-    for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(from / only); it != fs::recursive_directory_iterator(); ++it) {
         if (!it->is_regular_file()) continue;
         const fs::path relative = fs::relative(it->path(), from);
         fs::create_directories((to / relative).parent_path());
@@ -57,7 +63,9 @@ ConversionReport ConvertAssets(const fs::path& from, const fs::path& to, const V
         for (size_t i; (i = next.fetch_add(1)) < sounds.size();) {
             try {
                 const fs::path& relative = sounds[i];
-                const std::vector<uint8_t> ogg = EncodeWavFile(from / relative, options);
+                VorbisOptions mine = options;
+                mine.loop = IsLoop(relative);
+                const std::vector<uint8_t> ogg = EncodeWavFile(from / relative, mine);
                 fs::path target = to / relative;
                 target.replace_extension(".ogg");
                 WriteBytes(target, ogg);

@@ -72,26 +72,62 @@ std::vector<uint8_t> EncodeVorbis(std::span<const float> interleaved, int channe
     // The audio starts on a page of its own, as decoders expect.
     while (ogg_stream_flush(&e.stream, &page) != 0) Append(out, page);
 
+    const size_t frames = interleaved.size() / size_t(channels);
+    // A loop is coded with what surrounds it when it plays: its own end before its start and its start
+    // after its end, so the codec never starts or stops on a silence the loop does not have (which it
+    // would smear over the seam). The granule positions trim that context off: the first page's is
+    // smaller than what its packets decode to, the last page's cuts the last packet.
+    // A loop too short to fill a page of its own after the front context is coded plainly: the front
+    // trim must sit on the first page and the end's on the last.
+    const int64_t context = options.loop && frames >= 2 * LOOP_CONTEXT_FRAMES ? int64_t(LOOP_CONTEXT_FRAMES) : 0;
+    const int64_t end = context + int64_t(frames);  // in the frames fed to the encoder
+    bool ended = false, trimmed = false;
     auto drain = [&] {
         while (vorbis_analysis_blockout(&e.dsp, &e.block) == 1) {
             vorbis_analysis(&e.block, nullptr);
             vorbis_bitrate_addblock(&e.block);
             ogg_packet packet;
             while (vorbis_bitrate_flushpacket(&e.dsp, &packet) == 1) {
+                if (ended) continue;  // only the context after the loop is left
+                if (context > 0) {
+                    if (packet.granulepos >= end) {
+                        packet.granulepos = end;
+                        packet.e_o_s = 1;
+                        ended = true;
+                    }
+                    packet.granulepos -= context;
+                }
                 ogg_stream_packetin(&e.stream, &packet);
-                while (ogg_stream_pageout(&e.stream, &page) != 0) Append(out, page);
+                // The first page with a position ends at the first packet past the front context, so
+                // the trim it asks for is what that page decodes to beyond its position.
+                if (context > 0 && !trimmed && packet.granulepos >= 0) {
+                    trimmed = true;
+                    while (ogg_stream_flush(&e.stream, &page) != 0) Append(out, page);
+                }
+                while (ogg_stream_pageout(&e.stream, &page) != 0) {
+                    // -1 says no position on this page; a page ending before the loop starts has none.
+                    if (ogg_page_granulepos(&page) < -1)
+                        throw std::runtime_error("a page ends before the loop starts (the loop is too short)");
+                    Append(out, page);
+                }
             }
         }
     };
 
-    const size_t frames = interleaved.size() / size_t(channels);
-    constexpr size_t CHUNK = 4096;
-    for (size_t at = 0; at < frames; at += CHUNK) {
-        const size_t n = std::min(CHUNK, frames - at);
-        float** buffer = vorbis_analysis_buffer(&e.dsp, int(n));
-        for (size_t i = 0; i < n; ++i)
-            for (int c = 0; c < channels; ++c) buffer[c][i] = interleaved[(at + i) * size_t(channels) + size_t(c)];
-        vorbis_analysis_wrote(&e.dsp, int(n));
+    // Frame i of what the encoder is fed: the loop with its context around it.
+    const int64_t n = int64_t(frames);
+    auto sample = [&](int64_t i, int c) {
+        const int64_t at = ((i - context) % n + n) % n;
+        return interleaved[size_t(at) * size_t(channels) + size_t(c)];
+    };
+    const int64_t fed = n + 2 * context;
+    constexpr int64_t CHUNK = 4096;
+    for (int64_t at = 0; at < fed; at += CHUNK) {
+        const int64_t count = std::min(CHUNK, fed - at);
+        float** buffer = vorbis_analysis_buffer(&e.dsp, int(count));
+        for (int64_t i = 0; i < count; ++i)
+            for (int c = 0; c < channels; ++c) buffer[c][i] = sample(at + i, c);
+        vorbis_analysis_wrote(&e.dsp, int(count));
         drain();
     }
     vorbis_analysis_wrote(&e.dsp, 0);  // the end: the last packet carries the exact final granule position

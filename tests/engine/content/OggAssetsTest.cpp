@@ -63,6 +63,20 @@ TEST(OggAssets, EveryLengthDecodesToExactlyItsFrames) {
             EXPECT_NEAR(r.clip->Data()[mid], tone[mid], 0.02) << frames;
         }
     }
+    // Coded as loops: the context around each is trimmed off again, on the same samples.
+    for (size_t frames : {size_t(100), size_t(8191), size_t(8192), size_t(20000), size_t(384000)}) {
+        // A whole number of periods, so the tone itself loops without a step.
+        const std::vector<float> tone =
+            Tone(frames, std::round(441.0 * double(frames) / 48000) * 48000 / double(frames));
+        VorbisOptions loop;
+        loop.loop = true;
+        ClipResult r = DecodeClip(EncodeVorbis(tone, 1, 48000, loop), "loop.ogg", 0);
+        ASSERT_TRUE(r) << frames << ": " << r.error;
+        EXPECT_EQ(r.clip->Samples(), int64_t(frames)) << "loop of " << frames;
+        if (frames < 2048) continue;
+        for (size_t i : {size_t(0), frames / 2, frames - 1})
+            EXPECT_NEAR(r.clip->Data()[i], tone[i], 0.02) << "loop of " << frames << " at " << i;
+    }
     const std::vector<float> stereo(2 * 1000, 0.25f);
     ClipResult r = DecodeClip(EncodeVorbis(stereo, 2, 44100, VorbisOptions{}), "stereo.ogg", 0);
     ASSERT_TRUE(r) << r.error;
@@ -80,6 +94,7 @@ TEST(OggAssets, BadInputIsRefusedWithAReason) {
 TEST(OggAssets, TheTreeIsMirroredWithOneFormOfEachSound) {
     TempTree from, to;
     WriteTone(from.root / "audio/loops/A.wav", 4800, 220);
+    WriteTone(from.root / "audio/loops/Long.wav", 96000, 250);  // 2 s: coded as a loop
     WriteTone(from.root / "audio/notes/B/60.wav", 2400, 262);
     fs::create_directories(from.root / "minigames");
     std::ofstream(from.root / "minigames/B.instrument.json") << R"({"PrimaryTrack": "audio/notes/B/60.wav"})";
@@ -87,12 +102,16 @@ TEST(OggAssets, TheTreeIsMirroredWithOneFormOfEachSound) {
     WriteTone(to.root / "audio/loops/A.wav", 10, 220);
 
     const ConversionReport r = ConvertAssets(from.root, to.root, VorbisOptions{}, 2);
-    EXPECT_EQ(r.sounds, 2u);
+    EXPECT_EQ(r.sounds, 3u);
     EXPECT_EQ(r.otherFiles, 1u);
-    EXPECT_EQ(r.wavBytes,
-              fs::file_size(from.root / "audio/loops/A.wav") + fs::file_size(from.root / "audio/notes/B/60.wav"));
-    EXPECT_EQ(r.oggBytes,
-              fs::file_size(to.root / "audio/loops/A.ogg") + fs::file_size(to.root / "audio/notes/B/60.ogg"));
+    auto sizes = [](const fs::path& root, const char* extension) {
+        uintmax_t sum = 0;
+        for (const char* name : {"audio/loops/A", "audio/loops/Long", "audio/notes/B/60"})
+            sum += fs::file_size(root / (std::string(name) + extension));
+        return sum;
+    };
+    EXPECT_EQ(r.wavBytes, sizes(from.root, ".wav"));
+    EXPECT_EQ(r.oggBytes, sizes(to.root, ".ogg"));
     EXPECT_FALSE(fs::exists(to.root / "audio/loops/A.wav"));
     EXPECT_FALSE(fs::exists(to.root / "audio/notes/B/60.wav"));
     EXPECT_EQ(ReadText(to.root / "minigames/B.instrument.json"), ReadText(from.root / "minigames/B.instrument.json"))
@@ -101,6 +120,13 @@ TEST(OggAssets, TheTreeIsMirroredWithOneFormOfEachSound) {
     ASSERT_TRUE(a) << a.error;
     EXPECT_EQ(a.clip->Samples(), 4800);
     EXPECT_EQ(a.clip->Name(), "A");
+    // A loop long enough is coded with its own ends around it and trimmed back to its frames.
+    ClipResult loop = LoadClip((to.root / "audio/loops/Long.ogg").string());
+    ASSERT_TRUE(loop) << loop.error;
+    ASSERT_EQ(loop.clip->Samples(), 96000);
+    const std::vector<float> tone = Tone(96000, 250);
+    for (size_t i : {size_t(0), size_t(1), size_t(100), size_t(48000), size_t(95998), size_t(95999)})
+        EXPECT_NEAR(loop.clip->Data()[i], tone[i], 0.01) << "frame " << i;
 
     // The same sources give the same bytes, whatever the number of workers.
     TempTree again;

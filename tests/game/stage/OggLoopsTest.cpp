@@ -41,6 +41,19 @@ int BestLag(const std::vector<float>& a, const std::vector<float>& b, size_t fro
     return best;
 }
 
+// The energy of the second difference (what a click is made of) over 64 frames around frame `at` of a
+// loop, wrapping round its end.
+double ClickEnergy(const std::vector<float>& x, int64_t at) {
+    const int64_t n = int64_t(x.size());
+    auto s = [&](int64_t i) { return double(x[size_t(((i % n) + n) % n)]); };
+    double sum = 0;
+    for (int64_t i = at - 32; i < at + 32; ++i) {
+        const double d = s(i + 1) - 2 * s(i) + s(i - 1);
+        sum += d * d;
+    }
+    return sum;
+}
+
 double Rms(const std::vector<float>& a, size_t from, size_t to) {
     double sum = 0;
     for (size_t i = from; i < to; ++i) sum += double(a[i]) * double(a[i]);
@@ -54,8 +67,7 @@ protected:
         ASSERT_TRUE(::mkdtemp(pattern.data()));
         oggRoot = pattern;
         // Only the loops, on four workers: about a second.
-        const ogg::ConversionReport r =
-            ogg::ConvertAssets(WavRoot() / "audio/loops", oggRoot / "audio/loops", ogg::VorbisOptions{}, 4);
+        const ogg::ConversionReport r = ogg::ConvertAssets(WavRoot(), oggRoot, ogg::VorbisOptions{}, 4, "audio/loops");
         ASSERT_EQ(r.sounds, content::INSTRUMENT_NAMES.size());
         ASSERT_LT(r.oggBytes * 5, r.wavBytes) << "the point of it: a fraction of the size";
     }
@@ -140,6 +152,14 @@ TEST_F(OggLoopsTest, EveryLoopDecodesToTheWavsFramesOnTheSameSamples) {
         EXPECT_LE(std::fabs(oggSeam), largestStep) << name;
         EXPECT_LE(std::fabs(oggSeam - wavSeam), interiorError) << name << ": the seam clicks";
         EXPECT_LT(error, 0.5) << name;
+        // And no click: the Ogg loop is no sharper across its seam than the WAV loop is there, plus the
+        // sharpest the codec adds anywhere inside (a loop coded from silence to silence fails this).
+        std::vector<float> added(n);
+        for (size_t i = 0; i < n; ++i) added[i] = o[i] - w[i];
+        double inside = 0;
+        for (int64_t at = 4096; at + 4096 < int64_t(n); at += 997) inside = std::max(inside, ClickEnergy(added, at));
+        const double allowed = std::pow(std::sqrt(ClickEnergy(w, 0)) + std::sqrt(inside), 2);
+        EXPECT_LE(ClickEnergy(o, 0), allowed) << name << ": the seam clicks";
     }
 }
 
