@@ -128,6 +128,7 @@ ClipResult DecodeOgg(std::span<const uint8_t> bytes, const std::string& source, 
             ended = false;
         }
         if (!v) return ClipResult::Fail(source, "not an Ogg Vorbis stream (no readable first page)");
+        if (ended) return ClipResult::Fail(source, "corrupt Ogg data after the end of the stream");
         if (ogg_page_serialno(&page) != v->stream.serialno)
             return ClipResult::Fail(source, "interleaved Ogg streams are not supported");
         if (ogg_stream_pagein(&v->stream, &page) != 0) return ClipResult::Fail(source, "corrupt Ogg data");
