@@ -1,9 +1,11 @@
 #include "engine/audio/OggDecoder.h"
 
-#include <vorbis/vorbisfile.h>
+#include <ogg/ogg.h>
+#include <vorbis/codec.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/audio/AudioFormat.h"
@@ -16,33 +18,6 @@ namespace {
 
 constexpr size_t PAGE_HEADER = 27;
 constexpr uint8_t PAGE_EOS = 0x04;
-
-struct MemoryFile {
-    std::span<const uint8_t> bytes;
-    size_t pos = 0;
-};
-
-size_t ReadCb(void* ptr, size_t size, size_t count, void* source) {
-    auto* f = static_cast<MemoryFile*>(source);
-    if (size == 0) return 0;
-    const size_t items = std::min(count, (f->bytes.size() - f->pos) / size);
-    std::memcpy(ptr, f->bytes.data() + f->pos, items * size);
-    f->pos += items * size;
-    return items;
-}
-
-int SeekCb(void* source, ogg_int64_t offset, int whence) {
-    auto* f = static_cast<MemoryFile*>(source);
-    ogg_int64_t base = 0;
-    if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(f->pos);
-    else if (whence == SEEK_END) base = static_cast<ogg_int64_t>(f->bytes.size());
-    const ogg_int64_t target = base + offset;
-    if (target < 0 || target > static_cast<ogg_int64_t>(f->bytes.size())) return -1;
-    f->pos = static_cast<size_t>(target);
-    return 0;
-}
-
-long TellCb(void* source) { return static_cast<long>(static_cast<MemoryFile*>(source)->pos); }
 
 // Walks the page structure so a cut-short file is reported instead of decoding to a shorter clip.
 std::string CheckPages(const ByteReader& r) {
@@ -68,65 +43,152 @@ std::string CheckPages(const ByteReader& r) {
     return {};
 }
 
-const char* OpenError(int code) {
+// libvorbis' decoder state for one logical stream, torn down in reverse order whatever happens.
+struct VorbisStream {
+    ogg_stream_state stream;
+    vorbis_info info;
+    vorbis_comment comment;
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    bool synthesisReady = false;
+    int headers = 0;  // of the three, how many were read
+
+    explicit VorbisStream(int serial) {
+        ogg_stream_init(&stream, serial);
+        vorbis_info_init(&info);
+        vorbis_comment_init(&comment);
+    }
+    ~VorbisStream() {
+        if (synthesisReady) {
+            vorbis_block_clear(&block);
+            vorbis_dsp_clear(&dsp);
+        }
+        vorbis_comment_clear(&comment);
+        vorbis_info_clear(&info);
+        ogg_stream_clear(&stream);
+    }
+    VorbisStream(const VorbisStream&) = delete;
+    VorbisStream& operator=(const VorbisStream&) = delete;
+};
+
+const char* HeaderError(int code) {
     switch (code) {
-        case OV_EREAD: return "the Ogg data could not be read";
-        case OV_ENOTVORBIS: return "not an Ogg Vorbis stream";
-        case OV_EVERSION: return "unsupported Vorbis version";
-        case OV_EBADHEADER: return "corrupt Vorbis header";
-        default: return "the Ogg Vorbis stream could not be opened";
+        case OV_ENOTVORBIS:
+            return "not an Ogg Vorbis stream";
+        case OV_EBADHEADER:
+            return "corrupt Vorbis header";
+        default:
+            return "the Ogg Vorbis stream could not be opened";
     }
 }
 
 }  // namespace
 
+// Granule positions decide the length: the last page's position is the stream's last frame (the end of
+// the last packet is cut there), and a first page whose position is smaller than what its packets
+// decode to asks for that many frames to be dropped from the front (a loop coded with its own end
+// before its start). libvorbis only honours a front trim that fits in the packet carrying the first
+// position, after earlier packets' frames were handed out; so the positions are kept from it (but the
+// last, which it needs to cut the end) and both trims are done here, counting frames.
 ClipResult DecodeOgg(std::span<const uint8_t> bytes, const std::string& source, int targetRate) {
     const ByteReader r(bytes);
     if (r.Size() == 0) return ClipResult::Fail(source, "empty file");
     if (std::string error = CheckPages(r); !error.empty()) return ClipResult::Fail(source, error);
 
-    MemoryFile file{bytes};
-    const ov_callbacks callbacks{ReadCb, SeekCb, nullptr, TellCb};
-    OggVorbis_File vf;
-    if (int rc = ov_open_callbacks(&file, &vf, nullptr, 0, callbacks); rc < 0)
-        return ClipResult::Fail(source, OpenError(rc));
-    struct Closer {
-        OggVorbis_File* vf;
-        ~Closer() { ov_clear(vf); }
-    } closer{&vf};
-
-    const vorbis_info* info = ov_info(&vf, -1);
-    if (!info) return ClipResult::Fail(source, "no Vorbis stream information");
-    const int channels = info->channels;
-    const int rate = static_cast<int>(info->rate);
-    if (channels != 1 && channels != 2)
-        return ClipResult::Fail(source, std::to_string(channels) + " channels (only mono and stereo are supported)");
-    if (info->rate < MIN_CLIP_RATE || info->rate > MAX_CLIP_RATE) return ClipResult::Fail(source, "sample rate " + std::to_string(info->rate) + " is out of range");
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    struct SyncCloser {
+        ogg_sync_state* sync;
+        ~SyncCloser() { ogg_sync_clear(sync); }
+    } syncCloser{&sync};
+    char* buffer = ogg_sync_buffer(&sync, long(bytes.size()));
+    if (!buffer) return ClipResult::Fail(source, "the Ogg data could not be read");
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    ogg_sync_wrote(&sync, long(bytes.size()));
 
     std::vector<float> samples;
-    // The declared length only sizes the buffer; it is bounded so a lying header cannot force a
-    // huge allocation.
-    const ogg_int64_t declared = ov_pcm_total(&vf, -1);
-    if (declared > 0) samples.reserve(static_cast<size_t>(std::min<ogg_int64_t>(declared, 1 << 24)) * channels);
+    int channels = 0;
+    long rate = 0;
+    std::unique_ptr<VorbisStream> v;
+    bool ended = true;  // the previous logical stream (if any) is complete
+    // The current stream's counting: frames decoded so far, the front trim once known, where it began.
+    int64_t decoded = 0, frontTrim = -1, streamStart = 0;
     for (;;) {
-        float** pcm = nullptr;
-        int stream = 0;
-        const long got = ov_read_float(&vf, &pcm, 4096, &stream);
+        ogg_page page;
+        const int got = ogg_sync_pageout(&sync, &page);
         if (got == 0) break;
-        if (got == OV_HOLE) return ClipResult::Fail(source, "corrupt or missing data inside the Ogg stream");
-        if (got < 0) return ClipResult::Fail(source, "the Vorbis data could not be decoded");
-        const vorbis_info* now = ov_info(&vf, stream);
-        if (!now || now->channels != channels || now->rate != info->rate)
-            return ClipResult::Fail(source, "chained Ogg streams with different formats are not supported");
-        for (long i = 0; i < got; ++i)
-            for (int c = 0; c < channels; ++c) samples.push_back(SaneSample(pcm[c][i]));
-        if (std::string error = CheckClipLength(samples.size() / size_t(channels), rate); !error.empty())
-            return ClipResult::Fail(source, error);
+        if (got < 0) {
+            // A page failing its checksum: before any stream it is a stream that never starts.
+            if (!v) continue;
+            return ClipResult::Fail(source, "corrupt or missing data inside the Ogg stream");
+        }
+        if (ogg_page_bos(&page)) {
+            if (!ended) return ClipResult::Fail(source, "interleaved Ogg streams are not supported");
+            v = std::make_unique<VorbisStream>(ogg_page_serialno(&page));
+            ended = false;
+        }
+        if (!v) return ClipResult::Fail(source, "not an Ogg Vorbis stream (no readable first page)");
+        if (ended) return ClipResult::Fail(source, "corrupt Ogg data after the end of the stream");
+        if (ogg_page_serialno(&page) != v->stream.serialno)
+            return ClipResult::Fail(source, "interleaved Ogg streams are not supported");
+        if (ogg_stream_pagein(&v->stream, &page) != 0) return ClipResult::Fail(source, "corrupt Ogg data");
+
+        ogg_packet packet;
+        for (int out; (out = ogg_stream_packetout(&v->stream, &packet)) != 0;) {
+            if (out < 0) return ClipResult::Fail(source, "corrupt or missing data inside the Ogg stream");
+            if (v->headers < 3) {
+                if (int rc = vorbis_synthesis_headerin(&v->info, &v->comment, &packet); rc < 0)
+                    return ClipResult::Fail(source, HeaderError(rc));
+                if (++v->headers < 3) continue;
+                if (v->info.channels != 1 && v->info.channels != 2)
+                    return ClipResult::Fail(
+                        source, std::to_string(v->info.channels) + " channels (only mono and stereo are supported)");
+                if (v->info.rate < MIN_CLIP_RATE || v->info.rate > MAX_CLIP_RATE)
+                    return ClipResult::Fail(source, "sample rate " + std::to_string(v->info.rate) + " is out of range");
+                if (channels != 0 && (v->info.channels != channels || v->info.rate != rate))
+                    return ClipResult::Fail(source, "chained Ogg streams with different formats are not supported");
+                channels = v->info.channels;
+                rate = v->info.rate;
+                if (vorbis_synthesis_init(&v->dsp, &v->info) != 0 || vorbis_block_init(&v->dsp, &v->block) != 0)
+                    return ClipResult::Fail(source, "the Ogg Vorbis stream could not be opened");
+                v->synthesisReady = true;
+                decoded = 0;
+                frontTrim = -1;
+                streamStart = int64_t(samples.size() / size_t(channels));
+                continue;
+            }
+            const ogg_int64_t granule = packet.granulepos;
+            const bool last = packet.e_o_s != 0;
+            // libvorbis sees the end's position in the frames it counts itself, front trim included.
+            packet.granulepos = last && granule >= 0 ? granule + std::max<int64_t>(frontTrim, 0) : -1;
+            if (vorbis_synthesis(&v->block, &packet) == 0) vorbis_synthesis_blockin(&v->dsp, &v->block);
+            float** pcm = nullptr;
+            for (int n; (n = vorbis_synthesis_pcmout(&v->dsp, &pcm)) > 0;) {
+                for (int i = 0; i < n; ++i)
+                    for (int c = 0; c < channels; ++c) samples.push_back(SaneSample(pcm[c][i]));
+                vorbis_synthesis_read(&v->dsp, n);
+                decoded += n;
+            }
+            if (frontTrim < 0 && granule >= 0)
+                // The first position: what decoded beyond it is the front to drop. A stream that is
+                // one page long is cut at its end instead.
+                frontTrim = last ? 0 : std::max<int64_t>(0, decoded - granule);
+            if (std::string error = CheckClipLength(samples.size() / size_t(channels), int(rate)); !error.empty())
+                return ClipResult::Fail(source, error);
+            if (last) {
+                const size_t from = size_t(streamStart) * size_t(channels);
+                const size_t drop =
+                    std::min(size_t(std::max<int64_t>(frontTrim, 0)) * size_t(channels), samples.size() - from);
+                samples.erase(samples.begin() + long(from), samples.begin() + long(from + drop));
+                ended = true;
+            }
+        }
     }
+    if (channels == 0) return ClipResult::Fail(source, "not an Ogg Vorbis stream");
     if (samples.empty()) return ClipResult::Fail(source, "the Ogg stream holds no audio frames");
-    int outRate = rate;
-    if (targetRate > 0 && targetRate != rate) {
-        samples = Resample(samples, channels, rate, targetRate);
+    int outRate = int(rate);
+    if (targetRate > 0 && targetRate != outRate) {
+        samples = Resample(samples, channels, outRate, targetRate);
         outRate = targetRate;
         if (samples.empty())
             return ClipResult::Fail(source, "too short: no audio frame is left at " + std::to_string(outRate) + " Hz");

@@ -28,6 +28,7 @@ struct State {
     std::vector<std::string> roots;
     std::unordered_map<std::type_index, LoaderEntry> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache;
+    std::vector<std::pair<std::string, std::string>> standIns;  // extension, the one that may replace it
 
     State() {
         // Templates are assets like any other, so a component field can hold one.
@@ -217,10 +218,19 @@ std::string Resources::Find(std::string_view path, std::string& error) {
         error = "bad asset path '" + std::string(path) + "': " + error;
         return {};
     }
-    for (auto& root : Roots()) {
-        std::string full = root + "/" + normalized;
-        if (IsFile(full)) return full;
+    std::vector<std::string> names{normalized};
+    {
+        State& s = GetState();
+        std::lock_guard lock(s.mutex);
+        for (auto& [extension, standIn] : s.standIns)
+            if (EndsWith(normalized, extension) && normalized.size() > extension.size())
+                names.push_back(normalized.substr(0, normalized.size() - extension.size()) + standIn);
     }
+    for (auto& root : Roots())
+        for (auto& name : names) {
+            std::string full = root + "/" + name;
+            if (IsFile(full)) return full;
+        }
     error = "asset '" + normalized + "' not found";
     return {};
 }
@@ -232,6 +242,14 @@ std::string Resources::Find(std::string_view path) {
         return {};
     }
     return Find(normalized, error);
+}
+
+void Resources::AllowStandIn(std::string extension, std::string standIn) {
+    State& s = GetState();
+    std::lock_guard lock(s.mutex);
+    for (auto& entry : s.standIns)
+        if (entry.first == extension && entry.second == standIn) return;
+    s.standIns.emplace_back(std::move(extension), std::move(standIn));
 }
 
 std::vector<std::string> Resources::List(std::string_view folder, std::string_view suffix) {

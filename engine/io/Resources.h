@@ -38,6 +38,11 @@ public:
     static std::string Find(std::string_view path);
     // As Find, but a rejected or missing path gives the reason instead of logging.
     static std::string Find(std::string_view path, std::string& error);
+    // A file asked for by a name ending in `extension` may be shipped under the same name ending in
+    // `standIn` (the browser build's sounds: "audio/loops/Tuba.wav" as "audio/loops/Tuba.ogg"). In each
+    // root the named file comes first, then its stand-ins, so scenes and data keep the names they have
+    // and a build ships one form of each file. Find and every load go by this.
+    static void AllowStandIn(std::string extension, std::string standIn);
     // Relative paths of the files directly in folder whose names end in suffix, across the roots (a name
     // found in an earlier root hides the same name in later ones), sorted.
     static std::vector<std::string> List(std::string_view folder, std::string_view suffix);

@@ -61,6 +61,8 @@ void RegisterEngineTypes() {
                 return r.clip;
             },
             {".wav", ".ogg"});
+        // The browser build ships its sounds as Ogg Vorbis under the names the scenes give as WAV.
+        Resources::AllowStandIn(".wav", ".ogg");
         Resources::RegisterLoader<TextAsset>(
             [](const std::string& path, std::string& error) -> TextAssetPtr {
                 std::optional<std::string> bytes = ReadFile(path, &error);

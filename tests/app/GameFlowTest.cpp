@@ -104,7 +104,7 @@ protected:
         return mono;
     }
     static std::vector<float> MenuSound(const char* stage) {
-        ClipResult r = LoadClip(std::string(BS_BUILD_DIR) + "/assets/audio/menu/" + stage + ".wav");
+        ClipResult r = LoadClip(std::string(BS_SOUNDS_DIR) + "/audio/menu/" + stage + ".wav");
         EXPECT_TRUE(r) << r.error;
         if (!r) return {};
         return {r.clip->Data().begin(), r.clip->Data().end()};

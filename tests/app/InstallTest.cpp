@@ -20,10 +20,10 @@ TEST(InstallTest, AnInstalledPlayerStartsTheIntroFromItsOwnAssets) {
     std::string install =
         "cmake --install " + std::string(BS_BUILD_DIR) + " --prefix " + prefix + " > " + prefix + "/install.txt 2>&1";
     ASSERT_EQ(std::system(install.c_str()), 0);
-    for (const char* file :
+    for (std::string file :
          {"bin/bandstage", "share/applications/bandstage.desktop", "share/icons/hicolor/256x256/apps/bandstage.png",
           "share/bandstage/assets/scenes/Intro.json", "share/bandstage/assets/video/Intro.mp4",
-          "share/bandstage/assets/audio/menu/Sea.wav", "share/bandstage/assets/rigs/Loading.json"})
+          "share/bandstage/assets/audio/menu/Sea" BS_SOUND_EXTENSION, "share/bandstage/assets/rigs/Loading.json"})
         EXPECT_TRUE(fs::exists(prefix + "/" + file)) << file;
 
     std::string run = "cd / && env -u BS_ASSETS_DIR " + prefix + "/bin/bandstage --headless --data-dir " + prefix +

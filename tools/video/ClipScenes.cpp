@@ -97,7 +97,7 @@ struct ClipRenderer::Impl {
     DrawList list;
 };
 
-ClipRenderer::ClipRenderer(const std::filesystem::path& assets, ClipScene scene)
+ClipRenderer::ClipRenderer(const std::filesystem::path& assets, ClipScene scene, const std::filesystem::path& sounds)
     : _scene(std::move(scene)), _impl(std::make_unique<Impl>()) {
     _impl->backend = std::make_unique<OffscreenBackend>(_scene.width * SUPERSAMPLE, _scene.height * SUPERSAMPLE, 2);
     BitmapResult bg = Bitmap::LoadPng((assets / "sprites/backgrounds" / _scene.background).string());
@@ -106,7 +106,9 @@ ClipRenderer::ClipRenderer(const std::filesystem::path& assets, ClipScene scene)
     for (const ClipMusician& m : _scene.musicians) {
         RigLoadResult rig = LoadRigFile(assets / "rigs" / (m.name + ".json"));
         if (!rig) throw std::runtime_error(rig.error);
-        Impl::Player p{m, RigPose(rig.data), content::ReadWav(assets / "audio/loops" / (m.name + ".wav")).samples};
+        Impl::Player p{
+            m, RigPose(rig.data),
+            content::ReadWav((sounds.empty() ? assets : sounds) / "audio/loops" / (m.name + ".wav")).samples};
         if (p.loop.empty()) throw std::runtime_error(m.name + ": the loop is empty");
         _impl->players.push_back(std::move(p));
     }
@@ -185,8 +187,8 @@ std::vector<float> ClipRenderer::Sound() const {
     return out;
 }
 
-void WriteClip(const std::filesystem::path& assets, const ClipScene& scene) {
-    ClipRenderer renderer(assets, scene);
+void WriteClip(const std::filesystem::path& assets, const ClipScene& scene, const std::filesystem::path& sounds) {
+    ClipRenderer renderer(assets, scene, sounds);
     std::filesystem::create_directories(assets / "video");
     const std::string path = (assets / "video" / scene.fileName).string();
     VideoWriter writer;

@@ -37,10 +37,11 @@ ClipScene IntroScene();
 ClipScene PromoScene();
 
 // Draws a clip's pictures with the game's own rigs and renderer, and mixes its sound from the
-// musicians' loops. Reads rigs/, audio/loops/ and sprites/backgrounds/ under the assets folder.
+// musicians' loops. Reads rigs/ and sprites/backgrounds/ under the assets folder and audio/loops/ under
+// the sounds folder (empty: the assets folder; a build that ships Ogg keeps its WAVs apart).
 class ClipRenderer {
 public:
-    ClipRenderer(const std::filesystem::path& assets, ClipScene scene);
+    ClipRenderer(const std::filesystem::path& assets, ClipScene scene, const std::filesystem::path& sounds = {});
     ~ClipRenderer();
     ClipRenderer(const ClipRenderer&) = delete;
     ClipRenderer& operator=(const ClipRenderer&) = delete;
@@ -58,6 +59,6 @@ private:
 };
 
 // Renders and encodes a clip into <assets>/video/<fileName>. Throws std::runtime_error on a problem.
-void WriteClip(const std::filesystem::path& assets, const ClipScene& scene);
+void WriteClip(const std::filesystem::path& assets, const ClipScene& scene, const std::filesystem::path& sounds = {});
 
 }  // namespace bs::videogen

@@ -101,6 +101,22 @@ TEST_F(OggDecoderTest, AStreamWithoutItsLastPageIsReportedAsTruncated) {
     EXPECT_NE(r.error.find("without its end-of-stream page"), std::string::npos) << r.error;
 }
 
+// Streams chained one after the other play one after the other; a second stream of another format, or
+// pages of two streams interleaved, are refused.
+TEST_F(OggDecoderTest, ChainedStreamsDecodeInTurn) {
+    std::vector<uint8_t> twice = *s_mono;
+    twice.insert(twice.end(), s_mono->begin(), s_mono->end());
+    const ClipResult r = DecodeOgg(twice, "twice.ogg");
+    ASSERT_TRUE(r) << r.error;
+    EXPECT_EQ(r.clip->Samples(), 2 * 48000);
+
+    std::vector<uint8_t> mixed = *s_mono;
+    mixed.insert(mixed.end(), s_stereo44->begin(), s_stereo44->end());
+    const ClipResult m = DecodeOgg(mixed, "mixed.ogg");
+    EXPECT_FALSE(m);
+    EXPECT_NE(m.error.find("different formats"), std::string::npos) << m.error;
+}
+
 TEST_F(OggDecoderTest, SurvivesTruncationAndCorruptionAnywhere) {
     const std::vector<uint8_t>& good = *s_mono;
     for (size_t n = 0; n < good.size(); n += 37) {

@@ -12,4 +12,10 @@ inline std::filesystem::path AssetsDir() {
     return std::filesystem::path(BS_BUILD_DIR) / "assets";
 }
 
+// The generated sounds as WAV: the asset folder, or the folder beside it in a build that ships Ogg.
+inline std::filesystem::path SoundsDir() {
+    const std::filesystem::path sounds = BS_SOUNDS_DIR;
+    return sounds == std::filesystem::path(BS_BUILD_DIR) / "assets" ? AssetsDir() : sounds;
+}
+
 }  // namespace bs::content::testing

@@ -28,7 +28,7 @@ protected:
     static void SetUpTestSuite() {
         loops = new std::vector<WavAudio>();
         for (int t = 0; t < INSTRUMENT_COUNT; ++t) {
-            fs::path path = AssetsDir() / "audio" / "loops" / (Name(t) + ".wav");
+            fs::path path = SoundsDir() / "audio" / "loops" / (Name(t) + ".wav");
             loops->push_back(fs::exists(path) ? ReadWav(path) : WavAudio{0, {}});
         }
     }
@@ -194,7 +194,7 @@ TEST(GeneratedNoteClips, OneClipPerMelodyNoteWithANaturalDecay) {
         for (const auto& n : ReadMidi(AssetsDir() / "minigames" / "instruments" / (Name(t) + ".mid")).notes)
             wanted.insert(n.note);
         std::set<int> present;
-        const fs::path dir = AssetsDir() / "audio" / "notes" / Name(t);
+        const fs::path dir = SoundsDir() / "audio" / "notes" / Name(t);
         if (fs::exists(dir))
             for (const auto& e : fs::directory_iterator(dir)) present.insert(std::stoi(e.path().stem().string()));
         EXPECT_EQ(present, wanted);
@@ -222,7 +222,7 @@ TEST(GeneratedNoteClips, PitchedClipsSoundTheirNote) {
         std::set<int> notes;
         for (const auto& n : LoadMelody(t).notes) notes.insert(n.note);
         for (int note : notes) {
-            fs::path path = AssetsDir() / "audio" / "notes" / Name(t) / (std::to_string(note) + ".wav");
+            fs::path path = SoundsDir() / "audio" / "notes" / Name(t) / (std::to_string(note) + ".wav");
             if (!fs::exists(path)) continue;
             WavAudio clip = ReadWav(path);
             // Past the attack, where the tone has settled.

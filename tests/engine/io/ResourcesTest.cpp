@@ -58,6 +58,53 @@ TEST_F(ResourcesTest, FindSearchesTheRootsInOrder) {
     EXPECT_EQ(log->Entries()[0].message, "Resources: bad asset path '/etc/passwd': absolute paths are not allowed");
 }
 
+// A build that converted its sounds ships "x.ogg" where the scenes name "x.wav".
+TEST_F(ResourcesTest, AStandInIsFoundUnderTheNameItStandsFor) {
+    Resources::AllowStandIn(".wav", ".ogg");
+    test::TempDir second;
+    Asset("loops/OnlyOgg.ogg", "ogg");
+    Asset("loops/Both.wav", "wav");
+    Asset("loops/Both.ogg", "ogg");
+    second.Write("loops/Both.wav", "later wav");
+    second.Write("loops/EarlierOgg.wav", "later wav");
+    Asset("loops/EarlierOgg.ogg", "ogg");
+    Asset("loops/Picture.ogg", "not a picture");
+    Asset(".ogg", "a name of its own");
+    Resources::SetRoots({assets.Path(), second.Path()});
+
+    struct Case {
+        const char* asked;
+        std::string found;  // empty: not found
+    };
+    const Case cases[] = {
+        {"loops/OnlyOgg.wav", assets / "loops/OnlyOgg.ogg"},
+        {"loops/./OnlyOgg.wav", assets / "loops/OnlyOgg.ogg"},
+        {"loops/OnlyOgg.ogg", assets / "loops/OnlyOgg.ogg"},        // asked for by its own name
+        {"loops/Both.wav", assets / "loops/Both.wav"},              // the named file first
+        {"loops/EarlierOgg.wav", assets / "loops/EarlierOgg.ogg"},  // in each root: the first root wins
+        {"loops/Picture.png", ""},                                  // only the extension it stands for
+        {"loops/Missing.wav", ""},
+        {".wav", ""},  // no name left to stand in for
+    };
+    for (auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(Resources::Find(c.asked, error), c.found) << c.asked;
+        if (c.found.empty()) {
+            EXPECT_NE(error.find("not found"), std::string::npos) << c.asked << ": " << error;
+        }
+    }
+
+    // Loaded and cached under the name asked for: both names give the same one file's asset.
+    auto byWav = Resources::Load<TextAsset>("loops/OnlyOgg.wav");
+    ASSERT_TRUE(byWav);
+    EXPECT_EQ(byWav->text, "ogg");
+    EXPECT_EQ(byWav->path, "loops/OnlyOgg.wav");
+    EXPECT_EQ(Resources::Load<TextAsset>("loops/OnlyOgg.wav"), byWav);
+    EXPECT_EQ(TextLoads::count, 1);
+    EXPECT_TRUE(Resources::IsCached(typeid(TextAsset), "loops/OnlyOgg.wav"));
+    EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+}
+
 TEST_F(ResourcesTest, DefaultRootsStartWithTheEnvironmentsFolder) {
     test::TempDir env;
     test::ScopedEnv set("BS_ASSETS_DIR", env.Path());

@@ -64,7 +64,7 @@ TEST(GeneratedClipTest, TheBuiltClipsHoldWhatTheGeneratorDrewAndMixed) {
 
         std::vector<Bitmap> pictures = DecodeAll(path);
         ASSERT_EQ(pictures.size(), size_t(scene.frames));
-        videogen::ClipRenderer renderer(ASSETS, scene);
+        videogen::ClipRenderer renderer(ASSETS, scene, BS_SOUNDS_DIR);
         // Lossy coding keeps each picture within a few levels of what was drawn, and nearer to it than to
         // its neighbours: the first picture is the first drawn, the last the last.
         const Bitmap first = renderer.Picture(0), last = renderer.Picture(scene.frames - 1);

@@ -1,0 +1,95 @@
+#include "tools/ogg/OggAssets.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "engine/content/WavFile.h"
+
+namespace bs::ogg {
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> EncodeWavFile(const fs::path& wav, const VorbisOptions& options) {
+    const content::WavAudio audio = content::ReadWav(wav);
+    std::vector<float> samples(audio.samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = float(audio.samples[i]) / 32768.0f;
+    return EncodeVorbis(samples, 1, audio.sampleRate, options);
+}
+
+namespace {
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace
+
+bool IsLoop(const fs::path& relative) {
+    auto it = relative.begin();
+    return it != relative.end() && *it == "audio" && ++it != relative.end() && *it == "loops";
+}
+
+ConversionReport ConvertAssets(const fs::path& from, const fs::path& to, const VorbisOptions& options, int threads,
+                               const fs::path& only) {
+    if (!fs::is_directory(from / only)) throw std::runtime_error((from / only).string() + " is not a folder");
+    std::vector<fs::path> sounds;
+    ConversionReport report;
+    for (auto it = fs::recursive_directory_iterator(from / only); it != fs::recursive_directory_iterator(); ++it) {
+        if (!it->is_regular_file()) continue;
+        const fs::path relative = fs::relative(it->path(), from);
+        fs::create_directories((to / relative).parent_path());
+        if (relative.extension() == ".wav") {
+            sounds.push_back(relative);
+            continue;
+        }
+        fs::copy_file(it->path(), to / relative, fs::copy_options::overwrite_existing);
+        ++report.otherFiles;
+    }
+    std::sort(sounds.begin(), sounds.end());
+
+    std::atomic<size_t> next{0};
+    std::atomic<uint64_t> wavBytes{0}, oggBytes{0};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < sounds.size();) {
+            try {
+                const fs::path& relative = sounds[i];
+                VorbisOptions mine = options;
+                mine.loop = IsLoop(relative);
+                const std::vector<uint8_t> ogg = EncodeWavFile(from / relative, mine);
+                fs::path target = to / relative;
+                target.replace_extension(".ogg");
+                WriteBytes(target, ogg);
+                std::error_code ec;
+                fs::remove(to / relative, ec);
+                wavBytes += fs::file_size(from / relative);
+                oggBytes += ogg.size();
+            } catch (const std::exception& e) {
+                std::lock_guard lock(failureMutex);
+                if (!failure)
+                    failure = std::make_exception_ptr(std::runtime_error(sounds[i].string() + ": " + e.what()));
+                next = sounds.size();
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < std::max(1, threads); ++t) workers.emplace_back(work);
+    work();
+    for (auto& w : workers) w.join();
+    if (failure) std::rethrow_exception(failure);
+    report.sounds = sounds.size();
+    report.wavBytes = wavBytes;
+    report.oggBytes = oggBytes;
+    return report;
+}
+
+}  // namespace bs::ogg
