@@ -105,6 +105,7 @@ protected:
         if (played) {
             engine.reset();
             engine = std::make_unique<Engine>();
+            test::InstallFixtureServices(*engine);
             InstallSceneFiles(*engine);
         }
         played = true;
