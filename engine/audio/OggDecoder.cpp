@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/audio/AudioFormat.h"
-#include "engine/audio/ByteReader.h"
 #include "engine/audio/ClipLoader.h"
 #include "engine/audio/Resample.h"
+#include "engine/content/ByteIo.h"
 
 namespace bs {
 namespace {
@@ -45,24 +45,25 @@ int SeekCb(void* source, ogg_int64_t offset, int whence) {
 long TellCb(void* source) { return static_cast<long>(static_cast<MemoryFile*>(source)->pos); }
 
 // Walks the page structure so a cut-short file is reported instead of decoding to a shorter clip.
-std::string CheckPages(const ByteReader& r) {
-    size_t pos = 0;
+std::string CheckPages(std::span<const uint8_t> bytes) {
+    content::ByteReader r(bytes);
     bool lastWasEnd = false;
-    while (pos < r.Size()) {
-        if (!r.Has(pos, PAGE_HEADER)) return "Ogg page at byte " + std::to_string(pos) + " is cut short (truncated?)";
-        if (!r.Tag(pos, "OggS")) {
+    while (!r.AtEnd()) {
+        const size_t pos = r.Position();
+        const std::string cut = "Ogg page at byte " + std::to_string(pos) + " is cut short (truncated?)";
+        if (!r.Has(PAGE_HEADER)) return cut;
+        const auto header = r.Take(PAGE_HEADER, "page header");
+        if (std::memcmp(header.data(), "OggS", 4) != 0) {
             if (pos == 0) return "not an Ogg file: no 'OggS' page at the start";
             return "corrupt Ogg data at byte " + std::to_string(pos) + " (no page starts there)";
         }
-        const size_t segments = *r.At(pos + 26);
-        if (!r.Has(pos + PAGE_HEADER, segments))
-            return "Ogg page at byte " + std::to_string(pos) + " is cut short (truncated?)";
+        const size_t segments = header[26];
+        if (!r.Has(segments)) return cut;
         size_t body = 0;
-        for (size_t i = 0; i < segments; ++i) body += *r.At(pos + PAGE_HEADER + i);
-        const size_t bodyAt = pos + PAGE_HEADER + segments;
-        if (!r.Has(bodyAt, body)) return "Ogg page at byte " + std::to_string(pos) + " is cut short (truncated?)";
-        lastWasEnd = (*r.At(pos + 5) & PAGE_EOS) != 0;
-        pos = bodyAt + body;
+        for (uint8_t lacing : r.Take(segments, "segment table")) body += lacing;
+        if (!r.Has(body)) return cut;
+        r.Skip(body, "page body");
+        lastWasEnd = (header[5] & PAGE_EOS) != 0;
     }
     if (!lastWasEnd) return "the Ogg stream ends without its end-of-stream page (truncated?)";
     return {};
@@ -81,27 +82,26 @@ const char* OpenError(int code) {
 }  // namespace
 
 ClipResult DecodeOgg(std::span<const uint8_t> bytes, const std::string& source, int targetRate) {
-    const ByteReader r(bytes);
-    if (r.Size() == 0) return ClipResult::Fail(source, "empty file");
-    if (std::string error = CheckPages(r); !error.empty()) return ClipResult::Fail(source, error);
+    if (bytes.empty()) return Error::In(ErrorKind::Format, source, "empty file");
+    if (std::string error = CheckPages(bytes); !error.empty()) return Error::In(ErrorKind::Format, source, error);
 
     MemoryFile file{bytes};
     const ov_callbacks callbacks{ReadCb, SeekCb, nullptr, TellCb};
     OggVorbis_File vf;
     if (int rc = ov_open_callbacks(&file, &vf, nullptr, 0, callbacks); rc < 0)
-        return ClipResult::Fail(source, OpenError(rc));
+        return Error::In(rc == OV_EVERSION || rc == OV_ENOTVORBIS ? ErrorKind::Unsupported : ErrorKind::Format, source, OpenError(rc));
     struct Closer {
         OggVorbis_File* vf;
         ~Closer() { ov_clear(vf); }
     } closer{&vf};
 
     const vorbis_info* info = ov_info(&vf, -1);
-    if (!info) return ClipResult::Fail(source, "no Vorbis stream information");
+    if (!info) return Error::In(ErrorKind::Format, source, "no Vorbis stream information");
     const int channels = info->channels;
     const int rate = static_cast<int>(info->rate);
     if (channels != 1 && channels != 2)
-        return ClipResult::Fail(source, std::to_string(channels) + " channels (only mono and stereo are supported)");
-    if (info->rate < MIN_CLIP_RATE || info->rate > MAX_CLIP_RATE) return ClipResult::Fail(source, "sample rate " + std::to_string(info->rate) + " is out of range");
+        return Error::In(ErrorKind::Unsupported, source, std::to_string(channels) + " channels (only mono and stereo are supported)");
+    if (info->rate < MIN_CLIP_RATE || info->rate > MAX_CLIP_RATE) return Error::In(ErrorKind::Format, source, "sample rate " + std::to_string(info->rate) + " is out of range");
 
     std::vector<float> samples;
     // The declared length only sizes the buffer; it is bounded so a lying header cannot force a
@@ -113,25 +113,25 @@ ClipResult DecodeOgg(std::span<const uint8_t> bytes, const std::string& source, 
         int stream = 0;
         const long got = ov_read_float(&vf, &pcm, 4096, &stream);
         if (got == 0) break;
-        if (got == OV_HOLE) return ClipResult::Fail(source, "corrupt or missing data inside the Ogg stream");
-        if (got < 0) return ClipResult::Fail(source, "the Vorbis data could not be decoded");
+        if (got == OV_HOLE) return Error::In(ErrorKind::Format, source, "corrupt or missing data inside the Ogg stream");
+        if (got < 0) return Error::In(ErrorKind::Format, source, "the Vorbis data could not be decoded");
         const vorbis_info* now = ov_info(&vf, stream);
         if (!now || now->channels != channels || now->rate != info->rate)
-            return ClipResult::Fail(source, "chained Ogg streams with different formats are not supported");
+            return Error::In(ErrorKind::Unsupported, source, "chained Ogg streams with different formats are not supported");
         for (long i = 0; i < got; ++i)
             for (int c = 0; c < channels; ++c) samples.push_back(SaneSample(pcm[c][i]));
         if (std::string error = CheckClipLength(samples.size() / size_t(channels), rate); !error.empty())
-            return ClipResult::Fail(source, error);
+            return Error::In(ErrorKind::Unsupported, source, error);
     }
-    if (samples.empty()) return ClipResult::Fail(source, "the Ogg stream holds no audio frames");
+    if (samples.empty()) return Error::In(ErrorKind::Format, source, "the Ogg stream holds no audio frames");
     int outRate = rate;
     if (targetRate > 0 && targetRate != rate) {
         samples = ResampleLinear(samples, channels, rate, targetRate);
         outRate = targetRate;
         if (samples.empty())
-            return ClipResult::Fail(source, "too short: no audio frame is left at " + std::to_string(outRate) + " Hz");
+            return Error::In(ErrorKind::Format, source, "too short: no audio frame is left at " + std::to_string(outRate) + " Hz");
     }
-    return {AudioClip::Create(ClipNameFromPath(source), std::move(samples), channels, outRate), {}};
+    return AudioClip::Create(ClipNameFromPath(source), std::move(samples), channels, outRate);
 }
 
 }  // namespace bs

@@ -31,10 +31,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/io/AtomicFile.h"
 #include "engine/rig/RigMesh.h"
 
 namespace bs {
@@ -278,12 +277,10 @@ std::string Detail(const std::string& what) {
     return at == std::string::npos ? what : what.substr(at + 2);
 }
 
-RigLoadResult Failure(std::string_view source, std::string location, std::string reason) {
-    RigLoadResult r;
-    r.error = std::string(source) + ": " + (location.empty() ? "" : location + ": ") + reason;
-    r.location = std::move(location);
-    r.reason = std::move(reason);
-    return r;
+RigLoadResult Failure(std::string_view source, std::string location, std::string reason,
+                      ErrorKind kind = ErrorKind::Format) {
+    std::string message = std::string(source) + ": " + (location.empty() ? "" : location + ": ") + reason;
+    return Error{kind, std::move(message), std::string(source), std::move(location), std::move(reason)};
 }
 
 }  // namespace
@@ -514,21 +511,18 @@ RigLoadResult ParseRig(std::string_view text, std::string_view source) {
     }
     try {
         RigFileParser parser(source);
-        RigLoadResult r;
-        r.data = std::make_shared<const RigData>(parser.Parse(root));
-        return r;
+        return RigDataPtr(std::make_shared<const RigData>(parser.Parse(root)));
     } catch (const FormatError& e) {
         return Failure(source, e.location, e.reason);
     }
 }
 
 RigLoadResult LoadRigFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Failure(path.string(), "", "cannot open the file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return Failure(path.string(), "", "cannot read the file");
-    return ParseRig(text.str(), path.string());
+    Result<std::string> text = ReadWholeFile(path.string());
+    if (!text)
+        return Failure(path.string(), "", text.error().message.rfind("cannot open", 0) == 0 ? "cannot open the file" : "cannot read the file",
+                       ErrorKind::Io);
+    return ParseRig(*text, path.string());
 }
 
 }  // namespace bs
