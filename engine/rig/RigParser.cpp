@@ -34,6 +34,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/AtomicFile.h"
+#include "engine/io/TextPosition.h"
 #include "engine/rig/RigMesh.h"
 
 namespace bs {
@@ -233,19 +234,7 @@ RigShape ParseShape(const Json& v, const std::string& loc) {
     return s;
 }
 
-std::string LineColumn(std::string_view text, size_t offset) {
-    offset = std::min(offset, text.size());
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
+std::string LineColumn(std::string_view text, size_t offset) { return LineAndColumn(text, offset); }
 
 // nlohmann's parser recurses per level: refuse absurd nesting before it can exhaust the stack.
 std::string CheckNesting(std::string_view text) {
