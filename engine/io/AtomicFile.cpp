@@ -110,37 +110,42 @@ Result<std::string> ReadWholeFile(const std::string& path, size_t maxBytes) {
     if (!S_ISREG(st.st_mode)) return refuse(S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file");
     if (size_t(st.st_size) > maxBytes)
         return refuse("is " + std::to_string(st.st_size) + " bytes; at most " + std::to_string(maxBytes) + " are read");
-    // Read straight into the string, sized by the file; a file that grows while read is read on in blocks.
+    // Read straight into the string, sized by the file; then on in blocks, for a file that grew while
+    // read or one that does not know its size (st_size 0).
     out.resize(size_t(st.st_size));
     size_t done = 0;
-    for (;;) {
-        if (done == out.size()) {
-            if (out.size() >= maxBytes) {
-                char probe;
-                ssize_t n = ::read(fd, &probe, 1);
-                if (n > 0) return refuse("grew past " + std::to_string(maxBytes) + " bytes while read");
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0) {
-                    std::string reason = Reason("cannot read", path), why = std::strerror(errno);
-                    ::close(fd);
-                    return fail(reason, why);
-                }
-                break;
-            }
-            out.resize(std::min(maxBytes, out.size() + 64 * 1024));
-        }
+    auto failed = [&]() {
+        std::string reason = Reason("cannot read", path), why = std::strerror(errno);
+        ::close(fd);
+        return fail(reason, why);
+    };
+    while (done < out.size()) {
         ssize_t n = ::read(fd, out.data() + done, out.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            std::string reason = Reason("cannot read", path), why = std::strerror(errno);
-            ::close(fd);
-            return fail(reason, why);
-        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return failed();
         if (n == 0) break;
         done += size_t(n);
     }
-    ::close(fd);
     out.resize(done);
+    for (;;) {
+        const size_t at = out.size();
+        if (at >= maxBytes) {
+            char probe;
+            ssize_t n = ::read(fd, &probe, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return failed();
+            if (n > 0) return refuse("grew past " + std::to_string(maxBytes) + " bytes while read");
+            break;
+        }
+        // Room for what may follow, in steps that grow with the file (a small one pays for no large block).
+        out.resize(std::min(maxBytes, at + std::clamp<size_t>(at / 8, 4 * 1024, 64 * 1024)));
+        ssize_t n = ::read(fd, out.data() + at, out.size() - at);
+        const bool interrupted = n < 0 && errno == EINTR;
+        if (n < 0 && !interrupted) return failed();
+        out.resize(at + size_t(n > 0 ? n : 0));
+        if (n == 0) break;
+    }
+    ::close(fd);
     return out;
 }
 
