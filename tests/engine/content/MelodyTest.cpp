@@ -50,6 +50,13 @@ TEST(MelodyJson, RejectsBadDocumentsWithAReason) {
         {R"({"instrument": "a", "tempo": 120, "notes": [{"onset": 0, "length": 0, "note": 60}]})", "length > 0", "/notes/0"},
         {R"({"instrument": "a", "tempo": 120, "notes": [{"onset": "0", "length": 1, "note": 60}]})", "not a number", "/notes/0/onset"},
         {R"({"instrument": "a", "tempo": 120, "notes": [)", "JSON", ""},
+        // The reason does not depend on the order of the members: the tempo is judged before the notes.
+        {R"({"notes": [5], "tempo": 0, "instrument": "a"})", "positive", "/tempo"},
+        {R"({"instrument": "a", "tempo": 120, "notes": [{"onset": 0, "length": 1, "note": 60}, [1]]})",
+         "notes[1] is not an object", "/notes/1"},
+        {R"({"instrument": "a", "tempo": 120, "notes": [{"onset": {"x": 1}, "length": 1, "note": 60}]})",
+         "notes[0].onset is not a number", "/notes/0/onset"},
+        {R"({"instrument": ["a"], "tempo": 120, "notes": []})", "not a string", "/instrument"},
     };
     for (const auto& c : cases) {
         const Result<Melody> m = MelodyFromJson(c.json, "Tuba.json");
@@ -60,6 +67,14 @@ TEST(MelodyJson, RejectsBadDocumentsWithAReason) {
         EXPECT_NE(e.message.find(c.reason), std::string::npos) << c.json << " -> " << e.message;
         EXPECT_EQ(e.location, c.pointer) << c.json;
     }
+}
+
+TEST(MelodyJson, SkipsMembersItDoesNotKnowAndTakesTheLastOfARepeatedOne) {
+    const Result<Melody> m = MelodyFromJson(R"({"comment": {"notes": [1, {"deep": [[]]}]}, "instrument": "x",
+        "tempo": 90, "notes": [{"onset": 9, "length": 1, "note": 1}], "instrument": "Tuba",
+        "notes": [{"velocity": [1, 2], "onset": 0.5, "length": 0.25, "note": 36}], "extra": [true, null]})");
+    ASSERT_TRUE(m) << m.error().message;
+    EXPECT_EQ(*m, (Melody{"Tuba", 90, {{0.5, 0.25, 36}}}));
 }
 
 // Melodies are read with the engine's JSON reader; what it refuses, a melody file may not hold either.
