@@ -49,7 +49,9 @@ std::string UsageText() {
            "  --help                this text\n";
 }
 
-std::optional<PlayerOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+namespace {
+
+std::optional<PlayerOptions> ParseArguments(const std::vector<std::string>& args, std::string& error, ErrorKind& kind) {
     PlayerOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -137,10 +139,21 @@ std::optional<PlayerOptions> ParseCommandLine(const std::vector<std::string>& ar
             o.reviewBackend = *v;
         } else {
             error = "unknown option '" + a + "'";
+            kind = ErrorKind::Unsupported;
             return std::nullopt;
         }
     }
     return o;
+}
+
+}  // namespace
+
+Result<PlayerOptions> ParseCommandLine(const std::vector<std::string>& args) {
+    std::string error;
+    ErrorKind kind = ErrorKind::Format;
+    std::optional<PlayerOptions> options = ParseArguments(args, error, kind);
+    if (!options) return Error{kind, error, "command line", {}, error};
+    return std::move(*options);
 }
 
 }  // namespace bs

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace bs {
 
 // What the player was asked to do.
@@ -27,8 +29,9 @@ struct PlayerOptions {
     bool listScenes = false;
 };
 
-// Parses argv; on a bad argument returns nullopt and sets error.
-std::optional<PlayerOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+// Parses argv. A bad argument is an Error whose message says why ("--seconds takes a number ..."):
+// ErrorKind::Unsupported for an option the player does not know, Format for a missing or bad value.
+Result<PlayerOptions> ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
 
 }  // namespace bs

@@ -277,9 +277,9 @@ bool Player::LoadScript() {
     } else {
         return true;
     }
-    auto actions = ParseScript(text, error);
+    auto actions = ParseScript(text);
     if (!actions) {
-        std::cerr << "bandstage: " << name << ": " << error << "\n";
+        std::cerr << "bandstage: " << name << ": " << actions.error().message << "\n";
         return false;
     }
     _placer = std::make_unique<BandPlacer>(*_engine);

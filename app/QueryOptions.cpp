@@ -30,8 +30,7 @@ std::string DecodeQueryComponent(std::string_view text) {
     return out;
 }
 
-std::optional<PlayerOptions> ParseQueryOptions(std::string_view query, std::string& error,
-                                               std::vector<std::string>* ignored) {
+Result<PlayerOptions> ParseQueryOptions(std::string_view query, std::vector<std::string>* ignored) {
     if (!query.empty() && query.front() == '?') query.remove_prefix(1);
     std::vector<std::string> args;
     while (!query.empty()) {
@@ -45,8 +44,7 @@ std::optional<PlayerOptions> ParseQueryOptions(std::string_view query, std::stri
         if (eq != std::string_view::npos) value = DecodeQueryComponent(pair.substr(eq + 1));
         if (key == "scene" || key == "window") {
             if (!value || value->empty()) {
-                error = key + " needs a value (" + key + "=...)";
-                return std::nullopt;
+                return Error::In(ErrorKind::Format, "page address", key + " needs a value (" + key + "=...)");
             }
             args.push_back("--" + key);
             args.push_back(*value);
@@ -56,7 +54,7 @@ std::optional<PlayerOptions> ParseQueryOptions(std::string_view query, std::stri
             ignored->push_back(key);
         }
     }
-    return ParseCommandLine(args, error);
+    return ParseCommandLine(args);
 }
 
 }  // namespace bs

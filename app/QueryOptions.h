@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,9 +10,8 @@ namespace bs {
 // The player's options as a page's query string gives them: "?scene=Lava&window=1280x720&fullscreen".
 // Only the options that make sense in a page are taken (scene, window, fullscreen) and they go
 // through the command line's own checks; other keys (a link's tracking tags) are listed in `ignored`
-// and do not stop the game. A bad value returns nullopt and sets error.
-std::optional<PlayerOptions> ParseQueryOptions(std::string_view query, std::string& error,
-                                               std::vector<std::string>* ignored = nullptr);
+// and do not stop the game. A bad value is an Error saying why, as the command line's are.
+Result<PlayerOptions> ParseQueryOptions(std::string_view query, std::vector<std::string>* ignored = nullptr);
 
 // "%41+b" -> "A b"; a broken escape is kept as it stands.
 std::string DecodeQueryComponent(std::string_view text);

@@ -28,7 +28,7 @@ std::string Printable(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, std::string& error) {
+Result<std::vector<ScriptAction>> ParseScript(const std::string& text) {
     std::vector<ScriptAction> out;
     std::istringstream in(text);
     std::string line;
@@ -42,9 +42,10 @@ std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, st
         if (!(words >> verb)) continue;
         ScriptAction a{};
         a.line = number;
-        auto fail = [&](const std::string& why) {
-            error = "script line " + std::to_string(number) + ": " + Printable(why);
-            return std::nullopt;
+        auto fail = [&](const std::string& why, ErrorKind kind = ErrorKind::Format) {
+            const std::string reason = Printable(why);
+            return Error{kind, "script line " + std::to_string(number) + ": " + reason, "script",
+                         "line " + std::to_string(number), reason};
         };
         // Positions are kept as floats: a number beyond float's range would turn infinite there.
         auto finite = [](double v) { return std::isfinite(v) && std::fabs(v) <= 1e9; };
@@ -82,7 +83,7 @@ std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, st
             if (!(words >> a.file)) return fail(verb + " needs a file name");
             a.kind = verb == "screenshot" ? ScriptAction::Kind::Screenshot : ScriptAction::Kind::Dump;
         } else {
-            return fail("unknown action '" + verb + "'");
+            return fail("unknown action '" + verb + "'", ErrorKind::Unsupported);
         }
         std::string extra;
         if (words >> extra) return fail("unexpected '" + extra + "'");

@@ -6,6 +6,8 @@
 
 #include "engine/math/Vector2.h"
 
+#include "engine/core/Result.h"
+
 namespace bs {
 
 // Timed pointer actions for scripted (and headless) runs. Positions are window pixels from the
@@ -29,8 +31,9 @@ struct PlannedDrag {
 };
 using DragPlanner = std::function<PlannedDrag(const ScriptAction& place)>;
 
-// Parses a script; a bad line gives nullopt and an error naming the line.
-std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, std::string& error);
+// Parses a script. A bad line is an Error naming it ("script line 3: ..."), its location "line 3":
+// ErrorKind::Unsupported for an action the player does not know, Format for a malformed line.
+Result<std::vector<ScriptAction>> ParseScript(const std::string& text);
 
 // Plays a script frame by frame.
 class ScriptPlayer {

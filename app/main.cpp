@@ -7,10 +7,9 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string error;
-    auto options = bs::ParseCommandLine(args, error);
+    auto options = bs::ParseCommandLine(args);
     if (!options) {
-        std::cerr << "bandstage: " << error << "\n\n" << bs::UsageText();
+        std::cerr << "bandstage: " << options.error().message << "\n\n" << bs::UsageText();
         return 2;
     }
     bs::Player player(std::move(*options));

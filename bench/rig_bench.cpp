@@ -50,10 +50,10 @@ std::vector<RigDataPtr> LoadAll(benchmark::State& state) {
     for (const char* name : NAMES) {
         RigLoadResult r = LoadRigFile(RigsDir() / (std::string(name) + ".json"));
         if (!r) {
-            state.SkipWithError(r.error.c_str());
+            state.SkipWithError(r.error().message.c_str());
             return {};
         }
-        rigs.push_back(r.data);
+        rigs.push_back(*r);
     }
     rigs.pop_back();  // the loading note is not on stage
     return rigs;

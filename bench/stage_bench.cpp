@@ -83,7 +83,7 @@ std::shared_ptr<const RigData> MakeRig() {
         R"("slots":[{"name":"body","bone":"root","order":0,"color":"#ff8800","shape":{"type":"rect","x":0,"y":100,"w":150,"h":200}}],)"
         R"("animations":[)" +
         anims + "]}";
-    return ParseRig(json, "bench-rig").data;
+    return *ParseRig(json, "bench-rig");
 }
 
 // The stage as the scene files lay it out: Canvas / Location / spots, Canvas / Carousel

@@ -49,8 +49,8 @@ void BM_DecodeBandLoops(benchmark::State& state) {
     for (auto _ : state)
         for (auto& p : paths) {
             ClipResult r = LoadClip(p);
-            if (!r) state.SkipWithError(r.error.c_str());
-            benchmark::DoNotOptimize(r.clip);
+            if (!r) state.SkipWithError(r.error().message.c_str());
+            benchmark::DoNotOptimize(r);
         }
 }
 BENCHMARK(BM_DecodeBandLoops)->Unit(benchmark::kMillisecond);

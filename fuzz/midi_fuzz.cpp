@@ -1,17 +1,16 @@
 // MIDI bytes: notes at finite, non-negative times, or one error.
 #include <cmath>
 
-#include "engine/content/ContentError.h"
 #include "engine/content/Midi.h"
 #include "fuzz/FuzzHarness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    bs::content::Melody melody;
-    try {
-        melody = bs::content::DecodeMidi({data, size});
-    } catch (const bs::content::ContentError&) {
+    bs::Result<bs::content::Melody> read = bs::content::DecodeMidi({data, size});
+    if (!read) {
+        FUZZ_CHECK(!read.error().message.empty() && read.error().kind != bs::ErrorKind::Io, "one error, for the bytes");
         return 0;
     }
+    const bs::content::Melody& melody = *read;
     FUZZ_CHECK(std::isfinite(melody.tempo) && melody.tempo > 0, "a tempo");
     for (auto& n : melody.notes) {
         FUZZ_CHECK(std::isfinite(n.onset) && n.onset >= 0, "a note starts at a time the song has");

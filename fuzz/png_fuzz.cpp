@@ -5,11 +5,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bs::BitmapResult r = bs::Bitmap::LoadPngFromMemory({data, size}, "fuzz.png");
     if (!r) {
-        FUZZ_CHECK(r.error.rfind("fuzz.png: ", 0) == 0, "a refused picture names its file");
-        FUZZ_CHECK(bs::fuzz::IsPrintable(r.error), "a refused picture says why in plain text");
+        FUZZ_CHECK(r.error().message.rfind("fuzz.png: ", 0) == 0, "a refused picture names its file");
+        FUZZ_CHECK(bs::fuzz::IsPrintable(r.error().message), "a refused picture says why in plain text");
         return 0;
     }
-    FUZZ_CHECK(r.image.Width() > 0 && r.image.Height() > 0, "an accepted picture has pixels");
-    FUZZ_CHECK(r.image.Pixels().size() == size_t(r.image.Width()) * size_t(r.image.Height()) * 4, "RGBA, row by row");
+    FUZZ_CHECK(r->Width() > 0 && r->Height() > 0, "an accepted picture has pixels");
+    FUZZ_CHECK(r->Pixels().size() == size_t(r->Width()) * size_t(r->Height()) * 4, "RGBA, row by row");
     return 0;
 }

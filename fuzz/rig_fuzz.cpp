@@ -12,11 +12,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bs::RigLoadResult r = bs::ParseRig(bs::fuzz::Text(data, size), "fuzz.rig");
     if (!r) {
-        FUZZ_CHECK(r.error.rfind("fuzz.rig", 0) == 0, "a refused rig names its file");
+        FUZZ_CHECK(r.error().message.rfind("fuzz.rig", 0) == 0, "a refused rig names its file");
         return 0;
     }
-    bs::RigPose pose(r.data);
-    bs::RigAnimationState track(r.data);
+    bs::RigPose pose(*r);
+    bs::RigAnimationState track(*r);
     bs::DrawList list;
     bs::RigDrawParams params;
     params.rigToPixels = {1, 0, 0, -1, 640, 360};
@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     pose.SetToSetupPose();
     check();
-    for (int a = 0; a < r.data->AnimationCount(); ++a) {
-        const bs::RigAnimation& animation = r.data->Animations()[size_t(a)];
+    for (int a = 0; a < (*r)->AnimationCount(); ++a) {
+        const bs::RigAnimation& animation = (*r)->Animations()[size_t(a)];
         track.SetAnimation(a, true);
         for (float t : {0.0f, animation.duration / 2, animation.duration, animation.duration * 3 + 0.1f}) {
             track.SetTrackTime(t);

@@ -10,14 +10,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(bs::fuzz::Text(data, size));
-    std::string error;
-    if (auto actions = bs::ParseScript(text, error)) {
+    if (auto actions = bs::ParseScript(text)) {
         for (auto& a : *actions) {
             FUZZ_CHECK(std::isfinite(a.position.x) && std::isfinite(a.position.y), "finite positions");
             FUZZ_CHECK(std::isfinite(a.seconds) && a.seconds >= 0, "finite, non-negative times");
         }
     } else {
-        FUZZ_CHECK(bs::fuzz::IsPrintable(error), "a refused script says why in plain text");
+        FUZZ_CHECK(bs::fuzz::IsPrintable(actions.error().message), "a refused script says why in plain text");
     }
 
     std::vector<std::string> args;
@@ -27,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             args.push_back(text.substr(start, i - start));
             start = i + 1;
         }
-    error.clear();
-    bs::ParseCommandLine(args, error);
+    if (auto options = bs::ParseCommandLine(args); !options)
+        FUZZ_CHECK(!options.error().message.empty(), "a refused command line says why");
     return 0;
 }

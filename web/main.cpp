@@ -103,11 +103,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_pref(const char* key, const c
 int main() {
     char* search = emscripten_run_script_string("window.location.search");
     std::string query = search ? search : "";
-    std::string error;
     std::vector<std::string> ignored;
-    auto options = bs::ParseQueryOptions(query, error, &ignored);
+    auto options = bs::ParseQueryOptions(query, &ignored);
     if (!options) {
-        ShowProblem("bandstage: " + error);
+        ShowProblem("bandstage: " + options.error().message);
         return 2;
     }
     for (auto& key : ignored) bs::Log::Info("the page ignores the option '" + key + "'");

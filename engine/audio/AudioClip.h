@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace bs {
 
 // Decoded sound: interleaved float samples (1 or 2 channels) at one rate. Immutable once made, so
@@ -41,5 +43,10 @@ private:
 };
 
 using ClipPtr = std::shared_ptr<const AudioClip>;
+
+// What every clip decoder and loader gives: a clip, or the Error that names the source
+// ("<path>: <reason>"): ErrorKind::Io when the file cannot be read, Format for a corrupt or cut-short
+// one, Unsupported for an encoding the game does not play.
+using ClipResult = Result<ClipPtr>;
 
 }  // namespace bs

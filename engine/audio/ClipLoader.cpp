@@ -1,13 +1,11 @@
 #include "engine/audio/ClipLoader.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "engine/audio/AudioFormat.h"
 #include "engine/audio/OggDecoder.h"
 #include "engine/audio/WavDecoder.h"
+#include "engine/io/AtomicFile.h"
 
 namespace bs {
 
@@ -29,21 +27,17 @@ std::string CheckClipLength(size_t frames, int rate) {
 ClipResult DecodeClip(std::span<const uint8_t> bytes, const std::string& source, int targetRate) {
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return DecodeOgg(bytes, source, targetRate);
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) return DecodeWav(bytes, source, targetRate);
-    if (bytes.empty()) return ClipResult::Fail(source, "empty file");
-    return ClipResult::Fail(source, "not a WAV or Ogg Vorbis file");
+    if (bytes.empty()) return Error::In(ErrorKind::Format, source, "empty file");
+    return Error::In(ErrorKind::Unsupported, source, "not a WAV or Ogg Vorbis file");
 }
 
 ClipResult LoadClip(const std::string& path, int targetRate) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return ClipResult::Fail(path, std::string("cannot open: ") + std::strerror(errno));
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[1 << 16];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) return ClipResult::Fail(path, "read error");
-    return DecodeClip(bytes, path, targetRate);
+    Result<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) {
+        const Error& e = bytes.error();
+        return Error::In(ErrorKind::Io, path, e.message.rfind("cannot open", 0) == 0 ? "cannot open: " + e.reason : e.reason);
+    }
+    return DecodeClip(AsBytes(*bytes), path, targetRate);
 }
 
 }  // namespace bs

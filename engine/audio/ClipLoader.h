@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/audio/AudioFormat.h"
-#include "engine/audio/ClipResult.h"
+#include "engine/audio/AudioClip.h"
 
 namespace bs {
 
@@ -13,6 +13,9 @@ ClipResult DecodeClip(std::span<const uint8_t> bytes, const std::string& source,
 
 // Reads and decodes a file; errors carry the path.
 ClipResult LoadClip(const std::string& path, int targetRate = MIXER_RATE);
+
+// Empty when `frames` at `rate` is within MAX_CLIP_SECONDS, else the reason to refuse the clip.
+std::string CheckClipLength(size_t frames, int rate);
 
 // "assets/audio/loops/Tuba.wav" -> "Tuba".
 std::string ClipNameFromPath(const std::string& path);

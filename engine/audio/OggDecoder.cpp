@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/audio/AudioFormat.h"
-#include "engine/audio/ByteReader.h"
 #include "engine/audio/ClipLoader.h"
 #include "engine/audio/Resample.h"
+#include "engine/content/ByteIo.h"
 
 namespace bs {
 namespace {
@@ -20,24 +20,25 @@ constexpr size_t PAGE_HEADER = 27;
 constexpr uint8_t PAGE_EOS = 0x04;
 
 // Walks the page structure so a cut-short file is reported instead of decoding to a shorter clip.
-std::string CheckPages(const ByteReader& r) {
-    size_t pos = 0;
+std::string CheckPages(std::span<const uint8_t> bytes) {
+    content::ByteReader r(bytes);
     bool lastWasEnd = false;
-    while (pos < r.Size()) {
-        if (!r.Has(pos, PAGE_HEADER)) return "Ogg page at byte " + std::to_string(pos) + " is cut short (truncated?)";
-        if (!r.Tag(pos, "OggS")) {
+    while (!r.AtEnd()) {
+        const size_t pos = r.Position();
+        const std::string cut = "Ogg page at byte " + std::to_string(pos) + " is cut short (truncated?)";
+        if (!r.Has(PAGE_HEADER)) return cut;
+        const auto header = r.Take(PAGE_HEADER, "page header");
+        if (std::memcmp(header.data(), "OggS", 4) != 0) {
             if (pos == 0) return "not an Ogg file: no 'OggS' page at the start";
             return "corrupt Ogg data at byte " + std::to_string(pos) + " (no page starts there)";
         }
-        const size_t segments = *r.At(pos + 26);
-        if (!r.Has(pos + PAGE_HEADER, segments))
-            return "Ogg page at byte " + std::to_string(pos) + " is cut short (truncated?)";
+        const size_t segments = header[26];
+        if (!r.Has(segments)) return cut;
         size_t body = 0;
-        for (size_t i = 0; i < segments; ++i) body += *r.At(pos + PAGE_HEADER + i);
-        const size_t bodyAt = pos + PAGE_HEADER + segments;
-        if (!r.Has(bodyAt, body)) return "Ogg page at byte " + std::to_string(pos) + " is cut short (truncated?)";
-        lastWasEnd = (*r.At(pos + 5) & PAGE_EOS) != 0;
-        pos = bodyAt + body;
+        for (uint8_t lacing : r.Take(segments, "segment table")) body += lacing;
+        if (!r.Has(body)) return cut;
+        r.Skip(body, "page body");
+        lastWasEnd = (header[5] & PAGE_EOS) != 0;
     }
     if (!lastWasEnd) return "the Ogg stream ends without its end-of-stream page (truncated?)";
     return {};
@@ -91,9 +92,8 @@ const char* HeaderError(int code) {
 // position, after earlier packets' frames were handed out; so the positions are kept from it (but the
 // last, which it needs to cut the end) and both trims are done here, counting frames.
 ClipResult DecodeOgg(std::span<const uint8_t> bytes, const std::string& source, int targetRate) {
-    const ByteReader r(bytes);
-    if (r.Size() == 0) return ClipResult::Fail(source, "empty file");
-    if (std::string error = CheckPages(r); !error.empty()) return ClipResult::Fail(source, error);
+    if (bytes.empty()) return Error::In(ErrorKind::Format, source, "empty file");
+    if (std::string error = CheckPages(bytes); !error.empty()) return Error::In(ErrorKind::Format, source, error);
 
     ogg_sync_state sync;
     ogg_sync_init(&sync);
@@ -102,7 +102,7 @@ ClipResult DecodeOgg(std::span<const uint8_t> bytes, const std::string& source, 
         ~SyncCloser() { ogg_sync_clear(sync); }
     } syncCloser{&sync};
     char* buffer = ogg_sync_buffer(&sync, long(bytes.size()));
-    if (!buffer) return ClipResult::Fail(source, "the Ogg data could not be read");
+    if (!buffer) return Error::In(ErrorKind::Format, source, "the Ogg data could not be read");
     std::memcpy(buffer, bytes.data(), bytes.size());
     ogg_sync_wrote(&sync, long(bytes.size()));
 
@@ -120,37 +120,42 @@ ClipResult DecodeOgg(std::span<const uint8_t> bytes, const std::string& source, 
         if (got < 0) {
             // A page failing its checksum: before any stream it is a stream that never starts.
             if (!v) continue;
-            return ClipResult::Fail(source, "corrupt or missing data inside the Ogg stream");
+            return Error::In(ErrorKind::Format, source, "corrupt or missing data inside the Ogg stream");
         }
         if (ogg_page_bos(&page)) {
-            if (!ended) return ClipResult::Fail(source, "interleaved Ogg streams are not supported");
+            if (!ended) return Error::In(ErrorKind::Unsupported, source, "interleaved Ogg streams are not supported");
             v = std::make_unique<VorbisStream>(ogg_page_serialno(&page));
             ended = false;
         }
-        if (!v) return ClipResult::Fail(source, "not an Ogg Vorbis stream (no readable first page)");
-        if (ended) return ClipResult::Fail(source, "corrupt Ogg data after the end of the stream");
+        if (!v) return Error::In(ErrorKind::Format, source, "not an Ogg Vorbis stream (no readable first page)");
+        if (ended) return Error::In(ErrorKind::Format, source, "corrupt Ogg data after the end of the stream");
         if (ogg_page_serialno(&page) != v->stream.serialno)
-            return ClipResult::Fail(source, "interleaved Ogg streams are not supported");
-        if (ogg_stream_pagein(&v->stream, &page) != 0) return ClipResult::Fail(source, "corrupt Ogg data");
+            return Error::In(ErrorKind::Unsupported, source, "interleaved Ogg streams are not supported");
+        if (ogg_stream_pagein(&v->stream, &page) != 0) return Error::In(ErrorKind::Format, source, "corrupt Ogg data");
 
         ogg_packet packet;
         for (int out; (out = ogg_stream_packetout(&v->stream, &packet)) != 0;) {
-            if (out < 0) return ClipResult::Fail(source, "corrupt or missing data inside the Ogg stream");
+            if (out < 0) return Error::In(ErrorKind::Format, source, "corrupt or missing data inside the Ogg stream");
             if (v->headers < 3) {
                 if (int rc = vorbis_synthesis_headerin(&v->info, &v->comment, &packet); rc < 0)
-                    return ClipResult::Fail(source, HeaderError(rc));
+                    return Error::In(
+                        rc == OV_EVERSION || rc == OV_ENOTVORBIS ? ErrorKind::Unsupported : ErrorKind::Format, source,
+                        HeaderError(rc));
                 if (++v->headers < 3) continue;
                 if (v->info.channels != 1 && v->info.channels != 2)
-                    return ClipResult::Fail(
-                        source, std::to_string(v->info.channels) + " channels (only mono and stereo are supported)");
+                    return Error::In(
+                        ErrorKind::Unsupported, source,
+                        std::to_string(v->info.channels) + " channels (only mono and stereo are supported)");
                 if (v->info.rate < MIN_CLIP_RATE || v->info.rate > MAX_CLIP_RATE)
-                    return ClipResult::Fail(source, "sample rate " + std::to_string(v->info.rate) + " is out of range");
+                    return Error::In(ErrorKind::Format, source,
+                                     "sample rate " + std::to_string(v->info.rate) + " is out of range");
                 if (channels != 0 && (v->info.channels != channels || v->info.rate != rate))
-                    return ClipResult::Fail(source, "chained Ogg streams with different formats are not supported");
+                    return Error::In(ErrorKind::Unsupported, source,
+                                     "chained Ogg streams with different formats are not supported");
                 channels = v->info.channels;
                 rate = v->info.rate;
                 if (vorbis_synthesis_init(&v->dsp, &v->info) != 0 || vorbis_block_init(&v->dsp, &v->block) != 0)
-                    return ClipResult::Fail(source, "the Ogg Vorbis stream could not be opened");
+                    return Error::In(ErrorKind::Format, source, "the Ogg Vorbis stream could not be opened");
                 v->synthesisReady = true;
                 decoded = 0;
                 frontTrim = -1;
@@ -174,7 +179,7 @@ ClipResult DecodeOgg(std::span<const uint8_t> bytes, const std::string& source, 
                 // one page long is cut at its end instead.
                 frontTrim = last ? 0 : std::max<int64_t>(0, decoded - granule);
             if (std::string error = CheckClipLength(samples.size() / size_t(channels), int(rate)); !error.empty())
-                return ClipResult::Fail(source, error);
+                return Error::In(ErrorKind::Unsupported, source, error);
             if (last) {
                 const size_t from = size_t(streamStart) * size_t(channels);
                 const size_t drop =
@@ -184,16 +189,17 @@ ClipResult DecodeOgg(std::span<const uint8_t> bytes, const std::string& source, 
             }
         }
     }
-    if (channels == 0) return ClipResult::Fail(source, "not an Ogg Vorbis stream");
-    if (samples.empty()) return ClipResult::Fail(source, "the Ogg stream holds no audio frames");
+    if (channels == 0) return Error::In(ErrorKind::Format, source, "not an Ogg Vorbis stream");
+    if (samples.empty()) return Error::In(ErrorKind::Format, source, "the Ogg stream holds no audio frames");
     int outRate = int(rate);
     if (targetRate > 0 && targetRate != outRate) {
         samples = Resample(samples, channels, outRate, targetRate);
         outRate = targetRate;
         if (samples.empty())
-            return ClipResult::Fail(source, "too short: no audio frame is left at " + std::to_string(outRate) + " Hz");
+            return Error::In(ErrorKind::Format, source,
+                             "too short: no audio frame is left at " + std::to_string(outRate) + " Hz");
     }
-    return {AudioClip::Create(ClipNameFromPath(source), std::move(samples), channels, outRate), {}};
+    return AudioClip::Create(ClipNameFromPath(source), std::move(samples), channels, outRate);
 }
 
 }  // namespace bs

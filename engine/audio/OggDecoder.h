@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/audio/AudioFormat.h"
-#include "engine/audio/ClipResult.h"
+#include "engine/audio/AudioClip.h"
 
 namespace bs {
 

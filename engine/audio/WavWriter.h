@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/WavFile.h"
+
 namespace bs {
 
-enum class WavSampleFormat { Pcm16, Float32 };
-
-// Whole WAV file in memory (interleaved float input; 16-bit output is rounded and clamped).
-std::vector<uint8_t> EncodeWav(std::span<const float> interleaved, int channels, int sampleRate,
-                               WavSampleFormat format);
+// The file layout and the whole-file encoder are the content codecs' (engine/content/WavFile.h).
+using content::EncodeWav;
+using content::WavSampleFormat;
 
 // Streams float frames to a WAV file, for recordings of any length: the header's sizes are filled in
 // on Close(). Errors are kept in Error() and make later writes fail.

@@ -2,10 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "engine/content/ContentError.h"
 
 namespace bs::content {
 
@@ -20,17 +19,33 @@ inline void PutTag(std::vector<uint8_t>& out, const char (&tag)[5]) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(tag[i]));
 }
 
-// A bounds-checked cursor over a byte buffer; running past the end throws with what was being read.
+// A four-character code for messages, with unprintable bytes shown as '?'.
+inline std::string PrintableTag(std::span<const uint8_t> four) {
+    std::string s(4, '?');
+    for (size_t i = 0; i < 4 && i < four.size(); ++i)
+        if (four[i] >= 32 && four[i] < 127) s[i] = char(four[i]);
+    return s;
+}
+
+// The one reader of binary formats (RIFF/WAVE, Ogg pages, MIDI): a bounds-checked cursor over a byte
+// buffer. Reading past the end throws Truncated naming what was being read; decoders catch it at their
+// boundary and return it as a format error, so it never leaves them.
 class ByteReader {
 public:
+    struct Truncated : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
     explicit ByteReader(std::span<const uint8_t> bytes) : _bytes(bytes) {}
 
     size_t Position() const { return _pos; }
+    size_t Size() const { return _bytes.size(); }
     size_t Remaining() const { return _bytes.size() - _pos; }
     bool AtEnd() const { return _pos >= _bytes.size(); }
+    bool Has(size_t count) const { return Remaining() >= count; }
 
     void Need(size_t count, const char* what) const {
-        if (Remaining() < count) throw ContentError(std::string("truncated while reading ") + what);
+        if (Remaining() < count) throw Truncated(std::string("truncated while reading ") + what);
     }
     uint8_t U8(const char* what) {
         Need(1, what);

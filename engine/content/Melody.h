@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace bs::content {
 
 // One tappable note: when it starts and how long it lasts (seconds from the loop start), and its MIDI
@@ -27,10 +29,12 @@ struct Melody {
 
 // {"instrument": "...", "tempo": 120, "notes": [{"onset": 0.0, "length": 0.5, "note": 60}, ...]}
 std::string MelodyToJson(const Melody& melody);
-// Throws ContentError with the reason (bad JSON, a missing or mistyped field).
-Melody MelodyFromJson(std::string_view json);
+// ErrorKind::Format with the reason ("melody: notes[2] has no \"note\"", "melody: not valid JSON: ...");
+// the location is the JSON pointer of the member at fault.
+Result<Melody> MelodyFromJson(std::string_view json, const std::string& source = {});
 
-void WriteMelodyJson(const std::filesystem::path& path, const Melody& melody);
-Melody ReadMelodyJson(const std::filesystem::path& path);
+// Creates missing folders; replaces the file atomically.
+Result<Done> WriteMelodyJson(const std::filesystem::path& path, const Melody& melody);
+Result<Melody> ReadMelodyJson(const std::filesystem::path& path);
 
 }  // namespace bs::content

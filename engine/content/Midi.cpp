@@ -4,11 +4,11 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "engine/content/ByteIo.h"
-#include "engine/content/ContentError.h"
-#include "engine/content/FileBytes.h"
+#include "engine/io/AtomicFile.h"
 
 namespace bs::content {
 
@@ -23,10 +23,39 @@ struct TimedEvent {
     std::vector<uint8_t> bytes;
 };
 
+// A refusal inside the decoder; DecodeMidi turns it into the Error, so it never leaves this file.
+struct Fault {
+    ErrorKind kind;
+    std::string reason;
+};
+
+[[noreturn]] void Malformed(const std::string& reason) { throw Fault{ErrorKind::Format, reason}; }
+
+uint32_t VarLen(std::span<const uint8_t> bytes, size_t& pos) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (pos >= bytes.size()) Malformed("MIDI: truncated variable-length value");
+        uint8_t b = bytes[pos++];
+        value = (value << 7) | (b & 0x7F);
+        if (!(b & 0x80)) return value;
+    }
+    Malformed("MIDI: variable-length value longer than 4 bytes");
+}
+
+Melody Decode(std::span<const uint8_t> bytes);
+
 }  // namespace
 
+Result<uint32_t> ReadVarLen(std::span<const uint8_t> bytes, size_t& pos) {
+    try {
+        return VarLen(bytes, pos);
+    } catch (const Fault& f) {
+        return Error{f.kind, f.reason, {}, "byte " + std::to_string(pos), f.reason};
+    }
+}
+
 void PutVarLen(std::vector<uint8_t>& out, uint32_t value) {
-    if (value > 0x0FFFFFFF) throw ContentError("MIDI: variable-length value too large");
+    if (value > 0x0FFFFFFF) throw std::invalid_argument("MIDI: variable-length value too large");
     uint8_t groups[4];
     int count = 0;
     do {
@@ -36,22 +65,11 @@ void PutVarLen(std::vector<uint8_t>& out, uint32_t value) {
     for (int i = count - 1; i >= 0; --i) out.push_back(uint8_t(groups[i] | (i ? 0x80 : 0)));
 }
 
-uint32_t ReadVarLen(std::span<const uint8_t> bytes, size_t& pos) {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (pos >= bytes.size()) throw ContentError("MIDI: truncated variable-length value");
-        uint8_t b = bytes[pos++];
-        value = (value << 7) | (b & 0x7F);
-        if (!(b & 0x80)) return value;
-    }
-    throw ContentError("MIDI: variable-length value longer than 4 bytes");
-}
-
 std::vector<uint8_t> EncodeMidi(const Melody& melody, const MidiOptions& options) {
     if (options.ticksPerQuarter <= 0 || options.ticksPerQuarter > 0x7FFF)
-        throw ContentError("MIDI: ticks per quarter must be 1..32767");
-    if (options.channel < 0 || options.channel > 15) throw ContentError("MIDI: channel must be 0..15");
-    if (!(melody.tempo > 0)) throw ContentError("MIDI: tempo must be positive");
+        throw std::invalid_argument("MIDI: ticks per quarter must be 1..32767");
+    if (options.channel < 0 || options.channel > 15) throw std::invalid_argument("MIDI: channel must be 0..15");
+    if (!(melody.tempo > 0)) throw std::invalid_argument("MIDI: tempo must be positive");
     const uint8_t ch = uint8_t(options.channel);
     const uint8_t velocity = uint8_t(std::clamp(options.velocity, 1, 127));
     const double ticksPerSecond = melody.tempo / 60.0 * options.ticksPerQuarter;
@@ -59,7 +77,7 @@ std::vector<uint8_t> EncodeMidi(const Melody& melody, const MidiOptions& options
 
     std::vector<TimedEvent> events;
     for (const auto& n : melody.notes) {
-        if (n.note < 0 || n.note > 127) throw ContentError("MIDI: note number out of range");
+        if (n.note < 0 || n.note > 127) throw std::invalid_argument("MIDI: note number out of range");
         uint32_t on = toTick(n.onset);
         uint32_t off = std::max(on + 1, toTick(n.onset + n.length));
         events.push_back({on, 1, {uint8_t(0x90 | ch), uint8_t(n.note), velocity}});
@@ -104,18 +122,20 @@ std::vector<uint8_t> EncodeMidi(const Melody& melody, const MidiOptions& options
     return out;
 }
 
-Melody DecodeMidi(std::span<const uint8_t> bytes) {
+namespace {
+
+Melody Decode(std::span<const uint8_t> bytes) {
     ByteReader r(bytes);
-    if (r.Remaining() < 14 || r.Tag("header tag") != "MThd") throw ContentError("MIDI: missing MThd header");
+    if (r.Remaining() < 14 || r.Tag("header tag") != "MThd") Malformed("MIDI: missing MThd header");
     uint32_t headerSize = r.Be(4, "header size");
-    if (headerSize < 6) throw ContentError("MIDI: header chunk too small");
+    if (headerSize < 6) Malformed("MIDI: header chunk too small");
     uint32_t format = r.Be(2, "format");
     uint32_t trackCount = r.Be(2, "track count");
     uint32_t division = r.Be(2, "division");
     r.Skip(headerSize - 6, "header extra");
-    if (format > 1) throw ContentError("MIDI: format " + std::to_string(format) + " is not supported");
-    if (division & 0x8000) throw ContentError("MIDI: SMPTE time division is not supported");
-    if (division == 0) throw ContentError("MIDI: zero ticks per quarter");
+    if (format > 1) throw Fault{ErrorKind::Unsupported, "MIDI: format " + std::to_string(format) + " is not supported"};
+    if (division & 0x8000) throw Fault{ErrorKind::Unsupported, "MIDI: SMPTE time division is not supported"};
+    if (division == 0) Malformed("MIDI: zero ticks per quarter");
 
     Melody melody;
     bool haveName = false;
@@ -139,13 +159,13 @@ Melody DecodeMidi(std::span<const uint8_t> bytes) {
         uint8_t status = 0;
         bool ended = false;
         auto need = [&](size_t n) {
-            if (chunk.size() - pos < n) throw ContentError("MIDI: truncated event");
+            if (chunk.size() - pos < n) Malformed("MIDI: truncated event");
         };
         while (pos < chunk.size() && !ended) {
             // Ticks add up per event; a track that runs past 2^31 ticks (days of music) is corrupt, and
             // letting the counter wrap would put notes at negative times.
-            uint64_t next = uint64_t(tick) + ReadVarLen(chunk, pos);
-            if (next > MAX_TRACK_TICKS) throw ContentError("MIDI: the track runs past " + std::to_string(MAX_TRACK_TICKS) + " ticks");
+            uint64_t next = uint64_t(tick) + VarLen(chunk, pos);
+            if (next > MAX_TRACK_TICKS) Malformed("MIDI: the track runs past " + std::to_string(MAX_TRACK_TICKS) + " ticks");
             tick = uint32_t(next);
             need(1);
             uint8_t b = chunk[pos];
@@ -153,21 +173,21 @@ Melody DecodeMidi(std::span<const uint8_t> bytes) {
                 ++pos;
                 if (b < 0xF0) status = b;  // running status applies to channel messages only
             } else {
-                if (!status) throw ContentError("MIDI: running status without a status byte");
+                if (!status) Malformed("MIDI: running status without a status byte");
                 b = status;
             }
             if (b == 0xFF) {
                 need(1);
                 uint8_t type = chunk[pos++];
-                uint32_t len = ReadVarLen(chunk, pos);
+                uint32_t len = VarLen(chunk, pos);
                 need(len);
                 auto data = chunk.subspan(pos, len);
                 pos += len;
                 if (type == 0x2F) ended = true;
                 if (type == 0x51) {
-                    if (len != 3) throw ContentError("MIDI: tempo event must hold 3 bytes");
+                    if (len != 3) Malformed("MIDI: tempo event must hold 3 bytes");
                     uint32_t micros = (uint32_t(data[0]) << 16) | (uint32_t(data[1]) << 8) | data[2];
-                    if (micros == 0) throw ContentError("MIDI: zero tempo");
+                    if (micros == 0) Malformed("MIDI: zero tempo");
                     tempoAt.try_emplace(tick, micros);
                 }
                 if (type == 0x03 && !haveName) {
@@ -178,20 +198,20 @@ Melody DecodeMidi(std::span<const uint8_t> bytes) {
                 continue;
             }
             if (b == 0xF0 || b == 0xF7) {
-                uint32_t len = ReadVarLen(chunk, pos);
+                uint32_t len = VarLen(chunk, pos);
                 need(len);
                 pos += len;
                 status = 0;
                 continue;
             }
-            if (b >= 0xF0) throw ContentError("MIDI: unexpected system message in a track");
+            if (b >= 0xF0) Malformed("MIDI: unexpected system message in a track");
             const int kind = b & 0xF0;
             const int channel = b & 0x0F;
             const size_t dataBytes = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
             need(dataBytes);
             uint8_t d1 = chunk[pos], d2 = dataBytes == 2 ? chunk[pos + 1] : 0;
             pos += dataBytes;
-            if ((d1 | d2) & 0x80) throw ContentError("MIDI: data byte with the high bit set");
+            if ((d1 | d2) & 0x80) Malformed("MIDI: data byte with the high bit set");
             const int key = (channel << 8) | d1;
             if (kind == 0x90 && d2 > 0) {
                 open[key].push_back(tick);
@@ -203,11 +223,11 @@ Melody DecodeMidi(std::span<const uint8_t> bytes) {
                 }
             }
         }
-        if (!ended) throw ContentError("MIDI: track without end-of-track event");
+        if (!ended) Malformed("MIDI: track without end-of-track event");
         for (auto& [key, ticks] : open)
             for (uint32_t on : ticks) raw.push_back({on, tick, key & 0xFF});  // hanging notes end with the track
     }
-    if (tracksRead < trackCount) throw ContentError("MIDI: fewer tracks than the header announces");
+    if (tracksRead < trackCount) Malformed("MIDI: fewer tracks than the header announces");
 
     // Ticks to seconds through the tempo map.
     if (tempoAt.empty() || tempoAt.begin()->first != 0) tempoAt.try_emplace(0, DEFAULT_MICROS_PER_QUARTER);
@@ -230,17 +250,26 @@ Melody DecodeMidi(std::span<const uint8_t> bytes) {
     return melody;
 }
 
-void WriteMidi(const std::filesystem::path& path, const Melody& melody, const MidiOptions& options) {
-    WriteFileBytes(path, EncodeMidi(melody, options));
+}  // namespace
+
+Result<Melody> DecodeMidi(std::span<const uint8_t> bytes, const std::string& source) {
+    try {
+        return Decode(bytes);
+    } catch (const Fault& f) {
+        return Error::In(f.kind, source, f.reason);
+    } catch (const ByteReader::Truncated& t) {
+        return Error::In(ErrorKind::Format, source, std::string("MIDI: ") + t.what());
+    }
 }
 
-Melody ReadMidi(const std::filesystem::path& path) {
-    auto bytes = ReadFileBytes(path);
-    try {
-        return DecodeMidi(bytes);
-    } catch (const ContentError& e) {
-        throw ContentError(path.string() + ": " + e.what());
-    }
+Result<Done> WriteMidi(const std::filesystem::path& path, const Melody& melody, const MidiOptions& options) {
+    return AtomicFile::Save(path.string(), EncodeMidi(melody, options));
+}
+
+Result<Melody> ReadMidi(const std::filesystem::path& path) {
+    return ReadWholeFile(path.string()).and_then([&](const std::string& bytes) {
+        return DecodeMidi(AsBytes(bytes), path.string());
+    });
 }
 
 }  // namespace bs::content

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 #include "engine/core/Log.h"
 
@@ -90,16 +93,29 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
     return true;
 }
 
-std::optional<std::string> ReadFile(const std::string& path, std::string* error, size_t maxBytes) {
+Result<Done> AtomicFile::Save(const std::string& path, std::span<const uint8_t> bytes) {
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (ec) return Error::In(ErrorKind::Io, path, "cannot create the folder (" + ec.message() + ")");
+    std::string error;
+    if (!Write(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error))
+        return Error{ErrorKind::Io, error, path, {}, error};
+    return Done{};
+}
+
+Result<std::string> ReadWholeFile(const std::string& path, size_t maxBytes) {
+    auto fail = [&](std::string message, std::string why) {
+        return Error{ErrorKind::Io, std::move(message), path, {}, std::move(why)};
+    };
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (error) *error = Reason("cannot open", path);
-        return std::nullopt;
+        const std::string why = std::strerror(errno);
+        return fail("cannot open '" + path + "': " + why, why);
     }
-    auto refuse = [&](const std::string& why) -> std::optional<std::string> {
-        if (error) *error = path + ": " + why;
+    auto refuse = [&](const std::string& why) {
         ::close(fd);
-        return std::nullopt;
+        return fail(path + ": " + why, why);
     };
     std::string out;
     struct stat st {};
@@ -107,22 +123,52 @@ std::optional<std::string> ReadFile(const std::string& path, std::string* error,
     if (!S_ISREG(st.st_mode)) return refuse(S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file");
     if (size_t(st.st_size) > maxBytes)
         return refuse("is " + std::to_string(st.st_size) + " bytes; at most " + std::to_string(maxBytes) + " are read");
-    out.reserve(size_t(st.st_size));
-    char buffer[64 * 1024];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (error) *error = Reason("cannot read", path);
-            ::close(fd);
-            return std::nullopt;
-        }
+    // Read straight into the string, sized by the file; then on in blocks, for a file that grew while
+    // read or one that does not know its size (st_size 0).
+    out.resize(size_t(st.st_size));
+    size_t done = 0;
+    auto failed = [&]() {
+        std::string reason = Reason("cannot read", path), why = std::strerror(errno);
+        ::close(fd);
+        return fail(reason, why);
+    };
+    while (done < out.size()) {
+        ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return failed();
         if (n == 0) break;
-        if (out.size() + size_t(n) > maxBytes) return refuse("grew past " + std::to_string(maxBytes) + " bytes while read");
-        out.append(buffer, size_t(n));
+        done += size_t(n);
+    }
+    out.resize(done);
+    for (;;) {
+        const size_t at = out.size();
+        if (at >= maxBytes) {
+            char probe;
+            ssize_t n = ::read(fd, &probe, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return failed();
+            if (n > 0) return refuse("grew past " + std::to_string(maxBytes) + " bytes while read");
+            break;
+        }
+        // Room for what may follow, in steps that grow with the file (a small one pays for no large block).
+        out.resize(std::min(maxBytes, at + std::clamp<size_t>(at / 8, 4 * 1024, 64 * 1024)));
+        ssize_t n = ::read(fd, out.data() + at, out.size() - at);
+        const bool interrupted = n < 0 && errno == EINTR;
+        if (n < 0 && !interrupted) return failed();
+        out.resize(at + size_t(n > 0 ? n : 0));
+        if (n == 0) break;
     }
     ::close(fd);
     return out;
+}
+
+std::optional<std::string> ReadFile(const std::string& path, std::string* error, size_t maxBytes) {
+    Result<std::string> read = ReadWholeFile(path, maxBytes);
+    if (!read) {
+        if (error) *error = read.error().message;
+        return std::nullopt;
+    }
+    return std::move(read).value();
 }
 
 }  // namespace bs

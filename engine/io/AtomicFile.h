@@ -1,7 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "engine/core/Result.h"
 
 namespace bs {
 
@@ -13,6 +17,9 @@ public:
     // False on failure: the reason goes to *error, or to the log when error is null; the old file is
     // untouched and the temporary file removed.
     static bool Write(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+    // The same, creating the folders on the way first (for the generators' output trees); an
+    // ErrorKind::Io error naming the path on failure.
+    static Result<Done> Save(const std::string& path, std::span<const uint8_t> bytes);
     static std::string TempPath(const std::string& path);
 };
 
@@ -20,9 +27,17 @@ public:
 // before it fills the memory.
 inline constexpr size_t MAX_READ_BYTES = size_t(256) << 20;
 
-// The whole file, or nothing when it cannot be read (the reason in *error when given). Only regular
-// files of at most maxBytes are read.
+// The one whole-file read: the bytes of a regular file of at most maxBytes, or an ErrorKind::Io error
+// ("cannot open '<path>': No such file or directory", "<path>: is a folder, not a file", ...).
+Result<std::string> ReadWholeFile(const std::string& path, size_t maxBytes = MAX_READ_BYTES);
+
+// ReadWholeFile for callers that want the text or nothing (the reason in *error when given).
 std::optional<std::string> ReadFile(const std::string& path, std::string* error = nullptr,
                                     size_t maxBytes = MAX_READ_BYTES);
+
+// A file's bytes, as the binary decoders take them.
+inline std::span<const uint8_t> AsBytes(std::string_view text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
 
 }  // namespace bs

@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/io/SceneBuilder.h"
-#include "engine/io/SceneLoadError.h"
 #include "engine/io/ScenePlan.h"
 
 namespace bs {
@@ -16,8 +15,7 @@ constexpr std::string_view SUFFIX = ".json";
 
 class PreparedFile : public PreparedScene {
 public:
-    std::shared_ptr<const detail::CompiledFile> compiled;
-    std::string error;
+    Result<std::shared_ptr<const detail::CompiledFile>> compiled = Error{};
 };
 
 }  // namespace
@@ -32,26 +30,22 @@ std::vector<std::string> FileSceneSource::SceneNames() const {
 std::shared_ptr<PreparedScene> FileSceneSource::Prepare(const std::string& name) {
     auto prepared = std::make_shared<PreparedFile>();
     std::string assetPath = std::string(FOLDER) + "/" + name + std::string(SUFFIX);
-    try {
-        std::string error;
-        std::string full = Resources::Find(assetPath, error);
-        if (full.empty()) throw SceneLoadError("Scene '" + name + "' couldn't be loaded: " + error);
-        prepared->compiled = detail::CompileFile(detail::ReadSourceFile(assetPath, full), detail::FileKind::Scene);
-        detail::PreloadAssets(*prepared->compiled);
-    } catch (const SceneLoadError& e) {
-        prepared->compiled.reset();
-        prepared->error = e.what();
-    }
+    std::string error;
+    std::string full = Resources::Find(assetPath, error);
+    if (full.empty())
+        prepared->compiled = Error{ErrorKind::Io, "Scene '" + name + "' couldn't be loaded: " + error, assetPath, {}, error};
+    else
+        prepared->compiled = detail::LoadSceneFile(assetPath, full, detail::FileKind::Scene);
     return prepared;
 }
 
 bool FileSceneSource::Build(PreparedScene& prepared, Scene&) {
     auto& file = static_cast<PreparedFile&>(prepared);
     if (!file.compiled) {
-        Log::Error(file.error);
+        Log::Error(file.compiled.error().message);
         return false;
     }
-    return detail::BuildFile(*file.compiled, nullptr, nullptr);
+    return detail::BuildFile(**file.compiled, nullptr, nullptr);
 }
 
 void FileSceneSource::Install() { Engine::Current().Scenes().SetSource(std::make_unique<FileSceneSource>()); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/io/TextPosition.h"
+
 namespace bs {
 
 namespace {
@@ -20,17 +22,7 @@ std::string ParseReason(const std::string& what) {
 
 std::string Position(std::string_view text, size_t offset) {
     if (offset > text.size()) offset = text.size();
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column) + " (byte " + std::to_string(offset) +
-           ")";
+    return LineAndColumn(text, offset) + " (byte " + std::to_string(offset) + ")";
 }
 
 // Builds the document like nlohmann's own DOM parser, and on the way refuses what the plain parser lets

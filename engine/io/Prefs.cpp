@@ -26,6 +26,18 @@ std::optional<int> AsInt(const Json& v) {
     return std::nullopt;
 }
 
+// The file's document: ErrorKind::Io when it cannot be read, Format when it is not a JSON object (the
+// message then the parser's words alone: the log line names the file).
+Result<Json> ReadDocument(const std::string& path) {
+    Result<std::string> text = ReadWholeFile(path);
+    if (!text) return std::move(text).error();
+    Json doc;
+    std::string error;
+    if (!ParseJson(*text, doc, error)) return Error{ErrorKind::Format, error, path, {}, error};
+    if (!doc.is_object()) return Error{ErrorKind::Format, "it is not a JSON object", path, {}, "it is not a JSON object"};
+    return doc;
+}
+
 }  // namespace
 
 Prefs::Prefs() = default;
@@ -50,14 +62,12 @@ void Prefs::EnsureLoaded() {
 void Prefs::Load() {
     std::error_code ec;
     if (!std::filesystem::exists(_path, ec)) return;  // first run
-    std::string error;
-    auto text = ReadFile(_path, &error);
-    Json doc;
-    if (!text || !ParseJson(*text, doc, error) || !doc.is_object()) {
-        if (text && error.empty()) error = "it is not a JSON object";
-        Log::Warning("Prefs file " + _path + " is corrupt; starting with empty preferences (" + error + ")");
+    Result<Json> read = ReadDocument(_path);
+    if (!read) {
+        Log::Warning("Prefs file " + _path + " is corrupt; starting with empty preferences (" + read.error().message + ")");
         return;
     }
+    const Json& doc = *read;
     std::string dropped;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const Json& v = *it;

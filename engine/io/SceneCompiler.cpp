@@ -377,7 +377,7 @@ std::shared_ptr<const SourceFile> ReadSourceFile(const std::string& assetPath, c
     source->displayPath = "assets/" + assetPath;
     std::string error;
     auto text = ReadFile(fullPath, &error);
-    if (!text) throw SceneLoadError(source->displayPath, "", error);
+    if (!text) throw SceneLoadError(source->displayPath, "", error, ErrorKind::Io);
     if (!ParseJson(*text, source->root, error)) throw SceneLoadError(source->displayPath, "", error);
     return source;
 }
@@ -393,16 +393,24 @@ void PreloadAssets(const CompiledFile& file) {
     for (auto& root : file.roots) PreloadNode(file, root);
 }
 
-std::shared_ptr<const SceneTemplate> LoadTemplateFile(const std::string& fullPath, std::string& error) {
-    std::string assetPath = Resources::LoadingAssetPath();
+Result<std::shared_ptr<const CompiledFile>> LoadSceneFile(const std::string& assetPath, const std::string& fullPath,
+                                                          FileKind kind) {
     try {
-        auto compiled = CompileFile(ReadSourceFile(assetPath, fullPath), FileKind::Template);
+        auto compiled = CompileFile(ReadSourceFile(assetPath, fullPath), kind);
         PreloadAssets(*compiled);
-        return std::make_shared<SceneTemplate>(compiled);
+        return compiled;
     } catch (const SceneLoadError& e) {
-        error = e.what();
+        return e.ToError();
+    }
+}
+
+std::shared_ptr<const SceneTemplate> LoadTemplateFile(const std::string& fullPath, std::string& error) {
+    auto compiled = LoadSceneFile(Resources::LoadingAssetPath(), fullPath, FileKind::Template);
+    if (!compiled) {
+        error = compiled.error().message;
         return nullptr;
     }
+    return std::make_shared<SceneTemplate>(*compiled);
 }
 
 }  // namespace bs::detail

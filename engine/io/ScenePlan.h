@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/io/Json.h"
 #include "engine/io/SceneTemplate.h"
 #include "engine/math/Quaternion.h"
@@ -80,6 +81,10 @@ std::shared_ptr<const SourceFile> ReadSourceFile(const std::string& assetPath, c
 std::shared_ptr<const CompiledFile> CompileFile(std::shared_ptr<const SourceFile> source, FileKind kind);
 // Loads every string in the file's component fields that names a file of a registered asset kind.
 void PreloadAssets(const CompiledFile& file);
+// All three, the edge of the scene compiler: the compiled file, or the Error (ErrorKind::Io when the file
+// cannot be read, Format for what it gets wrong) with the text SceneLoadError gives.
+Result<std::shared_ptr<const CompiledFile>> LoadSceneFile(const std::string& assetPath, const std::string& fullPath,
+                                                          FileKind kind);
 // The loader Resources uses for SceneTemplate assets.
 std::shared_ptr<const SceneTemplate> LoadTemplateFile(const std::string& fullPath, std::string& error);
 

@@ -3,17 +3,12 @@
 #include <png.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
-#include <system_error>
 
-#include <unistd.h>
+#include "engine/io/AtomicFile.h"
 
 namespace bs {
 namespace {
@@ -23,8 +18,47 @@ constexpr uint64_t MAX_PIXELS = uint64_t(1) << 26;
 constexpr int MAX_SIDE = 1 << 15;
 
 // An empty source leaves the naming to the caller, which knows the file.
-BitmapResult Fail(const std::string& source, const std::string& reason) {
-    return {Bitmap{}, source.empty() ? reason : source + ": " + reason};
+BitmapResult Fail(const std::string& source, const std::string& reason, ErrorKind kind = ErrorKind::Format) {
+    return Error::In(kind, source, reason);
+}
+
+// libpng's writer reports errors by longjmp: plain data only between setjmp and the end of Write.
+struct PngSink {
+    std::vector<uint8_t>* out;
+    char message[128];
+};
+
+void SinkWrite(png_structp png, png_bytep data, png_size_t size) {
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    sink->out->insert(sink->out->end(), data, data + size);
+}
+void SinkFlush(png_structp) {}
+[[noreturn]] void SinkError(png_structp png, png_const_charp message) {
+    auto* sink = static_cast<PngSink*>(png_get_error_ptr(png));
+    std::snprintf(sink->message, sizeof sink->message, "%s", message ? message : "unknown error");
+    png_longjmp(png, 1);
+}
+void SinkWarning(png_structp, png_const_charp) {}
+
+bool WriteRgbaPng(PngSink& sink, png_uint_32 width, png_uint_32 height, png_bytepp rows, bool smallest) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, SinkError, SinkWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return false;
+    }
+    png_set_write_fn(png, &sink, SinkWrite, SinkFlush);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (smallest) {
+        png_set_compression_level(png, 9);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+    }
+    png_set_rows(png, info, rows);
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 }  // namespace
@@ -68,80 +102,53 @@ BitmapResult Bitmap::LoadPngFromMemory(std::span<const uint8_t> bytes, const std
     if (png.width == 0 || png.height == 0 || png.width > MAX_SIDE || png.height > MAX_SIDE ||
         uint64_t(png.width) * png.height > MAX_PIXELS) {
         png_image_free(&png);
-        return Fail(source, "image too large (" + std::to_string(png.width) + "x" + std::to_string(png.height) + ")");
+        return Fail(source, "image too large (" + std::to_string(png.width) + "x" + std::to_string(png.height) + ")",
+                    png.width == 0 || png.height == 0 ? ErrorKind::Format : ErrorKind::Unsupported);
     }
     png.format = PNG_FORMAT_RGBA;
-    BitmapResult result;
-    result.image.Resize(int(png.width), int(png.height));
-    if (!png_image_finish_read(&png, nullptr, result.image.Data(), 0, nullptr)) {
+    Bitmap image;
+    image.Resize(int(png.width), int(png.height));
+    if (!png_image_finish_read(&png, nullptr, image.Data(), 0, nullptr)) {
         std::string reason = png.message;
         png_image_free(&png);
         return Fail(source, "corrupt PNG (" + reason + ")");
     }
-    return result;
+    return image;
 }
 
 BitmapResult Bitmap::LoadPng(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(path, std::string("cannot open (") + std::strerror(errno) + ")");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Fail(path, "read error");
-    return LoadPngFromMemory(bytes, path);
+    Result<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) return std::move(bytes).error();
+    return LoadPngFromMemory(AsBytes(*bytes), path);
 }
 
-std::vector<uint8_t> Bitmap::EncodePng(std::string* error) const {
+std::vector<uint8_t> Bitmap::EncodePng(std::string* error, PngCompression level) const {
     auto fail = [&](const std::string& reason) {
         if (error) *error = reason;
         return std::vector<uint8_t>{};
     };
     if (Empty()) return fail("cannot encode an empty image");
-
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(_width);
-    png.height = png_uint_32(_height);
-    png.format = PNG_FORMAT_RGBA;
-    // First pass asks for the size, second pass writes.
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, Data(), 0, nullptr))
-        return fail(std::string("PNG encoding failed (") + png.message + ")");
-    std::vector<uint8_t> out(size);
-    if (!png_image_write_to_memory(&png, out.data(), &size, 0, Data(), 0, nullptr))
-        return fail(std::string("PNG encoding failed (") + png.message + ")");
-    out.resize(size);
+    std::vector<png_bytep> rows(static_cast<size_t>(_height));
+    for (int y = 0; y < _height; ++y) rows[size_t(y)] = const_cast<png_bytep>(Data() + size_t(y) * Stride());
+    std::vector<uint8_t> out;
+    out.reserve(Stride() * size_t(_height) / 4 + 1024);
+    PngSink sink{&out, {}};
+    if (!WriteRgbaPng(sink, png_uint_32(_width), png_uint_32(_height), rows.data(), level == PngCompression::Smallest))
+        return fail(std::string("PNG encoding failed (") + sink.message + ")");
     return out;
 }
 
-bool Bitmap::SavePng(const std::string& path, std::string* error) const {
-    auto fail = [&](const std::string& reason) {
+bool Bitmap::SavePng(const std::string& path, std::string* error, PngCompression level) const {
+    std::string reason;
+    std::vector<uint8_t> bytes = EncodePng(&reason, level);
+    if (bytes.empty()) {
         if (error) *error = path + ": " + reason;
         return false;
-    };
-    std::string encodeError;
-    std::vector<uint8_t> bytes = EncodePng(&encodeError);
-    if (bytes.empty()) return fail(encodeError);
-
-    // Unique per process and per call, so two saves of the same path never share a temporary.
-    static std::atomic<unsigned> counter{0};
-    const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return fail(std::string("cannot create ") + temp + " (" + std::strerror(errno) + ")");
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    const int writeErrno = errno;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        std::remove(temp.c_str());
-        return fail(std::string("write failed (") + std::strerror(writeErrno) + ")");
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::remove(temp.c_str());
-        return fail("cannot replace file (" + ec.message() + ")");
-    }
-    return true;
+    if (AtomicFile::Write(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &reason))
+        return true;
+    if (error) *error = reason;  // AtomicFile names the file
+    return false;
 }
 
 }  // namespace bs

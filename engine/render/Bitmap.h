@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace bs {
 
 // One pixel as stored in an Bitmap: straight (non-premultiplied) alpha.
@@ -12,7 +14,15 @@ struct Rgba8 {
     constexpr bool operator==(const Rgba8&) const = default;
 };
 
-struct BitmapResult;
+class Bitmap;
+// What a decode gives: an image, or the Error that names the source ("<path>: <reason>"):
+// ErrorKind::Io when the file cannot be read, Format for anything that is not a sound PNG, Unsupported
+// for an image larger than the game takes.
+using BitmapResult = Result<Bitmap>;
+
+// How hard the one PNG writer works: Default for screenshots and tools at run time, Smallest (zlib level
+// 9, every row filter tried) for the generated sprites the game ships.
+enum class PngCompression { Default, Smallest };
 
 // An RGBA8 pixel buffer: rows top to bottom, 4 bytes per pixel (R, G, B, A), no row padding.
 class Bitmap {
@@ -49,22 +59,16 @@ public:
     static BitmapResult LoadPng(const std::string& path);
     static BitmapResult LoadPngFromMemory(std::span<const uint8_t> bytes, const std::string& source = "<memory>");
 
-    // Encodes as an 8-bit RGBA PNG; empty on failure (with the reason in *error).
-    std::vector<uint8_t> EncodePng(std::string* error = nullptr) const;
-    // Writes to a temporary file beside `path`, then renames it over `path`: a reader never sees half a file.
-    bool SavePng(const std::string& path, std::string* error = nullptr) const;
+    // The one PNG writer: an 8-bit RGBA PNG; empty on failure (with the reason in *error).
+    std::vector<uint8_t> EncodePng(std::string* error = nullptr, PngCompression level = PngCompression::Default) const;
+    // Encodes and writes with AtomicFile (a temporary beside `path`, renamed over it): a reader never sees
+    // half a file. The reason in *error names the path.
+    bool SavePng(const std::string& path, std::string* error = nullptr,
+                 PngCompression level = PngCompression::Default) const;
 
 private:
     int _width = 0, _height = 0;
     std::vector<uint8_t> _pixels;
-};
-
-// The outcome of decoding: an image, or an error that names the source ("<path>: <reason>").
-struct BitmapResult {
-    Bitmap image;
-    std::string error;
-
-    explicit operator bool() const { return error.empty(); }
 };
 
 }  // namespace bs

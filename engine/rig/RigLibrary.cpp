@@ -18,8 +18,12 @@ RigDataPtr RigLibrary::LoadFromRoots(const std::string& assetPath, std::string& 
     std::string file = _root.empty() ? Resources::Find(assetPath, error) : (_root / assetPath).string();
     if (file.empty()) return nullptr;
     RigLoadResult r = LoadRigFile(file);
-    error = r.error;
-    return r.data;
+    if (!r) {
+        error = r.error().message;
+        return nullptr;
+    }
+    error.clear();
+    return *r;
 }
 
 RigDataPtr RigLibrary::Load(std::string_view name, const Object* context) {

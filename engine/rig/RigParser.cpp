@@ -31,10 +31,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/io/AtomicFile.h"
+#include "engine/io/TextPosition.h"
 #include "engine/rig/RigMesh.h"
 
 namespace bs {
@@ -234,19 +234,7 @@ RigShape ParseShape(const Json& v, const std::string& loc) {
     return s;
 }
 
-std::string LineColumn(std::string_view text, size_t offset) {
-    offset = std::min(offset, text.size());
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
+std::string LineColumn(std::string_view text, size_t offset) { return LineAndColumn(text, offset); }
 
 // nlohmann's parser recurses per level: refuse absurd nesting before it can exhaust the stack.
 std::string CheckNesting(std::string_view text) {
@@ -278,12 +266,10 @@ std::string Detail(const std::string& what) {
     return at == std::string::npos ? what : what.substr(at + 2);
 }
 
-RigLoadResult Failure(std::string_view source, std::string location, std::string reason) {
-    RigLoadResult r;
-    r.error = std::string(source) + ": " + (location.empty() ? "" : location + ": ") + reason;
-    r.location = std::move(location);
-    r.reason = std::move(reason);
-    return r;
+RigLoadResult Failure(std::string_view source, std::string location, std::string reason,
+                      ErrorKind kind = ErrorKind::Format) {
+    std::string message = std::string(source) + ": " + (location.empty() ? "" : location + ": ") + reason;
+    return Error{kind, std::move(message), std::string(source), std::move(location), std::move(reason)};
 }
 
 }  // namespace
@@ -514,21 +500,18 @@ RigLoadResult ParseRig(std::string_view text, std::string_view source) {
     }
     try {
         RigFileParser parser(source);
-        RigLoadResult r;
-        r.data = std::make_shared<const RigData>(parser.Parse(root));
-        return r;
+        return RigDataPtr(std::make_shared<const RigData>(parser.Parse(root)));
     } catch (const FormatError& e) {
         return Failure(source, e.location, e.reason);
     }
 }
 
 RigLoadResult LoadRigFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Failure(path.string(), "", "cannot open the file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return Failure(path.string(), "", "cannot read the file");
-    return ParseRig(text.str(), path.string());
+    Result<std::string> text = ReadWholeFile(path.string());
+    if (!text)
+        return Failure(path.string(), "", text.error().message.rfind("cannot open", 0) == 0 ? "cannot open the file" : "cannot read the file",
+                       ErrorKind::Io);
+    return ParseRig(*text, path.string());
 }
 
 }  // namespace bs

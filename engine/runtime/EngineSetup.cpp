@@ -41,12 +41,12 @@ void RegisterEngineTypes() {
             // The sprite loader puts the file's path in front of the reason.
             BitmapResult r = Bitmap::LoadPngFromMemory(bytes, "");
             if (!r) {
-                error = r.error;
+                error = r.error().message;
                 return false;
             }
-            out.width = r.image.Width();
-            out.height = r.image.Height();
-            out.rgba = std::move(r.image.Pixels());
+            out.width = r->Width();
+            out.height = r->Height();
+            out.rgba = std::move(r->Pixels());
             return true;
         });
         Resources::RegisterLoader<Sprite>(
@@ -57,8 +57,8 @@ void RegisterEngineTypes() {
         Resources::RegisterLoader<AudioClip>(
             [](const std::string& path, std::string& error) -> ClipPtr {
                 ClipResult r = LoadClip(path);
-                if (!r) error = r.error;
-                return r.clip;
+                if (!r) error = r.error().message;
+                return r ? *r : nullptr;
             },
             {".wav", ".ogg"});
         // The browser build ships its sounds as Ogg Vorbis under the names the scenes give as WAV.
@@ -72,8 +72,8 @@ void RegisterEngineTypes() {
             {".mid", ".txt"});
         Resources::RegisterLoader<RigData>([](const std::string& path, std::string& error) -> RigDataPtr {
             RigLoadResult r = LoadRigFile(path);
-            if (!r) error = r.error;
-            return r.data;
+            if (!r) error = r.error().message;
+            return (*r);
         });
     });
 }

@@ -4,13 +4,12 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/io/AtomicFile.h"
 
 namespace bs {
 namespace {
@@ -75,15 +74,14 @@ std::shared_ptr<const Sprite> Sprite::Load(const std::string& filePath, const st
         error = "no image decoder is installed (the renderer sets one at start-up)";
         return nullptr;
     }
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) {
+    Result<std::string> bytes = ReadWholeFile(filePath);
+    if (!bytes) {
         error = "cannot open " + filePath;
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     DecodedImage image;
     std::string reason;
-    if (!decoder(bytes, image, reason)) {
+    if (!decoder(AsBytes(*bytes), image, reason)) {
         error = filePath + ": " + (reason.empty() ? "not a readable image" : reason);
         return nullptr;
     }

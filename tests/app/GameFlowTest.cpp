@@ -90,11 +90,11 @@ protected:
     // The recording, mixed down to mono.
     std::vector<float> Recording(const std::string& file, int& rate) const {
         ClipResult r = LoadClip(Path(file));
-        EXPECT_TRUE(r) << r.error;
+        EXPECT_TRUE(r) << r.error().message;
         if (!r) return {};
-        rate = r.clip->Frequency();
-        int ch = r.clip->Channels();
-        auto data = r.clip->Data();
+        rate = (*r)->Frequency();
+        int ch = (*r)->Channels();
+        auto data = (*r)->Data();
         std::vector<float> mono(data.size() / size_t(ch));
         for (size_t i = 0; i < mono.size(); ++i) {
             float s = 0;
@@ -105,9 +105,9 @@ protected:
     }
     static std::vector<float> MenuSound(const char* stage) {
         ClipResult r = LoadClip(std::string(BS_SOUNDS_DIR) + "/audio/menu/" + stage + ".wav");
-        EXPECT_TRUE(r) << r.error;
+        EXPECT_TRUE(r) << r.error().message;
         if (!r) return {};
-        return {r.clip->Data().begin(), r.clip->Data().end()};
+        return {(*r)->Data().begin(), (*r)->Data().end()};
     }
     // The first sample from `from` on where the sound rises out of silence.
     static size_t Onset(const std::vector<float>& s, size_t from) {

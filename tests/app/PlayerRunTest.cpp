@@ -33,18 +33,18 @@ TEST_F(PlayerRunTest, HeadlessRunWritesAPictureASoundAndADump) {
     EXPECT_NE(FindPath(after, "Canvas/Carousel/Viewport/Content"), nullptr) << "the dump lists the nodes";
 
     BitmapResult shot = Bitmap::LoadPng(Path("shot.png"));
-    ASSERT_TRUE(shot) << shot.error;
-    EXPECT_EQ(shot.image.Width(), 1920);
+    ASSERT_TRUE(shot) << shot.error().message;
+    EXPECT_EQ(shot->Width(), 1920);
     std::set<uint32_t> colours;
-    const uint8_t* p = shot.image.Data();
-    for (size_t i = 0; i < size_t(shot.image.Width()) * shot.image.Height(); i += 97)
+    const uint8_t* p = shot->Data();
+    for (size_t i = 0; i < size_t(shot->Width()) * shot->Height(); i += 97)
         colours.insert(uint32_t(p[4 * i]) << 16 | uint32_t(p[4 * i + 1]) << 8 | p[4 * i + 2]);
     EXPECT_GT(colours.size(), 200u) << "a drawn scene, not a blank frame";
 
     ClipResult band = LoadClip(Path("band.wav"));
-    ASSERT_TRUE(band) << band.error;
-    std::vector<float> s(band.clip->Data().begin(), band.clip->Data().end());
-    size_t rate = size_t(band.clip->Frequency()) * size_t(band.clip->Channels());
+    ASSERT_TRUE(band) << band.error().message;
+    std::vector<float> s((*band)->Data().begin(), (*band)->Data().end());
+    size_t rate = size_t((*band)->Frequency()) * size_t((*band)->Channels());
     EXPECT_LT(Rms(s, 0, rate * 2), 0.002) << "silent while every musician waits in the carousel";
     EXPECT_GT(Rms(s, rate * 3, rate * 5), 0.01) << "the placed musician plays";
 }

@@ -6,11 +6,10 @@ namespace bs {
 namespace {
 
 TEST(QueryOptionsTest, TakesThePageOptionsThroughTheCommandLineChecks) {
-    std::string error;
     std::vector<std::string> ignored;
     auto o = ParseQueryOptions("?scene=Christmas&window=800x600&fullscreen&utm_source=mail&headless&data-dir=%2Fetc",
-                               error, &ignored);
-    ASSERT_TRUE(o) << error;
+                               &ignored);
+    ASSERT_TRUE(o) << o.error().message;
     EXPECT_EQ(o->scene, "Christmas");
     EXPECT_EQ(o->width, 800);
     EXPECT_EQ(o->height, 600);
@@ -20,11 +19,11 @@ TEST(QueryOptionsTest, TakesThePageOptionsThroughTheCommandLineChecks) {
     EXPECT_FALSE(o->dataDir);
     EXPECT_EQ(ignored, (std::vector<std::string>{"utm_source", "headless", "data-dir"}));
 
-    auto plain = ParseQueryOptions("", error);
+    auto plain = ParseQueryOptions("");
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->scene, "");
     EXPECT_FALSE(plain->fullscreen);
-    auto notFull = ParseQueryOptions("fullscreen=0&&", error);
+    auto notFull = ParseQueryOptions("fullscreen=0&&");
     ASSERT_TRUE(notFull);
     EXPECT_FALSE(notFull->fullscreen);
 }
@@ -32,9 +31,10 @@ TEST(QueryOptionsTest, TakesThePageOptionsThroughTheCommandLineChecks) {
 TEST(QueryOptionsTest, RefusesBadValuesWithTheReason) {
     const char* bad[] = {"scene", "scene=", "window=0x600", "window=big", "scene=Sea&window=800"};
     for (const char* q : bad) {
-        std::string error;
-        EXPECT_FALSE(ParseQueryOptions(q, error)) << q;
-        EXPECT_FALSE(error.empty()) << q;
+        auto o = ParseQueryOptions(q);
+        ASSERT_FALSE(o) << q;
+        EXPECT_EQ(o.error().kind, ErrorKind::Format) << q;
+        EXPECT_FALSE(o.error().message.empty()) << q;
     }
 }
 
@@ -49,9 +49,8 @@ TEST(QueryOptionsTest, DecodesEscapesAndKeepsBrokenOnes) {
                  {"%zz", "%zz"},
                  {"a%2Bb+c", "a+b c"}};
     for (auto& c : cases) EXPECT_EQ(DecodeQueryComponent(c.in), c.out) << c.in;
-    std::string error;
-    auto o = ParseQueryOptions("scene=New%59ork", error);
-    ASSERT_TRUE(o) << error;
+    auto o = ParseQueryOptions("scene=New%59ork");
+    ASSERT_TRUE(o) << o.error().message;
     EXPECT_EQ(o->scene, "NewYork");
 }
 

@@ -7,12 +7,10 @@ namespace bs {
 namespace {
 
 TEST(CommandLineTest, ReadsEveryOptionAndRejectsBadOnes) {
-    std::string error;
     auto o = ParseCommandLine({"--scene", "Sea", "--window", "800x600", "--headless", "--seconds", "2.5",
                                "--screenshot", "a.png", "--record-audio", "a.wav", "--dump", "a.json",
-                               "--data-dir", "/tmp/x", "--script", "s.txt", "--fullscreen"},
-                              error);
-    ASSERT_TRUE(o) << error;
+                               "--data-dir", "/tmp/x", "--script", "s.txt", "--fullscreen"});
+    ASSERT_TRUE(o) << o.error().message;
     EXPECT_EQ(o->scene, "Sea");
     EXPECT_EQ(o->width, 800);
     EXPECT_EQ(o->height, 600);
@@ -28,32 +26,35 @@ TEST(CommandLineTest, ReadsEveryOptionAndRejectsBadOnes) {
         {"--window", "800"}, {"--window", "0x600"}, {"--window", "800x600x2"}, {"--seconds", "-1"},
         {"--seconds", "abc"}, {"--seconds", "nan"}, {"--scene"}, {"--bogus"}};
     for (auto& args : bad) {
-        error.clear();
-        EXPECT_FALSE(ParseCommandLine(args, error)) << args[0];
-        EXPECT_FALSE(error.empty());
+        auto refused = ParseCommandLine(args);
+        ASSERT_FALSE(refused) << args[0];
+        EXPECT_FALSE(refused.error().message.empty());
+        EXPECT_EQ(refused.error().kind, args[0] == "--bogus" ? ErrorKind::Unsupported : ErrorKind::Format) << args[0];
     }
 }
 
 TEST(ScriptTest, ParsesActionsAndReportsTheBadLine) {
-    std::string error;
     auto s = ParseScript("# swipe\npress 10 20\nmove 30 40 0.5  # half a second\nrelease\nwait 1\n"
-                         "screenshot x.png\ndump d.json\n",
-                         error);
-    ASSERT_TRUE(s) << error;
+                         "screenshot x.png\ndump d.json\n");
+    ASSERT_TRUE(s) << s.error().message;
     ASSERT_EQ(s->size(), 6u);
     EXPECT_EQ((*s)[1].kind, ScriptAction::Kind::Move);
     EXPECT_DOUBLE_EQ((*s)[1].seconds, 0.5);
     for (const char* text : {"press 1\n", "jump 1 2\n", "wait -1\n", "press 1 2 3\n", "ok\n", "move 1 2 nan\n",
                              "place 555555555555\n", "place 1.5\n", "place -1\n", "place nan\n"}) {
-        error.clear();
-        EXPECT_FALSE(ParseScript(std::string("wait 1\n") + text, error)) << text;
-        EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+        auto refused = ParseScript(std::string("wait 1\n") + text);
+        ASSERT_FALSE(refused) << text;
+        EXPECT_EQ(refused.error().message.rfind("script line 2: ", 0), 0u) << refused.error().message;
+        EXPECT_EQ(refused.error().location, "line 2");
+        EXPECT_EQ(refused.error().kind, std::string(text) == "jump 1 2\n" || std::string(text) == "ok\n"
+                                            ? ErrorKind::Unsupported
+                                            : ErrorKind::Format)
+            << text;
     }
 }
 
 TEST(ScriptTest, PlaysFrameByFrame) {
-    std::string error;
-    auto s = ParseScript("press 0 0\nmove 100 0 1\nrelease\nscreenshot end.png\n", error);
+    auto s = ParseScript("press 0 0\nmove 100 0 1\nrelease\nscreenshot end.png\n");
     ASSERT_TRUE(s);
     ScriptPlayer player(*s);
     const double dt = 0.25;
@@ -90,9 +91,8 @@ TEST(ScriptTest, ACaptureShowsThePointerAsItIsAtItsLine) {
         {"press 5 5\nmove 9 9 0\ndump d.json\nrelease\n", true, false},
     };
     for (const Case& c : cases) {
-        std::string error;
-        auto actions = ParseScript(c.script, error);
-        ASSERT_TRUE(actions) << error;
+        auto actions = ParseScript(c.script);
+        ASSERT_TRUE(actions) << actions.error().message;
         ScriptPlayer player(*actions);
         ScriptPlayer::Frame f;
         int frames = 0;
@@ -106,9 +106,8 @@ TEST(ScriptTest, ACaptureShowsThePointerAsItIsAtItsLine) {
 }
 
 TEST(ScriptTest, PlaceBecomesADragFromWhereThePlannerSaysAndReportsWhatItCannotPlace) {
-    std::string error;
-    auto actions = ParseScript("place 3 Tuba\nplace 9\n", error);
-    ASSERT_TRUE(actions) << error;
+    auto actions = ParseScript("place 3 Tuba\nplace 9\n");
+    ASSERT_TRUE(actions) << actions.error().message;
     EXPECT_EQ((*actions)[0].spot, 3);
     EXPECT_EQ((*actions)[0].file, "Tuba");
     std::vector<std::string> asked;
@@ -137,7 +136,7 @@ TEST(ScriptTest, PlaceBecomesADragFromWhereThePlannerSaysAndReportsWhatItCannotP
     EXPECT_NE(errors[0].find("line 2"), std::string::npos) << errors[0];
 
     for (const char* bad : {"place\n", "place -1\n", "place 1.5\n", "place x\n", "place 1 Tuba extra\n"}) {
-        EXPECT_FALSE(ParseScript(bad, error)) << bad;
+        EXPECT_FALSE(ParseScript(bad)) << bad;
     }
 }
 

@@ -92,9 +92,9 @@ TEST_F(PlayerRunTest, TheBackdropCoversTheWindowKeepingItsProportions) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         ASSERT_EQ(Run("--scene NewYork --seconds 0.5 --screenshot " + Path("s.png"), c.width, c.height), 0);
         BitmapResult shot = Bitmap::LoadPng(Path("s.png"));
-        ASSERT_TRUE(shot) << shot.error;
-        ASSERT_EQ(shot.image.Width(), c.width);
-        const uint8_t* p = shot.image.Data() + 4 * (size_t(c.y) * size_t(c.width) + size_t(c.x));
+        ASSERT_TRUE(shot) << shot.error().message;
+        ASSERT_EQ(shot->Width(), c.width);
+        const uint8_t* p = shot->Data() + 4 * (size_t(c.y) * size_t(c.width) + size_t(c.x));
         const int tie[3] = {0xf2, 0xc1, 0x4e};
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(int(p[k]), tie[k], 40) << "channel " << k << " at " << c.x << "," << c.y;

@@ -16,11 +16,11 @@ struct Recording {
 Recording Load(const std::string& path) {
     Recording r;
     ClipResult clip = LoadClip(path);
-    EXPECT_TRUE(clip) << clip.error;
+    EXPECT_TRUE(clip) << clip.error().message;
     if (!clip) return r;
-    EXPECT_EQ(clip.clip->Channels(), 2);
-    r.samples.assign(clip.clip->Data().begin(), clip.clip->Data().end());
-    r.rate = size_t(clip.clip->Frequency());
+    EXPECT_EQ((*clip)->Channels(), 2);
+    r.samples.assign((*clip)->Data().begin(), (*clip)->Data().end());
+    r.rate = size_t((*clip)->Frequency());
     return r;
 }
 

@@ -99,7 +99,7 @@ void Normalise(std::vector<float>& s) {
 }
 
 void Write(const fs::path& path, const std::vector<float>& samples) {
-    content::WriteWav(path, {song::SAMPLE_RATE, content::ToPcm16(samples)});
+    OrThrow(content::WriteWav(path, {song::SAMPLE_RATE, content::ToPcm16(samples)}));
 }
 
 }  // namespace

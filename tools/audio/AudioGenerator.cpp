@@ -66,7 +66,7 @@ std::vector<PlayedNote> ToSeconds(const Part& part) {
 }
 
 void WriteFloatWav(const fs::path& path, const std::vector<float>& samples) {
-    content::WriteWav(path, {song::SAMPLE_RATE, content::ToPcm16(samples)});
+    OrThrow(content::WriteWav(path, {song::SAMPLE_RATE, content::ToPcm16(samples)}));
 }
 
 std::vector<float> NoteClip(const Instrument& instrument, int pitch, double gain, uint64_t seed) {
@@ -96,7 +96,7 @@ void WriteInstrumentData(const fs::path& assets, const std::string& name, const 
                          const std::map<int, std::vector<float>>& clips, const content::MidiOptions& midi) {
     const fs::path dir = assets / "minigames" / "instruments";
     fs::create_directories(dir);
-    content::WriteMidi(dir / (name + ".mid"), melody, midi);
+    OrThrow(content::WriteMidi(dir / (name + ".mid"), melody, midi));
 
     double end = melody.notes.empty() ? 0 : melody.notes.back().onset;
     std::vector<float> track(Frames(end + CLIP_SECONDS), 0.0f);
@@ -149,9 +149,9 @@ LoopReport MakeMusician(int type, const fs::path& assets, std::vector<float>& lo
     LimitLoop(loop, float(PEAK_LIMIT * 0.999));
 
     const content::Melody melody = TapMelody(part, name);
-    content::WriteMelodyJson(assets / "melodies" / (name + ".json"), melody);
-    content::WriteMidi(assets / "melodies" / (name + ".mid"), melody,
-                       {480, part.midiChannel, part.midiChannel == 9 ? -1 : part.midiProgram, 96});
+    OrThrow(content::WriteMelodyJson(assets / "melodies" / (name + ".json"), melody));
+    OrThrow(content::WriteMidi(assets / "melodies" / (name + ".mid"), melody,
+                       {480, part.midiChannel, part.midiChannel == 9 ? -1 : part.midiProgram, 96}));
 
     const content::Melody gameMelody = NotesGameMelody(type, part, melody);
 

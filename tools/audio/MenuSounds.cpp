@@ -14,7 +14,7 @@ void GenerateMenuSounds(const std::filesystem::path& assets) {
         std::vector<float> mix;
         int rate = 48000;
         for (std::string_view musician : sound.musicians) {
-            content::WavAudio loop = content::ReadWav(assets / "audio" / "loops" / (std::string(musician) + ".wav"));
+            content::WavAudio loop = OrThrow(content::ReadWav(assets / "audio" / "loops" / (std::string(musician) + ".wav")));
             rate = loop.sampleRate;
             size_t frames = std::min(loop.samples.size(), size_t(MENU_SOUND_SECONDS * rate));
             if (mix.empty()) mix.assign(frames, 0.0f);
@@ -27,8 +27,8 @@ void GenerateMenuSounds(const std::filesystem::path& assets) {
             if (i + fade > mix.size()) gain *= float(mix.size() - i) / float(fade);
             mix[i] *= gain;
         }
-        content::WriteWav(assets / "audio" / "menu" / (std::string(sound.stage) + ".wav"),
-                          {rate, content::ToPcm16(mix)});
+        OrThrow(content::WriteWav(assets / "audio" / "menu" / (std::string(sound.stage) + ".wav"),
+                          {rate, content::ToPcm16(mix)}));
     }
 }
 

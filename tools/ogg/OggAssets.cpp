@@ -3,34 +3,23 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <fstream>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "engine/content/WavFile.h"
+#include "engine/io/AtomicFile.h"
 
 namespace bs::ogg {
 namespace fs = std::filesystem;
 
 std::vector<uint8_t> EncodeWavFile(const fs::path& wav, const VorbisOptions& options) {
-    const content::WavAudio audio = content::ReadWav(wav);
+    const content::WavAudio audio = OrThrow(content::ReadWav(wav));
     std::vector<float> samples(audio.samples.size());
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = float(audio.samples[i]) / 32768.0f;
     return EncodeVorbis(samples, 1, audio.sampleRate, options);
 }
-
-namespace {
-
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-}  // namespace
 
 bool IsLoop(const fs::path& relative) {
     auto it = relative.begin();
@@ -68,7 +57,7 @@ ConversionReport ConvertAssets(const fs::path& from, const fs::path& to, const V
                 const std::vector<uint8_t> ogg = EncodeWavFile(from / relative, mine);
                 fs::path target = to / relative;
                 target.replace_extension(".ogg");
-                WriteBytes(target, ogg);
+                OrThrow(AtomicFile::Save(target.string(), ogg));
                 std::error_code ec;
                 fs::remove(to / relative, ec);
                 wavBytes += fs::file_size(from / relative);

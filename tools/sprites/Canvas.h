@@ -35,7 +35,8 @@ private:
     std::vector<float> _cover, _delta;
 };
 
-// Writes an 8-bit RGBA PNG with libpng at the best compression; throws std::runtime_error on failure.
+// Writes an 8-bit RGBA PNG with the engine's PNG writer at its smallest (Bitmap::SavePng, atomically);
+// throws std::runtime_error on failure.
 void WritePng(const std::filesystem::path& path, const Canvas& canvas);
 
 }  // namespace bs::sprites

@@ -101,14 +101,14 @@ ClipRenderer::ClipRenderer(const std::filesystem::path& assets, ClipScene scene,
     : _scene(std::move(scene)), _impl(std::make_unique<Impl>()) {
     _impl->backend = std::make_unique<OffscreenBackend>(_scene.width * SUPERSAMPLE, _scene.height * SUPERSAMPLE, 2);
     BitmapResult bg = Bitmap::LoadPng((assets / "sprites/backgrounds" / _scene.background).string());
-    if (!bg) throw std::runtime_error(bg.error);
-    _impl->background = _impl->backend->CreateTexture(bg.image);
+    if (!bg) throw std::runtime_error(bg.error().message);
+    _impl->background = _impl->backend->CreateTexture(*bg);
     for (const ClipMusician& m : _scene.musicians) {
         RigLoadResult rig = LoadRigFile(assets / "rigs" / (m.name + ".json"));
-        if (!rig) throw std::runtime_error(rig.error);
+        if (!rig) throw std::runtime_error(rig.error().message);
         Impl::Player p{
-            m, RigPose(rig.data),
-            content::ReadWav((sounds.empty() ? assets : sounds) / "audio/loops" / (m.name + ".wav")).samples};
+            m, RigPose(*rig),
+            OrThrow(content::ReadWav((sounds.empty() ? assets : sounds) / "audio/loops" / (m.name + ".wav"))).samples};
         if (p.loop.empty()) throw std::runtime_error(m.name + ": the loop is empty");
         _impl->players.push_back(std::move(p));
     }

@@ -144,10 +144,10 @@ TEST_F(AudioSystemTest, RecordsToAWavFileThatDecodesBack) {
     Step(60);
     ASSERT_TRUE(Audio().StopRecording());
     const ClipResult r = LoadClip(path);
-    ASSERT_TRUE(r) << r.error;
-    EXPECT_EQ(r.clip->Channels(), 2);
-    EXPECT_EQ(r.clip->Samples(), 48000);
-    const std::vector<float> all(r.clip->Data().begin(), r.clip->Data().end());
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ((*r)->Channels(), 2);
+    EXPECT_EQ((*r)->Samples(), 48000);
+    const std::vector<float> all((*r)->Data().begin(), (*r)->Data().end());
     EXPECT_NEAR(ZeroCrossingHz(Channel(all, 0), 48000), 1000.0, 0.5);
     EXPECT_EQ(Peak(Channel(all, 1)), 0.0f);
 }

@@ -27,30 +27,30 @@ std::vector<uint8_t>* OggDecoderTest::s_stereo44 = nullptr;
 
 TEST_F(OggDecoderTest, DecodesAMonoSineAtItsPitchAndLength) {
     const ClipResult r = DecodeOgg(*s_mono, "sounds/beep.ogg");
-    ASSERT_TRUE(r) << r.error;
-    EXPECT_EQ(r.clip->Name(), "beep");
-    EXPECT_EQ(r.clip->Channels(), 1);
-    EXPECT_EQ(r.clip->Frequency(), 48000);
-    EXPECT_EQ(r.clip->Samples(), 48000);
-    const std::vector<float> s(r.clip->Data().begin(), r.clip->Data().end());
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ((*r)->Name(), "beep");
+    EXPECT_EQ((*r)->Channels(), 1);
+    EXPECT_EQ((*r)->Frequency(), 48000);
+    EXPECT_EQ((*r)->Samples(), 48000);
+    const std::vector<float> s((*r)->Data().begin(), (*r)->Data().end());
     EXPECT_NEAR(ZeroCrossingHz(s, 48000, 1000), 1000.0, 0.5);
     EXPECT_NEAR(Rms(s, 1000), 0.5 / std::sqrt(2.0), 0.02);
 }
 
 TEST_F(OggDecoderTest, ResamplesStereoFrom44100) {
     const ClipResult r = DecodeOgg(*s_stereo44, "stereo.ogg", 48000);
-    ASSERT_TRUE(r) << r.error;
-    EXPECT_EQ(r.clip->Channels(), 2);
-    EXPECT_EQ(r.clip->Frequency(), 48000);
-    EXPECT_EQ(r.clip->Samples(), 24000);  // 22050 frames at 44.1 kHz
-    const std::vector<float> all(r.clip->Data().begin(), r.clip->Data().end());
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ((*r)->Channels(), 2);
+    EXPECT_EQ((*r)->Frequency(), 48000);
+    EXPECT_EQ((*r)->Samples(), 24000);  // 22050 frames at 44.1 kHz
+    const std::vector<float> all((*r)->Data().begin(), (*r)->Data().end());
     EXPECT_NEAR(ZeroCrossingHz(Channel(all, 0), 48000, 500), 500.0, 0.5);
     EXPECT_NEAR(ZeroCrossingHz(Channel(all, 1), 48000, 500), 500.0, 0.5);
 
     const ClipResult native = DecodeOgg(*s_stereo44, "stereo.ogg", 0);
-    ASSERT_TRUE(native) << native.error;
-    EXPECT_EQ(native.clip->Frequency(), 44100);
-    EXPECT_EQ(native.clip->Samples(), 22050);
+    ASSERT_TRUE(native) << native.error().message;
+    EXPECT_EQ((*native)->Frequency(), 44100);
+    EXPECT_EQ((*native)->Samples(), 22050);
 }
 
 TEST_F(OggDecoderTest, BrokenInputsGiveAClearErrorWithThePath) {
@@ -83,8 +83,8 @@ TEST_F(OggDecoderTest, BrokenInputsGiveAClearErrorWithThePath) {
         const std::string path = std::string("assets/broken/") + c.name + ".ogg";
         const ClipResult r = DecodeOgg(c.bytes, path);
         EXPECT_FALSE(r);
-        EXPECT_EQ(r.error.rfind(path + ": ", 0), 0u) << r.error;
-        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+        EXPECT_EQ(r.error().message.rfind(path + ": ", 0), 0u) << r.error().message;
+        EXPECT_NE(r.error().message.find(c.reason), std::string::npos) << r.error().message;
     }
 }
 
@@ -98,7 +98,7 @@ TEST_F(OggDecoderTest, AStreamWithoutItsLastPageIsReportedAsTruncated) {
     const std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(last));
     const ClipResult r = DecodeOgg(cut, "cut.ogg");
     EXPECT_FALSE(r);
-    EXPECT_NE(r.error.find("without its end-of-stream page"), std::string::npos) << r.error;
+    EXPECT_NE(r.error().message.find("without its end-of-stream page"), std::string::npos) << r.error().message;
 }
 
 // Streams chained one after the other play one after the other; a second stream of another format, or
@@ -107,14 +107,14 @@ TEST_F(OggDecoderTest, ChainedStreamsDecodeInTurn) {
     std::vector<uint8_t> twice = *s_mono;
     twice.insert(twice.end(), s_mono->begin(), s_mono->end());
     const ClipResult r = DecodeOgg(twice, "twice.ogg");
-    ASSERT_TRUE(r) << r.error;
-    EXPECT_EQ(r.clip->Samples(), 2 * 48000);
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ((*r)->Samples(), 2 * 48000);
 
     std::vector<uint8_t> mixed = *s_mono;
     mixed.insert(mixed.end(), s_stereo44->begin(), s_stereo44->end());
     const ClipResult m = DecodeOgg(mixed, "mixed.ogg");
     EXPECT_FALSE(m);
-    EXPECT_NE(m.error.find("different formats"), std::string::npos) << m.error;
+    EXPECT_NE(m.error().message.find("different formats"), std::string::npos) << m.error().message;
 }
 
 TEST_F(OggDecoderTest, SurvivesTruncationAndCorruptionAnywhere) {
@@ -123,15 +123,15 @@ TEST_F(OggDecoderTest, SurvivesTruncationAndCorruptionAnywhere) {
         const std::vector<uint8_t> prefix(good.begin(), good.begin() + static_cast<long>(n));
         const ClipResult r = DecodeOgg(prefix, "prefix.ogg");
         EXPECT_FALSE(r) << "prefix of " << n << " bytes";
-        EXPECT_FALSE(r.error.empty());
+        EXPECT_FALSE(r.error().message.empty());
     }
     std::mt19937 rng(11);
     for (int trial = 0; trial < 300; ++trial) {
         std::vector<uint8_t> bytes = good;
         bytes[rng() % bytes.size()] = static_cast<uint8_t>(rng());
         const ClipResult r = DecodeOgg(bytes, "flipped.ogg");
-        if (r) EXPECT_GT(r.clip->Samples(), 0);
-        else EXPECT_FALSE(r.error.empty());
+        if (r) EXPECT_GT((*r)->Samples(), 0);
+        else EXPECT_FALSE(r.error().message.empty());
     }
 }
 

@@ -213,13 +213,13 @@ TEST(Resample, StepsAtTheLoudestLevelStayInRange) {
 TEST(Resample, The44kFixtureLoadsAtTheMixersRate) {
     const ClipResult native = DecodeClip(ReadFixture("tone_500_stereo_44k.ogg"), "tone.ogg", 0);
     const ClipResult r = DecodeClip(ReadFixture("tone_500_stereo_44k.ogg"), "tone.ogg");
-    ASSERT_TRUE(native && r) << native.error << r.error;
-    ASSERT_EQ(native.clip->Frequency(), 44100);
-    EXPECT_EQ(r.clip->Frequency(), MIXER_RATE);
-    EXPECT_EQ(r.clip->Channels(), 2);
-    EXPECT_EQ(r.clip->Samples(), ResampledFrames(native.clip->Samples(), 44100, MIXER_RATE));
-    const std::vector<float> all(r.clip->Data().begin(), r.clip->Data().end());
-    const std::vector<float> allNative(native.clip->Data().begin(), native.clip->Data().end());
+    ASSERT_TRUE(native && r) << native.error().message << r.error().message;
+    ASSERT_EQ((*native)->Frequency(), 44100);
+    EXPECT_EQ((*r)->Frequency(), MIXER_RATE);
+    EXPECT_EQ((*r)->Channels(), 2);
+    EXPECT_EQ((*r)->Samples(), ResampledFrames((*native)->Samples(), 44100, MIXER_RATE));
+    const std::vector<float> all((*r)->Data().begin(), (*r)->Data().end());
+    const std::vector<float> allNative((*native)->Data().begin(), (*native)->Data().end());
     // The step from the last frame back to the first, against the largest step inside the tone.
     const auto seamRatio = [](const std::vector<float>& s) { return MaxStep({s.back(), s.front()}) / MaxStep(s); };
     for (int channel : {0, 1}) {
@@ -238,9 +238,9 @@ TEST(Resample, A44kLoopDecodesToTheBandsLoopLength) {
     w.rate = 44100;
     w.data = Pcm16(Sine(220, 8.0, 0.5f, 44100, 2));
     const ClipResult r = DecodeWav(w.Build(), "loop44.wav");
-    ASSERT_TRUE(r) << r.error;
-    EXPECT_EQ(r.clip->Frequency(), MIXER_RATE);
-    EXPECT_EQ(r.clip->Samples(), 8 * MIXER_RATE);
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ((*r)->Frequency(), MIXER_RATE);
+    EXPECT_EQ((*r)->Samples(), 8 * MIXER_RATE);
 }
 
 }  // namespace

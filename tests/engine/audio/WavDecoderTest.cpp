@@ -62,12 +62,12 @@ TEST(WavDecoder, DecodesEverySupportedLayout) {
     for (const ValidCase& c : ValidCases()) {
         SCOPED_TRACE(c.name);
         const ClipResult r = DecodeWav(c.wav.Build(), std::string(c.name) + ".wav", 0);
-        ASSERT_TRUE(r) << r.error;
-        EXPECT_EQ(r.clip->Channels(), c.channels);
-        EXPECT_EQ(r.clip->Frequency(), 48000);
-        EXPECT_EQ(r.clip->Samples(), static_cast<int64_t>(RAMP.size()) / c.channels);
-        EXPECT_EQ(r.clip->Name(), c.name);
-        const auto data = r.clip->Data();
+        ASSERT_TRUE(r) << r.error().message;
+        EXPECT_EQ((*r)->Channels(), c.channels);
+        EXPECT_EQ((*r)->Frequency(), 48000);
+        EXPECT_EQ((*r)->Samples(), static_cast<int64_t>(RAMP.size()) / c.channels);
+        EXPECT_EQ((*r)->Name(), c.name);
+        const auto data = (*r)->Data();
         ASSERT_EQ(data.size(), RAMP.size());
         for (size_t i = 0; i < RAMP.size(); ++i) EXPECT_NEAR(data[i], RAMP[i], c.tolerance) << "sample " << i;
     }
@@ -77,21 +77,21 @@ TEST(WavDecoder, ResamplesToTheRequestedRate) {
     WavBuilder w = Make(3, 1, 32, Float32(Sine(1000, 1.0, 0.5f, 24000)));
     w.rate = 24000;
     const ClipResult r = DecodeWav(w.Build(), "half_rate.wav", 48000);
-    ASSERT_TRUE(r) << r.error;
-    EXPECT_EQ(r.clip->Frequency(), 48000);
-    EXPECT_EQ(r.clip->Samples(), 48000);
-    EXPECT_NEAR(r.clip->Length(), 1.0, 1e-9);
-    const std::vector<float> samples(r.clip->Data().begin(), r.clip->Data().end());
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ((*r)->Frequency(), 48000);
+    EXPECT_EQ((*r)->Samples(), 48000);
+    EXPECT_NEAR((*r)->Length(), 1.0, 1e-9);
+    const std::vector<float> samples((*r)->Data().begin(), (*r)->Data().end());
     EXPECT_NEAR(ZeroCrossingHz(samples, 48000), 1000.0, 0.5);
 }
 
 TEST(WavDecoder, NonFiniteFloatSamplesBecomeSilenceAndHugeOnesAreClamped) {
     const std::vector<float> bad = {0.5f, std::nanf(""), INFINITY, -0.25f, 3e38f, -3e38f, 1.5f};
     const ClipResult r = DecodeWav(Make(3, 1, 32, Float32(bad)).Build(), "nan.wav", 0);
-    ASSERT_TRUE(r) << r.error;
+    ASSERT_TRUE(r) << r.error().message;
     const std::vector<float> want = {0.5f, 0.0f, 0.0f, -0.25f, MAX_SAMPLE, -MAX_SAMPLE, 1.5f};
-    ASSERT_EQ(r.clip->Data().size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(r.clip->Data()[i], want[i]) << "sample " << i;
+    ASSERT_EQ((*r)->Data().size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ((*r)->Data()[i], want[i]) << "sample " << i;
 }
 
 struct BrokenCase {
@@ -179,7 +179,7 @@ TEST(WavDecoder, AClipThatResamplesToNoFrameIsRefused) {
     w.rate = 768000;
     const ClipResult r = DecodeWav(w.Build(), "blip.wav", MIXER_RATE);
     EXPECT_FALSE(r);
-    EXPECT_EQ(r.error, "blip.wav: too short: no audio frame is left at 48000 Hz");
+    EXPECT_EQ(r.error().message, "blip.wav: too short: no audio frame is left at 48000 Hz");
 }
 
 TEST(WavDecoder, BrokenInputsGiveAClearErrorWithThePath) {
@@ -188,8 +188,8 @@ TEST(WavDecoder, BrokenInputsGiveAClearErrorWithThePath) {
         const std::string path = std::string("assets/broken/") + c.name + ".wav";
         const ClipResult r = DecodeWav(c.bytes, path, 0);
         EXPECT_FALSE(r);
-        EXPECT_EQ(r.error.rfind(path + ": ", 0), 0u) << r.error;
-        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+        EXPECT_EQ(r.error().message.rfind(path + ": ", 0), 0u) << r.error().message;
+        EXPECT_NE(r.error().message.find(c.reason), std::string::npos) << r.error().message;
     }
 }
 
@@ -204,7 +204,7 @@ TEST(WavDecoder, SurvivesEveryTruncationAndRandomCorruption) {
         const std::vector<uint8_t> prefix(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
         const ClipResult r = DecodeWav(prefix, "cut.wav", 0);
         if (r) ++decoded;
-        else EXPECT_FALSE(r.error.empty());
+        else EXPECT_FALSE(r.error().message.empty());
     }
     EXPECT_EQ(decoded, 0u) << "a cut data chunk must be reported";
 
@@ -215,10 +215,10 @@ TEST(WavDecoder, SurvivesEveryTruncationAndRandomCorruption) {
         for (int k = 0; k < flips; ++k) bytes[rng() % 80] = static_cast<uint8_t>(rng());  // header region
         const ClipResult r = DecodeWav(bytes, "flipped.wav", 48000);
         if (r) {
-            EXPECT_GT(r.clip->Samples(), 0);
-            EXPECT_LE(r.clip->Channels(), 2);
+            EXPECT_GT((*r)->Samples(), 0);
+            EXPECT_LE((*r)->Channels(), 2);
         } else {
-            EXPECT_FALSE(r.error.empty());
+            EXPECT_FALSE(r.error().message.empty());
         }
     }
 }

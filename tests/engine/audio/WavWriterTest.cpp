@@ -38,11 +38,11 @@ TEST(WavWriter, StreamedFilesDecodeBackToTheSameSound) {
         ASSERT_TRUE(w.Close()) << w.Error();
 
         const ClipResult r = LoadClip(path, 0);
-        ASSERT_TRUE(r) << r.error;
-        EXPECT_EQ(r.clip->Channels(), 2);
-        EXPECT_EQ(r.clip->Frequency(), 48000);
-        ASSERT_EQ(r.clip->Samples(), frames);
-        const auto data = r.clip->Data();
+        ASSERT_TRUE(r) << r.error().message;
+        EXPECT_EQ((*r)->Channels(), 2);
+        EXPECT_EQ((*r)->Frequency(), 48000);
+        ASSERT_EQ((*r)->Samples(), frames);
+        const auto data = (*r)->Data();
         for (size_t i = 0; i < sound.size(); ++i) {
             const float expected = c.format == WavSampleFormat::Pcm16 ? std::clamp(sound[i], -1.0f, 1.0f) : sound[i];
             ASSERT_NEAR(data[i], expected, c.tolerance) << "sample " << i;
@@ -53,9 +53,9 @@ TEST(WavWriter, StreamedFilesDecodeBackToTheSameSound) {
 TEST(WavWriter, InMemoryEncodingMatchesTheDecoder) {
     const std::vector<float> mono = {0.0f, 0.5f, -0.5f, 1.0f};
     const ClipResult r = DecodeWav(EncodeWav(mono, 1, 22050, WavSampleFormat::Float32), "mem.wav", 0);
-    ASSERT_TRUE(r) << r.error;
-    EXPECT_EQ(r.clip->Frequency(), 22050);
-    EXPECT_EQ(std::vector<float>(r.clip->Data().begin(), r.clip->Data().end()), mono);
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ((*r)->Frequency(), 22050);
+    EXPECT_EQ(std::vector<float>((*r)->Data().begin(), (*r)->Data().end()), mono);
 }
 
 TEST(WavWriter, ErrorsNameThePathAndStopFurtherWrites) {
@@ -76,20 +76,20 @@ TEST(ClipLoader, PicksTheDecoderByContentAndNamesTheClip) {
         ASSERT_TRUE(w.Write(s.data(), static_cast<int64_t>(s.size())));
     }  // closed by the destructor
     const ClipResult wav = LoadClip(wavAsOgg);
-    ASSERT_TRUE(wav) << wav.error;
-    EXPECT_EQ(wav.clip->Name(), "really_a_wav");
-    EXPECT_EQ(wav.clip->Samples(), 4800);
+    ASSERT_TRUE(wav) << wav.error().message;
+    EXPECT_EQ((*wav)->Name(), "really_a_wav");
+    EXPECT_EQ((*wav)->Samples(), 4800);
 
     const ClipResult ogg = DecodeClip(ReadFixture("tone_1k_mono_48k.ogg"), "dir.d/tone");
-    ASSERT_TRUE(ogg) << ogg.error;
-    EXPECT_EQ(ogg.clip->Name(), "tone");
+    ASSERT_TRUE(ogg) << ogg.error().message;
+    EXPECT_EQ((*ogg)->Name(), "tone");
 
     const ClipResult missing = LoadClip("/no/such/clip.wav");
     EXPECT_FALSE(missing);
-    EXPECT_EQ(missing.error.rfind("/no/such/clip.wav: cannot open", 0), 0u) << missing.error;
+    EXPECT_EQ(missing.error().message.rfind("/no/such/clip.wav: cannot open", 0), 0u) << missing.error().message;
     const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o'};
-    EXPECT_NE(DecodeClip(text, "x.txt").error.find("not a WAV or Ogg Vorbis file"), std::string::npos);
-    EXPECT_NE(DecodeClip({}, "empty.wav").error.find("empty file"), std::string::npos);
+    EXPECT_NE(DecodeClip(text, "x.txt").error().message.find("not a WAV or Ogg Vorbis file"), std::string::npos);
+    EXPECT_NE(DecodeClip({}, "empty.wav").error().message.find("empty file"), std::string::npos);
     EXPECT_EQ(ClipNameFromPath("C:\\audio\\loops\\Tuba.wav"), "Tuba");
     EXPECT_EQ(ClipNameFromPath(".hidden"), ".hidden");
 }

@@ -29,7 +29,7 @@ protected:
         loops = new std::vector<WavAudio>();
         for (int t = 0; t < INSTRUMENT_COUNT; ++t) {
             fs::path path = SoundsDir() / "audio" / "loops" / (Name(t) + ".wav");
-            loops->push_back(fs::exists(path) ? ReadWav(path) : WavAudio{0, {}});
+            loops->push_back(fs::exists(path) ? ReadWav(path).value_or(WavAudio{0, {}}) : WavAudio{0, {}});
         }
     }
     static void TearDownTestSuite() {
@@ -118,7 +118,7 @@ TEST_F(GeneratedLoops, EachMusicianSoundsDifferent) {
 
 // ---- Melodies ---------------------------------------------------------------------------------
 
-Melody LoadMelody(int type) { return ReadMelodyJson(AssetsDir() / "melodies" / (Name(type) + ".json")); }
+Melody LoadMelody(int type) { return OrThrow(ReadMelodyJson(AssetsDir() / "melodies" / (Name(type) + ".json"))); }
 
 TEST(GeneratedMelodies, FitTheLoopAndCanBeTapped) {
     for (int t = 0; t < INSTRUMENT_COUNT; ++t) {
@@ -152,7 +152,7 @@ TEST(GeneratedMelodies, MidiFileHoldsTheSameNotes) {
     for (int t = 0; t < INSTRUMENT_COUNT; ++t) {
         SCOPED_TRACE(Name(t));
         Melody json = LoadMelody(t);
-        Melody midi = ReadMidi(AssetsDir() / "melodies" / (Name(t) + ".mid"));
+        Melody midi = OrThrow(ReadMidi(AssetsDir() / "melodies" / (Name(t) + ".mid")));
         EXPECT_EQ(midi.instrument, Name(t));
         EXPECT_NEAR(midi.tempo, song::TEMPO_BPM, 1e-6);
         ASSERT_EQ(midi.notes.size(), json.notes.size());
@@ -191,7 +191,7 @@ TEST(GeneratedNoteClips, OneClipPerMelodyNoteWithANaturalDecay) {
         // The clips serve the tap melody and the notes game's melody (its MIDI file carries its notes).
         std::set<int> wanted;
         for (const auto& n : LoadMelody(t).notes) wanted.insert(n.note);
-        for (const auto& n : ReadMidi(AssetsDir() / "minigames" / "instruments" / (Name(t) + ".mid")).notes)
+        for (const auto& n : OrThrow(ReadMidi(AssetsDir() / "minigames" / "instruments" / (Name(t) + ".mid"))).notes)
             wanted.insert(n.note);
         std::set<int> present;
         const fs::path dir = SoundsDir() / "audio" / "notes" / Name(t);
@@ -201,7 +201,7 @@ TEST(GeneratedNoteClips, OneClipPerMelodyNoteWithANaturalDecay) {
         for (int note : wanted) {
             fs::path path = dir / (std::to_string(note) + ".wav");
             if (!fs::exists(path)) continue;
-            WavAudio clip = ReadWav(path);
+            WavAudio clip = OrThrow(ReadWav(path));
             EXPECT_EQ(clip.sampleRate, song::SAMPLE_RATE);
             EXPECT_NEAR(clip.DurationSeconds(), 1.0, 0.25) << note;
             std::span<const int16_t> s = clip.samples;
@@ -224,7 +224,7 @@ TEST(GeneratedNoteClips, PitchedClipsSoundTheirNote) {
         for (int note : notes) {
             fs::path path = SoundsDir() / "audio" / "notes" / Name(t) / (std::to_string(note) + ".wav");
             if (!fs::exists(path)) continue;
-            WavAudio clip = ReadWav(path);
+            WavAudio clip = OrThrow(ReadWav(path));
             // Past the attack, where the tone has settled.
             std::span<const int16_t> body =
                 std::span<const int16_t>(clip.samples).subspan(size_t(0.12 * clip.sampleRate));

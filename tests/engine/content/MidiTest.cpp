@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/content/ByteIo.h"
-#include "engine/content/ContentError.h"
 
 namespace bs::content {
 namespace {
@@ -30,18 +31,21 @@ TEST(MidiVarLen, EncodesAndDecodesTheFormatsReferenceValues) {
         PutVarLen(out, c.value);
         EXPECT_EQ(out, c.bytes) << std::hex << c.value;
         size_t pos = 0;
-        EXPECT_EQ(ReadVarLen(c.bytes, pos), c.value);
+        EXPECT_EQ(ReadVarLen(c.bytes, pos).value(), c.value);
         EXPECT_EQ(pos, c.bytes.size());
     }
 }
 
 TEST(MidiVarLen, RejectsOverlongAndTruncatedValues) {
     std::vector<uint8_t> out;
-    EXPECT_THROW(PutVarLen(out, 0x10000000), ContentError);
+    EXPECT_THROW(PutVarLen(out, 0x10000000), std::invalid_argument);
     for (const std::vector<uint8_t>& bad : {std::vector<uint8_t>{0x81}, std::vector<uint8_t>{0x80, 0x80, 0x80, 0x80, 0x00},
                                             std::vector<uint8_t>{}}) {
         size_t pos = 0;
-        EXPECT_THROW(ReadVarLen(bad, pos), ContentError);
+        const Result<uint32_t> read = ReadVarLen(bad, pos);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().kind, ErrorKind::Format);
+        EXPECT_NE(read.error().message.find("MIDI: "), std::string::npos) << read.error().message;
     }
 }
 
@@ -53,7 +57,7 @@ TEST(Midi, RoundTripsNotesTempoAndName) {
     for (double tempo : {120.0, 90.0, 200.0}) {
         Melody m = Sample();
         m.tempo = tempo;
-        Melody back = DecodeMidi(EncodeMidi(m));
+        Melody back = DecodeMidi(EncodeMidi(m)).value();
         EXPECT_EQ(back.instrument, "Truba");
         EXPECT_NEAR(back.tempo, tempo, 1e-3);
         ASSERT_EQ(back.notes.size(), m.notes.size());
@@ -89,7 +93,7 @@ TEST(Midi, RepeatedPitchAtTheSameTickEndsBeforeItRestarts) {
     // Two back-to-back notes of one pitch: the off of the first must come before the on of the second,
     // or a reader would pair them wrongly and hear one long note.
     Melody m{"x", 120, {{0.0, 0.5, 60}, {0.5, 0.5, 60}}};
-    Melody back = DecodeMidi(EncodeMidi(m));
+    Melody back = DecodeMidi(EncodeMidi(m)).value();
     ASSERT_EQ(back.notes.size(), 2u);
     EXPECT_NEAR(back.notes[0].length, 0.5, 1e-6);
     EXPECT_NEAR(back.notes[1].onset, 0.5, 1e-6);
@@ -126,7 +130,7 @@ std::vector<uint8_t> HandWrittenFile() {
 }
 
 TEST(Midi, ReadsRunningStatusTempoChangesAndFormat1) {
-    Melody m = DecodeMidi(HandWrittenFile());
+    Melody m = DecodeMidi(HandWrittenFile()).value();
     EXPECT_EQ(m.instrument, "hi");
     EXPECT_NEAR(m.tempo, 120, 1e-9);
     ASSERT_EQ(m.notes.size(), 2u);
@@ -149,24 +153,31 @@ TEST(Midi, RejectsMalformedFiles) {
     badHeader[0] = 'X';
     auto smpte = good;
     smpte[12] = 0xE7;
+    auto format2 = good;
+    format2[9] = 2;
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
+        ErrorKind kind;
     };
-    for (const auto& c : std::vector<Case>{{"no end of track", withoutEnd},
-                                           {"truncated", truncated},
-                                           {"bad header", badHeader},
-                                           {"SMPTE division", smpte},
-                                           {"empty", {}}}) {
-        EXPECT_THROW(DecodeMidi(c.bytes), ContentError) << c.name;
+    for (const auto& c : std::vector<Case>{{"no end of track", withoutEnd, ErrorKind::Format},
+                                           {"truncated", truncated, ErrorKind::Format},
+                                           {"bad header", badHeader, ErrorKind::Format},
+                                           {"SMPTE division", smpte, ErrorKind::Unsupported},
+                                           {"format 2", format2, ErrorKind::Unsupported},
+                                           {"empty", {}, ErrorKind::Format}}) {
+        const Result<Melody> read = DecodeMidi(c.bytes, "in.mid");
+        ASSERT_FALSE(read) << c.name;
+        EXPECT_EQ(read.error().kind, c.kind) << c.name << ": " << read.error().message;
+        EXPECT_EQ(read.error().message.rfind("in.mid: MIDI: ", 0), 0u) << read.error().message;
     }
 }
 
 TEST(Midi, RejectsBadOptions) {
-    EXPECT_THROW(EncodeMidi(Sample(), {0, 0, -1, 96}), ContentError);
-    EXPECT_THROW(EncodeMidi(Sample(), {480, 16, -1, 96}), ContentError);
+    EXPECT_THROW(EncodeMidi(Sample(), {0, 0, -1, 96}), std::invalid_argument);
+    EXPECT_THROW(EncodeMidi(Sample(), {480, 16, -1, 96}), std::invalid_argument);
     Melody outOfRange{"x", 120, {{0, 1, 128}}};
-    EXPECT_THROW(EncodeMidi(outOfRange), ContentError);
+    EXPECT_THROW(EncodeMidi(outOfRange), std::invalid_argument);
 }
 
 }  // namespace

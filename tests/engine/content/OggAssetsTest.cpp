@@ -40,7 +40,7 @@ std::vector<float> Tone(size_t frames, double hz) {
 
 void WriteTone(const fs::path& path, size_t frames, double hz) {
     fs::create_directories(path.parent_path());
-    content::WriteWav(path, {48000, content::ToPcm16(Tone(frames, hz))});
+    ASSERT_TRUE(content::WriteWav(path, {48000, content::ToPcm16(Tone(frames, hz))}));
 }
 
 std::string ReadText(const fs::path& path) {
@@ -55,12 +55,12 @@ TEST(OggAssets, EveryLengthDecodesToExactlyItsFrames) {
                           size_t(48000), size_t(384001)}) {
         const std::vector<float> tone = Tone(frames, 441);
         ClipResult r = DecodeClip(EncodeVorbis(tone, 1, 48000, VorbisOptions{}), "tone.ogg", 0);
-        ASSERT_TRUE(r) << frames << ": " << r.error;
-        EXPECT_EQ(r.clip->Samples(), int64_t(frames)) << frames;
-        EXPECT_EQ(r.clip->Frequency(), 48000);
+        ASSERT_TRUE(r) << frames << ": " << r.error().message;
+        EXPECT_EQ((*r)->Samples(), int64_t(frames)) << frames;
+        EXPECT_EQ((*r)->Frequency(), 48000);
         if (frames >= 2048) {  // long enough to line up: the middle frame matches the tone's
             const size_t mid = frames / 2;
-            EXPECT_NEAR(r.clip->Data()[mid], tone[mid], 0.02) << frames;
+            EXPECT_NEAR((*r)->Data()[mid], tone[mid], 0.02) << frames;
         }
     }
     // Coded as loops: the context around each is trimmed off again, on the same samples.
@@ -71,17 +71,17 @@ TEST(OggAssets, EveryLengthDecodesToExactlyItsFrames) {
         VorbisOptions loop;
         loop.loop = true;
         ClipResult r = DecodeClip(EncodeVorbis(tone, 1, 48000, loop), "loop.ogg", 0);
-        ASSERT_TRUE(r) << frames << ": " << r.error;
-        EXPECT_EQ(r.clip->Samples(), int64_t(frames)) << "loop of " << frames;
+        ASSERT_TRUE(r) << frames << ": " << r.error().message;
+        EXPECT_EQ((*r)->Samples(), int64_t(frames)) << "loop of " << frames;
         if (frames < 2048) continue;
         for (size_t i : {size_t(0), frames / 2, frames - 1})
-            EXPECT_NEAR(r.clip->Data()[i], tone[i], 0.02) << "loop of " << frames << " at " << i;
+            EXPECT_NEAR((*r)->Data()[i], tone[i], 0.02) << "loop of " << frames << " at " << i;
     }
     const std::vector<float> stereo(2 * 1000, 0.25f);
     ClipResult r = DecodeClip(EncodeVorbis(stereo, 2, 44100, VorbisOptions{}), "stereo.ogg", 0);
-    ASSERT_TRUE(r) << r.error;
-    EXPECT_EQ(r.clip->Channels(), 2);
-    EXPECT_EQ(r.clip->Samples(), 1000);
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ((*r)->Channels(), 2);
+    EXPECT_EQ((*r)->Samples(), 1000);
 }
 
 TEST(OggAssets, BadInputIsRefusedWithAReason) {
@@ -117,16 +117,16 @@ TEST(OggAssets, TheTreeIsMirroredWithOneFormOfEachSound) {
     EXPECT_EQ(ReadText(to.root / "minigames/B.instrument.json"), ReadText(from.root / "minigames/B.instrument.json"))
         << "data files keep naming the .wav";
     ClipResult a = LoadClip((to.root / "audio/loops/A.ogg").string());
-    ASSERT_TRUE(a) << a.error;
-    EXPECT_EQ(a.clip->Samples(), 4800);
-    EXPECT_EQ(a.clip->Name(), "A");
+    ASSERT_TRUE(a) << a.error().message;
+    EXPECT_EQ((*a)->Samples(), 4800);
+    EXPECT_EQ((*a)->Name(), "A");
     // A loop long enough is coded with its own ends around it and trimmed back to its frames.
     ClipResult loop = LoadClip((to.root / "audio/loops/Long.ogg").string());
-    ASSERT_TRUE(loop) << loop.error;
-    ASSERT_EQ(loop.clip->Samples(), 96000);
+    ASSERT_TRUE(loop) << loop.error().message;
+    ASSERT_EQ((*loop)->Samples(), 96000);
     const std::vector<float> tone = Tone(96000, 250);
     for (size_t i : {size_t(0), size_t(1), size_t(100), size_t(48000), size_t(95998), size_t(95999)})
-        EXPECT_NEAR(loop.clip->Data()[i], tone[i], 0.01) << "frame " << i;
+        EXPECT_NEAR((*loop)->Data()[i], tone[i], 0.01) << "frame " << i;
 
     // The same sources give the same bytes, whatever the number of workers.
     TempTree again;

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "engine/content/ByteIo.h"
-#include "engine/content/ContentError.h"
 
 namespace bs::content {
 namespace {
@@ -19,7 +18,7 @@ TEST(WavFile, RoundTripsSamplesAndRate) {
         {8000, std::vector<int16_t>(1001, 7)},  // odd count of samples
     };
     for (const auto& audio : cases) {
-        WavAudio back = DecodeWav(EncodeWav(audio));
+        WavAudio back = DecodeWav(EncodeWav(audio)).value();
         EXPECT_EQ(back.sampleRate, audio.sampleRate);
         EXPECT_EQ(back.samples, audio.samples);
     }
@@ -83,9 +82,17 @@ std::vector<uint8_t> FileWith(uint16_t format, uint16_t channels, uint16_t bits,
 }
 
 TEST(WavFile, SkipsUnknownChunksAndReadsLittleEndianSamples) {
-    WavAudio audio = DecodeWav(FileWith(1, 1, 16, {0x01, 0x00, 0xFF, 0xFF, 0x00, 0x80}));
+    WavAudio audio = DecodeWav(FileWith(1, 1, 16, {0x01, 0x00, 0xFF, 0xFF, 0x00, 0x80})).value();
     EXPECT_EQ(audio.sampleRate, 22050);
     EXPECT_EQ(audio.samples, (std::vector<int16_t>{1, -1, -32768}));
+}
+
+TEST(WavFile, ReadsFmtAndDataInEitherOrder) {
+    for (bool fmtFirst : {true, false}) {
+        const Result<WavAudio> audio = DecodeWav(FileWith(1, 1, 16, {0x02, 0x00, 0xFE, 0xFF}, fmtFirst));
+        ASSERT_TRUE(audio) << audio.error().message;
+        EXPECT_EQ(audio->samples, (std::vector<int16_t>{2, -2})) << "fmt first: " << fmtFirst;
+    }
 }
 
 TEST(WavFile, RejectsWhatIsNotMono16BitPcm) {
@@ -93,47 +100,44 @@ TEST(WavFile, RejectsWhatIsNotMono16BitPcm) {
         const char* name;
         std::vector<uint8_t> bytes;
         const char* reason;
+        ErrorKind kind;
     };
     auto wav = EncodeWav({48000, {1, 2, 3, 4}});
     std::vector<uint8_t> truncated(wav.begin(), wav.end() - 3);
     std::vector<uint8_t> notRiff = wav;
     notRiff[0] = 'X';
     const std::vector<Case> cases = {
-        {"stereo", FileWith(1, 2, 16, {0, 0, 0, 0}), "mono"},
-        {"8-bit", FileWith(1, 1, 8, {0, 0}), "16-bit"},
-        {"float", FileWith(3, 1, 32, {0, 0, 0, 0}), "not PCM"},
-        {"data before fmt", FileWith(1, 1, 16, {0, 0}, false), "before fmt"},
-        {"half a sample", FileWith(1, 1, 16, {0, 0, 0}), "whole number"},
-        {"truncated data", truncated, "truncated"},
-        {"not RIFF", notRiff, "RIFF"},
-        {"empty", {}, "too short"},
+        {"stereo", FileWith(1, 2, 16, {0, 0, 0, 0}), "mono", ErrorKind::Unsupported},
+        {"8-bit", FileWith(1, 1, 8, {0, 0}), "16-bit", ErrorKind::Unsupported},
+        {"float", FileWith(3, 1, 32, {0, 0, 0, 0}), "not PCM", ErrorKind::Unsupported},
+        {"half a sample", FileWith(1, 1, 16, {0, 0, 0}), "whole number", ErrorKind::Format},
+        {"truncated data", truncated, "truncated", ErrorKind::Format},
+        {"not RIFF", notRiff, "RIFF", ErrorKind::Format},
+        {"empty", {}, "empty file", ErrorKind::Format},
     };
     for (const auto& c : cases) {
-        try {
-            DecodeWav(c.bytes);
-            ADD_FAILURE() << c.name << ": accepted";
-        } catch (const ContentError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.name << ": " << e.what();
-        }
+        const Result<WavAudio> audio = DecodeWav(c.bytes, "in.wav");
+        ASSERT_FALSE(audio) << c.name << ": accepted";
+        EXPECT_EQ(audio.error().kind, c.kind) << c.name;
+        EXPECT_EQ(audio.error().message.rfind("in.wav: ", 0), 0u) << audio.error().message;
+        EXPECT_NE(audio.error().message.find(c.reason), std::string::npos) << c.name << ": " << audio.error().message;
     }
 }
 
 TEST(WavFile, ReadErrorsNameTheFile) {
     auto path = std::filesystem::temp_directory_path() / "bs_wav_missing_for_test.wav";
     std::filesystem::remove(path);
-    try {
-        ReadWav(path);
-        FAIL() << "read a missing file";
-    } catch (const ContentError& e) {
-        EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos);
-    }
+    const Result<WavAudio> audio = ReadWav(path);
+    ASSERT_FALSE(audio) << "read a missing file";
+    EXPECT_EQ(audio.error().kind, ErrorKind::Io);
+    EXPECT_NE(audio.error().message.find(path.string()), std::string::npos);
 }
 
 TEST(WavFile, FileRoundTrip) {
     auto path = std::filesystem::temp_directory_path() / "bs_wav_roundtrip_test" / "nested" / "a.wav";
     WavAudio audio{48000, {5, -5, 300}};
-    WriteWav(path, audio);
-    EXPECT_EQ(ReadWav(path).samples, audio.samples);
+    ASSERT_TRUE(WriteWav(path, audio));
+    EXPECT_EQ(ReadWav(path).value().samples, audio.samples);
     std::filesystem::remove_all(path.parent_path().parent_path());
 }
 

@@ -42,14 +42,14 @@ TEST_F(ImagePng, RoundTripKeepsEveryPixelIncludingTranslucentOnes) {
     const std::vector<uint8_t> bytes = original.EncodePng(&error);
     ASSERT_FALSE(bytes.empty()) << error;
     BitmapResult decoded = Bitmap::LoadPngFromMemory(bytes);
-    ASSERT_TRUE(decoded) << decoded.error;
-    EXPECT_TRUE(decoded.image == original);
+    ASSERT_TRUE(decoded) << decoded.error().message;
+    EXPECT_TRUE((*decoded) == original);
 
     const fs::path file = dir / "pattern.png";
     ASSERT_TRUE(original.SavePng(file.string(), &error)) << error;
     BitmapResult loaded = Bitmap::LoadPng(file.string());
-    ASSERT_TRUE(loaded) << loaded.error;
-    EXPECT_TRUE(loaded.image == original);
+    ASSERT_TRUE(loaded) << loaded.error().message;
+    EXPECT_TRUE((*loaded) == original);
 }
 
 TEST_F(ImagePng, SaveReplacesTheOldFileAndLeavesNoTemporaryBehind) {
@@ -58,8 +58,8 @@ TEST_F(ImagePng, SaveReplacesTheOldFileAndLeavesNoTemporaryBehind) {
     const Bitmap img(3, 2, {10, 20, 30, 255});
     ASSERT_TRUE(img.SavePng(file.string()));
     BitmapResult loaded = Bitmap::LoadPng(file.string());
-    ASSERT_TRUE(loaded) << loaded.error;
-    EXPECT_EQ(loaded.image.GetPixel(2, 1), (Rgba8{10, 20, 30, 255}));
+    ASSERT_TRUE(loaded) << loaded.error().message;
+    EXPECT_EQ(loaded->GetPixel(2, 1), (Rgba8{10, 20, 30, 255}));
     int entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
     EXPECT_EQ(entries, 1);
@@ -75,7 +75,7 @@ TEST_F(ImagePng, SaveAndLoadFailuresNameThePath) {
 
     BitmapResult r = Bitmap::LoadPng(missingDir);
     EXPECT_FALSE(r);
-    EXPECT_NE(r.error.find(missingDir), std::string::npos) << r.error;
+    EXPECT_NE(r.error().message.find(missingDir), std::string::npos) << r.error().message;
 }
 
 // Other colour types arrive as RGBA: grey spreads over r, g, b; a missing alpha reads as opaque.
@@ -105,14 +105,14 @@ TEST_F(ImagePng, OtherColourTypesDecodeToRgba) {
         std::vector<uint8_t> bytes(size);
         ASSERT_TRUE(png_image_write_to_memory(&png, bytes.data(), &size, 0, c.samples.data(), 0, nullptr));
         BitmapResult r = Bitmap::LoadPngFromMemory(bytes);
-        ASSERT_TRUE(r) << r.error;
-        ASSERT_EQ(r.image.Width(), 2);
-        EXPECT_EQ(r.image.GetPixel(0, 0), c.first);
+        ASSERT_TRUE(r) << r.error().message;
+        ASSERT_EQ(r->Width(), 2);
+        EXPECT_EQ(r->GetPixel(0, 0), c.first);
         // Fully transparent pixels carry no colour worth comparing.
         if (c.second.a == 0)
-            EXPECT_EQ(r.image.GetPixel(1, 0).a, 0);
+            EXPECT_EQ(r->GetPixel(1, 0).a, 0);
         else
-            EXPECT_EQ(r.image.GetPixel(1, 0), c.second);
+            EXPECT_EQ(r->GetPixel(1, 0), c.second);
     }
 }
 
@@ -169,9 +169,9 @@ TEST_F(ImagePng, CorruptDataFailsWithAReasonInsteadOfCrashing) {
         SCOPED_TRACE(c.name);
         BitmapResult r = Bitmap::LoadPngFromMemory(c.bytes, "sprite.png");
         EXPECT_FALSE(r);
-        EXPECT_EQ(r.error.rfind("sprite.png: ", 0), 0u) << r.error;
-        EXPECT_GT(r.error.size(), std::string("sprite.png: ").size());
-        EXPECT_TRUE(r.image.Empty());
+        EXPECT_EQ(r.error().message.rfind("sprite.png: ", 0), 0u) << r.error().message;
+        EXPECT_GT(r.error().message.size(), std::string("sprite.png: ").size());
+        EXPECT_EQ(r.error().source, "sprite.png");
     }
 }
 

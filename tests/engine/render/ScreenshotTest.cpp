@@ -22,8 +22,8 @@ TEST(Screenshot, SavesWhatTheBackendDrewAndReportsFailure) {
     ASSERT_TRUE(SaveScreenshot(backend, file.string()));
     BitmapResult shot = Bitmap::LoadPng(file.string());
     std::filesystem::remove(file);
-    ASSERT_TRUE(shot) << shot.error;
-    EXPECT_TRUE(shot.image == backend.Target()) << "translucency survives the file";
+    ASSERT_TRUE(shot) << shot.error().message;
+    EXPECT_TRUE((*shot) == backend.Target()) << "translucency survives the file";
 
     EXPECT_FALSE(SaveScreenshot(backend, "/nonexistent-dir/shot.png"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "/nonexistent-dir/shot.png"));

@@ -148,10 +148,10 @@ TEST_P(SdlBackendSmoke, ScreenshotSavesTheCurrentFrame) {
     backend->EndFrame();
     BitmapResult shot = Bitmap::LoadPng(file.string());
     std::filesystem::remove(file);
-    ASSERT_TRUE(shot) << shot.error;
-    EXPECT_EQ(shot.image.Width(), 64);
-    EXPECT_TRUE(Near(shot.image.GetPixel(20, 20), {255, 255, 0, 255}, 2));
-    EXPECT_TRUE(Near(shot.image.GetPixel(2, 2), {0, 0, 255, 255}, 0));
+    ASSERT_TRUE(shot) << shot.error().message;
+    EXPECT_EQ(shot->Width(), 64);
+    EXPECT_TRUE(Near(shot->GetPixel(20, 20), {255, 255, 0, 255}, 2));
+    EXPECT_TRUE(Near(shot->GetPixel(2, 2), {0, 0, 255, 255}, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, SdlBackendSmoke, ::testing::Values(false, true),

@@ -35,8 +35,8 @@ protected:
     }
     static void Load(const std::string& name) {
         RigLoadResult r = LoadRigFile(RigsDir() / (name + ".json"));
-        if (r) rigs[name] = r.data;
-        errors[name] = r.error;
+        if (r) rigs[name] = *r;
+        else errors[name] = r.error().message;
     }
     static RigDataPtr Rig(const std::string& name) {
         auto it = rigs.find(name);

@@ -45,8 +45,8 @@ inline const char* TESTER_RIG = R"({
 // The tester rig, parsed; fails the calling test when it does not parse.
 inline RigDataPtr TesterRig() {
     RigLoadResult r = ParseRig(TESTER_RIG, "Tester.json");
-    EXPECT_TRUE(r) << r.error;
-    return r.data;
+    EXPECT_TRUE(r) << r.error().message;
+    return (*r);
 }
 
 }  // namespace bs::test

@@ -107,9 +107,9 @@ TEST(RigParser, ReadsAnimationsKeysAndDefaults) {
     RigLoadResult r = ParseRig(R"({"bones": [{"name": "b"}], "animations": [{"name": "a", "timelines": [
         {"bone": "b", "property": "rotate", "keys": [{"time": 0, "value": 0}, {"time": 1.5, "value": 9}]}]}]})",
                                "rigs/Unnamed.json");
-    ASSERT_TRUE(r) << r.error;
-    EXPECT_EQ(r.data->Name(), "Unnamed");
-    EXPECT_FLOAT_EQ(r.data->Animations()[0].duration, 1.5f);
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ((*r)->Name(), "Unnamed");
+    EXPECT_FLOAT_EQ((*r)->Animations()[0].duration, 1.5f);
 }
 
 struct BrokenCase {
@@ -232,11 +232,11 @@ TEST(RigParser, RejectsBrokenFilesNamingFileLocationAndReason) {
         SCOPED_TRACE(c.name);
         RigLoadResult r = ParseRig(c.json, "broken.json");
         EXPECT_FALSE(r);
-        EXPECT_EQ(r.data, nullptr);
-        EXPECT_EQ(r.location, c.location);
-        EXPECT_NE(r.reason.find(c.reason), std::string::npos) << r.reason;
+        EXPECT_EQ(r.error().kind, ErrorKind::Format);
+        EXPECT_EQ(r.error().location, c.location);
+        EXPECT_NE(r.error().reason.find(c.reason), std::string::npos) << r.error().reason;
         std::string prefix = "broken.json: " + (c.location.empty() ? "" : c.location + ": ");
-        EXPECT_EQ(r.error, prefix + r.reason);
+        EXPECT_EQ(r.error().message, prefix + r.error().reason);
     }
 }
 
@@ -245,7 +245,7 @@ TEST(RigParser, EveryCutOfAValidFileIsATruncationError) {
     for (size_t n = 0; n < text.size(); ++n) {
         RigLoadResult r = ParseRig(std::string_view(text).substr(0, n), "cut.json");
         ASSERT_FALSE(r) << "cut at " << n;
-        ASSERT_EQ(r.reason.rfind("truncated file", 0), 0u) << "cut at " << n << ": " << r.error;
+        ASSERT_EQ(r.error().reason.rfind("truncated file", 0), 0u) << "cut at " << n << ": " << r.error().message;
     }
     EXPECT_TRUE(ParseRig(text, "whole.json"));
 }
@@ -258,13 +258,13 @@ TEST(RigParser, LoadsFilesAndReportsUnreadableOnes) {
     std::ofstream(good) << TESTER_RIG;
 
     RigLoadResult r = LoadRigFile(good);
-    ASSERT_TRUE(r) << r.error;
-    EXPECT_EQ(r.data->AssetPath(), good.string());
-    EXPECT_EQ(r.data->Bones().size(), 4u);
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ((*r)->AssetPath(), good.string());
+    EXPECT_EQ((*r)->Bones().size(), 4u);
 
     RigLoadResult missing = LoadRigFile(dir / "Nobody.json");
     EXPECT_FALSE(missing);
-    EXPECT_EQ(missing.error, (dir / "Nobody.json").string() + ": cannot open the file");
+    EXPECT_EQ(missing.error().message, (dir / "Nobody.json").string() + ": cannot open the file");
     fs::remove_all(dir);
 }
 

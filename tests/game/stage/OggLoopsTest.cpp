@@ -121,14 +121,14 @@ TEST_F(OggLoopsTest, EveryLoopDecodesToTheWavsFramesOnTheSameSamples) {
         const std::string file = "audio/loops/" + std::string(name);
         ClipResult wav = LoadClip((WavRoot() / (file + ".wav")).string());
         ClipResult ogg = LoadClip((oggRoot / (file + ".ogg")).string());
-        ASSERT_TRUE(wav) << wav.error;
-        ASSERT_TRUE(ogg) << ogg.error;
-        ASSERT_EQ(ogg.clip->Channels(), 1) << name;
-        ASSERT_EQ(ogg.clip->Frequency(), RATE) << name;
+        ASSERT_TRUE(wav) << wav.error().message;
+        ASSERT_TRUE(ogg) << ogg.error().message;
+        ASSERT_EQ((*ogg)->Channels(), 1) << name;
+        ASSERT_EQ((*ogg)->Frequency(), RATE) << name;
         // Exactly the loop's length: no encoder delay in front, no padding behind.
-        ASSERT_EQ(ogg.clip->Samples(), wav.clip->Samples()) << name;
-        const std::vector<float> w(wav.clip->Data().begin(), wav.clip->Data().end());
-        const std::vector<float> o(ogg.clip->Data().begin(), ogg.clip->Data().end());
+        ASSERT_EQ((*ogg)->Samples(), (*wav)->Samples()) << name;
+        const std::vector<float> w((*wav)->Data().begin(), (*wav)->Data().end());
+        const std::vector<float> o((*ogg)->Data().begin(), (*ogg)->Data().end());
         const size_t n = w.size();
 
         // On the same samples (over the whole loop, so a steady tone cannot line up a period off), and

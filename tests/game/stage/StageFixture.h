@@ -83,8 +83,8 @@ protected:
             R"("animations":[)" +
             anims + "]}";
         RigLoadResult r = ParseRig(json, "test-rig");
-        EXPECT_TRUE(r.data) << r.error;
-        return r.data;
+        EXPECT_TRUE(*r) << r.error().message;
+        return *r;
     }
 
     // A clip whose every sample carries the character's number, so a mix shows who is audible.

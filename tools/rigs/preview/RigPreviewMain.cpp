@@ -77,15 +77,15 @@ int main(int argc, char** argv) {
     for (size_t row = 0; row < names.size(); ++row) {
         RigLoadResult r = LoadRigFile(dir / (names[row] + ".json"));
         if (!r) {
-            std::fprintf(stderr, "%s\n", r.error.c_str());
+            std::fprintf(stderr, "%s\n", r.error().message.c_str());
             ++failures;
             continue;
         }
-        RigPose pose(r.data);
+        RigPose pose(*r);
         for (int c = 0; c < cols; ++c) {
             const Column& col = columns[size_t(c)];
-            if (col.animation < r.data->AnimationCount())
-                pose.Sample(r.data->Animations()[size_t(col.animation)], col.time, true);
+            if (col.animation < (*r)->AnimationCount())
+                pose.Sample((*r)->Animations()[size_t(col.animation)], col.time, true);
             else
                 pose.SetToSetupPose(), pose.UpdateWorld();
             // Feet 20 pixels above the cell's bottom, centred.
