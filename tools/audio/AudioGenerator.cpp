@@ -1,8 +1,8 @@
+#include "engine/io/AtomicFile.h"
 #include "tools/audio/AudioGenerator.h"
 
 #include <atomic>
 #include <exception>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -123,7 +123,9 @@ void WriteInstrumentData(const fs::path& assets, const std::string& name, const 
              << ", \"NoteNumber\": " << n.note << "}";
     }
     json << "\n ]\n}\n";
-    std::ofstream(dir / (name + ".instrument.json"), std::ios::binary) << json.str();
+    const std::string text = json.str();
+    OrThrow(AtomicFile::Save((dir / (name + ".instrument.json")).string(),
+                             {reinterpret_cast<const uint8_t*>(text.data()), text.size()}));
 }
 
 // Everything of one musician but writing its loop: the levelled loop is handed back.

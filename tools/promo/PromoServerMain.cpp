@@ -5,12 +5,11 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/io/AtomicFile.h"
 #include "tools/promo/PromoServer.h"
 
 namespace {
@@ -61,13 +60,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::ifstream in(videoPath, std::ios::binary);
-    if (in) {
-        std::stringstream ss;
-        ss << in.rdbuf();
-        server.SetVideo(ss.str());
+    if (bs::Result<std::string> video = bs::ReadWholeFile(videoPath)) {
+        server.SetVideo(std::move(*video));
     } else if (videoGiven) {
-        std::cerr << "cannot read " << videoPath << "\n";
+        std::cerr << video.error().message << "\n";
         return 2;
     } else {
         std::cout << "No " << videoPath << ": serving test bytes as the video.\n";

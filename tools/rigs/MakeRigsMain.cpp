@@ -2,10 +2,10 @@
 // CharacterType order) and the loading note, or only the named ones. Same sources, same bytes.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
+#include "engine/io/AtomicFile.h"
 #include "tools/rigs/Musicians.h"
 
 namespace fs = std::filesystem;
@@ -33,20 +33,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bs_make_rigs: %s: %s\n", recipe.name.c_str(), e.what());
             return 1;
         }
-        // Write beside the target and rename, so a reader never sees half a file.
+        // Written beside the target and renamed, so a reader never sees half a file.
         fs::path target = out / (recipe.name + ".json");
-        fs::path temp = out / (recipe.name + ".json.tmp");
-        {
-            std::ofstream file(temp, std::ios::binary);
-            file << text;
-            if (!file) {
-                std::fprintf(stderr, "bs_make_rigs: cannot write %s\n", temp.string().c_str());
-                return 1;
-            }
-        }
-        fs::rename(temp, target, ec);
-        if (ec) {
-            std::fprintf(stderr, "bs_make_rigs: cannot write %s: %s\n", target.string().c_str(), ec.message().c_str());
+        std::string error;
+        if (!bs::AtomicFile::Write(target.string(), text, &error)) {
+            std::fprintf(stderr, "bs_make_rigs: cannot write %s: %s\n", target.string().c_str(), error.c_str());
             return 1;
         }
         ++written;
