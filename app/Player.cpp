@@ -11,6 +11,7 @@
 
 #include "app/Script.h"
 #include "app/StageSummary.h"
+#include "app/StartupClock.h"
 #include "game/GameTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -102,7 +103,6 @@ bool Player::UseDataFolder() {
 }
 
 bool Player::OpenOutput() {
-    if (!_options.headless && !HasDisplay()) FallBackToHeadless("neither DISPLAY nor WAYLAND_DISPLAY is set");
     if (!_options.headless) {
         SdlWindowOptions w;
         w.width = _options.width;
@@ -123,6 +123,7 @@ bool Player::OpenOutput() {
     PixelSize size = _backend->Size();
     _engine->SetScreenSize(size.width, size.height);
     _engine->Service<SceneRenderer>().Attach(_backend.get());
+    _startup.outputOpen = StartupClock::Milliseconds();
     return true;
 }
 
@@ -188,6 +189,10 @@ int Player::Run() {
         for (auto& name : _engine->Scenes().SceneNames()) std::cout << name << "\n";
         return 0;
     }
+    if (!_options.headless && !HasDisplay()) FallBackToHeadless("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    // The first scene is read and decoded on worker threads while the window and the renderer open (a
+    // window that fails to open changes the scene; LoadScene then drops this reading).
+    _engine->Scenes().PreloadScene(_options.scene.empty() ? DEFAULT_SCENE : _options.scene);
     OpenOutput();
     if (_options.reviewBackend == "failing")
         _engine->Service<ReviewService>().SetBackend(std::make_unique<FailingReviewBackend>());
@@ -195,14 +200,11 @@ int Player::Run() {
     if (_options.headless) _engine->Scenes().SetWaitForLoads(true);
     if (!LoadScript()) return EXIT_USAGE;
 
+    // A window's sound device opens once its first frame is on screen (AfterFirstFrame).
     AudioSystem& audio = _engine->Service<AudioSystem>();
-    if (_options.headless) {
-        if (_options.recordAudio && !audio.StartRecording(*_options.recordAudio)) {
-            OutputFailed("sound recording", *_options.recordAudio);
-            return EXIT_OUTPUT_FAILED;
-        }
-    } else if (!audio.AttachDevice()) {
-        Log::Warning("no audio device: the game plays silently");
+    if (_options.headless && _options.recordAudio && !audio.StartRecording(*_options.recordAudio)) {
+        OutputFailed("sound recording", *_options.recordAudio);
+        return EXIT_OUTPUT_FAILED;
     }
 
     std::string scene = _options.scene.empty() ? DEFAULT_SCENE : _options.scene;
@@ -212,6 +214,7 @@ int Player::Run() {
         std::cerr << "\n";
         return EXIT_USAGE;
     }
+    _startup.sceneLoaded = StartupClock::Milliseconds();
     int code = _options.headless ? RunHeadless() : RunWindowed();
     Finish();
     if (code == 0 && _outputFailed) code = EXIT_OUTPUT_FAILED;
@@ -344,6 +347,7 @@ int Player::RunWindowed() {
         bool done = _options.seconds && elapsed >= *_options.seconds;
         if (done && _options.screenshot) Screenshot(*_options.screenshot);
         _backend->EndFrame();
+        if (!_startup.logged) AfterFirstFrame();
         if (done) break;
         // Frame pacing for renderers without vsync.
         int fps = Application::TargetFrameRate();
@@ -354,6 +358,16 @@ int Player::RunWindowed() {
         }
     }
     return 0;
+}
+
+// The window shows the game first, then says where its start spent the time; then the sound device
+// opens (its driver can take a tenth of a second, which the first frame no longer waits for).
+void Player::AfterFirstFrame() {
+    _startup.logged = true;
+    auto ms = [](double t) { return std::to_string(long(t + 0.5)) + " ms"; };
+    Log::Info("First frame on screen after " + ms(StartupClock::Milliseconds()) + " (window open at " +
+              ms(_startup.outputOpen) + ", scene loaded at " + ms(_startup.sceneLoaded) + ")");
+    if (!_engine->Service<AudioSystem>().AttachDevice()) Log::Warning("no audio device: the game plays silently");
 }
 
 void Player::Finish() {

@@ -44,6 +44,7 @@ private:
     int RunHeadless();
     int RunWindowed();
     void Finish();
+    void AfterFirstFrame();
 
     PlayerOptions _options;
     std::unique_ptr<Engine> _engine;
@@ -53,6 +54,10 @@ private:
     std::unique_ptr<ScriptPlayer> _script;
     bool _noDisplayBand = false;  // the no-display run plays NO_DISPLAY_BAND_SCRIPT
     bool _outputFailed = false;  // also set when a script line could not be played
+    struct {
+        double outputOpen = 0, sceneLoaded = 0;  // milliseconds after start (StartupClock)
+        bool logged = false;
+    } _startup;
 };
 
 }  // namespace bs
