@@ -328,6 +328,17 @@ void Resources::Preload(std::string_view path) { PreloadKindsOf(path, PreloadKin
 void Resources::PreloadTemplate(std::string_view path) { PreloadKindsOf(path, PreloadKinds::Template); }
 void Resources::PreloadOtherKinds(std::string_view path) { PreloadKindsOf(path, PreloadKinds::Others); }
 
+bool Resources::OtherKindsClaim(std::string_view path) {
+    State& s = GetState();
+    std::lock_guard lock(s.mutex);
+    for (auto& [type, entry] : s.loaders) {
+        if (type == std::type_index(typeid(SceneTemplate))) continue;
+        for (auto& ext : entry.extensions)
+            if (EndsWith(path, ext)) return true;
+    }
+    return false;
+}
+
 const std::string& Resources::LoadingAssetPath() { return t_loadingPath; }
 
 bool Resources::IsCached(std::type_index type, std::string_view path) {

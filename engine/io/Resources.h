@@ -71,6 +71,9 @@ public:
     // asset, which any thread may decode.
     static void PreloadTemplate(std::string_view path);
     static void PreloadOtherKinds(std::string_view path);
+    // Whether a loader other than the template one claims the path's extension (PreloadOtherKinds would
+    // try to load it).
+    static bool OtherKindsClaim(std::string_view path);
     // The relative path of the asset a loader is loading now (for the asset's AssetPath()); "" outside.
     static const std::string& LoadingAssetPath();
 

@@ -372,7 +372,7 @@ void PreloadValue(const CompiledFile& file, const Json& v, const std::string& lo
             }
         if (t_decodeLater) {
             Resources::PreloadTemplate(normalized);
-            t_decodeLater->push_back(std::move(normalized));
+            if (Resources::OtherKindsClaim(normalized)) t_decodeLater->push_back(std::move(normalized));
         } else {
             Resources::Preload(normalized);
         }
