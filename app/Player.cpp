@@ -11,6 +11,7 @@
 
 #include "app/Script.h"
 #include "app/StageSummary.h"
+#include "app/StartupClock.h"
 #include "game/GameTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -124,8 +125,6 @@ bool Player::OpenOutput() {
 #ifdef __EMSCRIPTEN__
     // A page always has its canvas; an offscreen run there would show nothing.
     _options.headless = false;
-#else
-    if (!_options.headless && !HasDisplay()) FallBackToHeadless("neither DISPLAY nor WAYLAND_DISPLAY is set");
 #endif
     if (!_options.headless) {
         SdlWindowOptions w;
@@ -154,6 +153,7 @@ bool Player::OpenOutput() {
     PixelSize size = _backend->Size();
     _engine->SetScreenSize(size.width, size.height);
     _engine->Service<SceneRenderer>().Attach(_backend.get());
+    _startup.outputOpen = StartupClock::Milliseconds();
     return true;
 }
 
@@ -231,6 +231,12 @@ int Player::Start() {
         for (auto& name : _engine->Scenes().SceneNames()) std::cout << name << "\n";
         return 0;
     }
+#ifndef __EMSCRIPTEN__
+    if (!_options.headless && !HasDisplay()) FallBackToHeadless("neither DISPLAY nor WAYLAND_DISPLAY is set");
+#endif
+    // The first scene is read and decoded on worker threads while the window and the renderer open (a
+    // window that fails to open changes the scene; LoadScene then drops this reading).
+    _engine->Scenes().PreloadScene(_options.scene.empty() ? DEFAULT_SCENE : _options.scene);
     if (!OpenOutput()) return EXIT_OUTPUT_FAILED;
     if (_options.reviewBackend == "failing")
         _engine->Service<ReviewService>().SetBackend(std::make_unique<FailingReviewBackend>());
@@ -238,14 +244,11 @@ int Player::Start() {
     if (_options.headless) _engine->Scenes().SetWaitForLoads(true);
     if (!LoadScript()) return EXIT_USAGE;
 
+    // A window's sound device opens once its first frame is on screen (AfterFirstFrame).
     AudioSystem& audio = _engine->Service<AudioSystem>();
-    if (_options.headless) {
-        if (_options.recordAudio && !audio.StartRecording(*_options.recordAudio)) {
-            OutputFailed("sound recording", *_options.recordAudio);
-            return EXIT_OUTPUT_FAILED;
-        }
-    } else if (!audio.AttachDevice()) {
-        Log::Warning("no audio device: the game plays silently");
+    if (_options.headless && _options.recordAudio && !audio.StartRecording(*_options.recordAudio)) {
+        OutputFailed("sound recording", *_options.recordAudio);
+        return EXIT_OUTPUT_FAILED;
     }
 
     std::string scene = _options.scene.empty() ? DEFAULT_SCENE : _options.scene;
@@ -255,6 +258,7 @@ int Player::Start() {
         std::cerr << "\n";
         return EXIT_USAGE;
     }
+    _startup.sceneLoaded = StartupClock::Milliseconds();
     BeginLoop();
     return KEEP_RUNNING;
 }
@@ -402,6 +406,7 @@ bool Player::Frame() {
     TakeCaptures(sf);
     if (last && _options.screenshot) Screenshot(*_options.screenshot);
     _backend->EndFrame();
+    if (!headless && !_startup.logged) AfterFirstFrame();
     return !last;
 }
 
@@ -411,6 +416,16 @@ void Player::KeepPace() const {
     if (_options.headless || fps <= 0) return;
     auto frameEnd = _loop->frameStart + std::chrono::duration<double>(1.0 / fps);
     if (std::chrono::steady_clock::now() < frameEnd) std::this_thread::sleep_until(frameEnd);
+}
+
+// The window shows the game first, then says where its start spent the time; then the sound device
+// opens (its driver can take a tenth of a second, which the first frame no longer waits for).
+void Player::AfterFirstFrame() {
+    _startup.logged = true;
+    auto ms = [](double t) { return std::to_string(long(t + 0.5)) + " ms"; };
+    Log::Info("First frame on screen after " + ms(StartupClock::Milliseconds()) + " (window open at " +
+              ms(_startup.outputOpen) + ", scene loaded at " + ms(_startup.sceneLoaded) + ")");
+    if (!_engine->Service<AudioSystem>().AttachDevice()) Log::Warning("no audio device: the game plays silently");
 }
 
 int Player::Finish() {

@@ -59,6 +59,7 @@ private:
     void Dump(const std::string& path);
     void OutputFailed(const std::string& what, const std::string& path);
     void TakeCaptures(const ScriptPlayer::Frame& frame);
+    void AfterFirstFrame();
 
     PlayerOptions _options;
     std::unique_ptr<Engine> _engine;
@@ -69,6 +70,10 @@ private:
     std::unique_ptr<Loop> _loop;
     bool _noDisplayBand = false;  // the no-display run plays NO_DISPLAY_BAND_SCRIPT
     bool _outputFailed = false;  // also set when a script line could not be played
+    struct {
+        double outputOpen = 0, sceneLoaded = 0;  // milliseconds after start (StartupClock)
+        bool logged = false;
+    } _startup;
 };
 
 }  // namespace bs

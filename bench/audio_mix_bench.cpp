@@ -3,13 +3,17 @@
 //
 // SDL_mixer has no public call that mixes into a caller's buffer, so both mixers are also measured
 // the same way through SDL: the "disk" audio driver writing to /dev/null with no delay between
-// callbacks, so the audio thread mixes 512-frame blocks as fast as it can and the wall time to
-// produce one second of audio is the cost. The /0 runs (no voices) measure SDL's own device loop;
-// subtract them to compare the mixing itself. Our mixer is also timed calling Render directly.
+// callbacks, so the audio thread mixes 512-frame blocks as fast as it can. The cost is the CPU time
+// of the audio thread while it makes one second of audio (the process's CPU time less the waiting
+// main thread's), so a busy machine that preempts the audio thread does not inflate it; the reported
+// time of the *Device* benchmarks is that CPU time. The /0 runs (no voices) measure SDL's own device
+// loop; subtract them to compare the mixing itself. Our mixer is also timed calling Render directly.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -120,11 +124,33 @@ void UseDiskDriver() {
     setenv("SDL_DISKAUDIODELAY", "0", 1);
 }
 
-// Waits (politely) until `frames()` has advanced by one second of audio.
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Waits (politely) until `frames()` has advanced by one second of audio and returns the CPU time the
+// process's other threads (the audio thread) spent meanwhile.
 template <class Frames>
-void WaitOneSecondOfAudio(Frames frames) {
+double WaitOneSecondOfAudio(Frames frames) {
+    const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), self = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const uint64_t target = frames() + RATE;
     while (frames() < target) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process) - (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - self);
+}
+
+// Times each iteration (one second of audio) by the audio thread's CPU time; "core" is that time per
+// second of audio.
+template <class Frames>
+void TimeAudioThread(benchmark::State& state, Frames frames) {
+    double cpu = 0;
+    for (auto _ : state) {
+        const double seconds = WaitOneSecondOfAudio(frames);
+        state.SetIterationTime(seconds);
+        cpu += seconds;
+    }
+    state.counters["core"] = cpu / double(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
 std::atomic<uint64_t> g_sdlMixerFrames{0};
@@ -156,15 +182,14 @@ void BM_SdlMixer_DevicePanned(benchmark::State& state) {
     Mix_Pause(-1);
     for (int v = 0; v < voices; ++v) Mix_PlayChannel(v, chunks[static_cast<size_t>(v)], -1);
     Mix_Resume(-1);
-    for (auto _ : state) WaitOneSecondOfAudio([] { return g_sdlMixerFrames.load(std::memory_order_relaxed); });
-    SetCoreCounter(state, 1.0);
+    TimeAudioThread(state, [] { return g_sdlMixerFrames.load(std::memory_order_relaxed); });
     Mix_HaltChannel(-1);
     Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
     for (Mix_Chunk* c : chunks) Mix_FreeChunk(c);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
-BENCHMARK(BM_SdlMixer_DevicePanned)->Arg(0)->Arg(VOICES)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_SdlMixer_DevicePanned)->Arg(0)->Arg(VOICES)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void OursThroughDevice(benchmark::State& state, bool pitched) {
     UseDiskDriver();
@@ -174,16 +199,15 @@ void OursThroughDevice(benchmark::State& state, bool pitched) {
         state.SkipWithError(device.Error().c_str());
         return;
     }
-    for (auto _ : state) WaitOneSecondOfAudio([&] { return mixer->RenderedFrames(); });
-    SetCoreCounter(state, 1.0);
+    TimeAudioThread(state, [&] { return mixer->RenderedFrames(); });
     device.Close();
 }
 
 void BM_Ours_DevicePanned(benchmark::State& state) { OursThroughDevice(state, false); }
-BENCHMARK(BM_Ours_DevicePanned)->Arg(0)->Arg(VOICES)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Ours_DevicePanned)->Arg(0)->Arg(VOICES)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void BM_Ours_DevicePannedPitched(benchmark::State& state) { OursThroughDevice(state, true); }
-BENCHMARK(BM_Ours_DevicePannedPitched)->Arg(VOICES)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Ours_DevicePannedPitched)->Arg(VOICES)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 // ---- decoding (4 s of stereo at 48 kHz)
 

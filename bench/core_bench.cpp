@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/EngineSetup.h"
 #include "engine/tween/TweenService.h"
 #include "tests/support/ChainedUiScene.h"
 
@@ -22,6 +23,7 @@ struct CoreScene {
 
     CoreScene() {
         Log::SetStderrEnabled(false);
+        InstallEngineServices(engine);
         engine.SetScreenSize(1920, 1080);
         engine.Scenes().CreateScene("Bench");
         scene->Build();

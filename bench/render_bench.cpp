@@ -1,5 +1,9 @@
 // Frame cost of the software rasteriser: a 1280x720 frame of 500 textured, rotated, tinted sprites and 50 text
-// labels. The budget is 10 ms per frame; the "budget" counter is the measured time as a fraction of it.
+// labels, about seven screens of overdraw (a real stage frame at 1920x1080 has 40 graphics: bench_stage_load's
+// BM_OffscreenStageFrame). The rasteriser draws what no window shows: the frames a headless run captures and
+// the pictures of the generated video clips (a window draws through SDL's renderer). Its budget is 10 ms a
+// frame on the worker threads (argument 0: one per core, capped); the one-thread runs show what a single core
+// does and have no budget. The "of_budget" counter is the measured time as a fraction of it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

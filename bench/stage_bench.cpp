@@ -1,9 +1,16 @@
-// Cost of one stage frame (update only, nothing drawn): 19 musicians drifting in the carousel, 8
-// spots, the location with every loop running, the drag-and-drop controller. Budget: 100 us.
-// The main benchmark leaves the mixing out (it runs on the sound card's thread in the player);
-// the second one mixes the frame's 800 samples offline as headless runs do.
+// Cost of one stage frame (update only, nothing drawn) on the real NewYork scene as the player loads
+// it: 19 musicians drifting in the carousel with their real rigs, 8 spots, the location with every loop
+// running, the drag-and-drop controller, the back button and the services the scene brings. Budget:
+// 100 us. The main benchmark leaves the mixing out (it runs on the sound card's thread in the player);
+// the second mixes the frame's 800 samples offline as headless runs do; the third carries a musician.
+// Each counts heap allocations per frame once warm (target 0).
+//
+// BM_SyntheticStageFrame is the same stage logic built by hand with one-bone rigs and nothing else
+// in the scene: the difference to BM_StageFrame is what the real rigs, layout and services cost.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,10 +31,12 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/rig/RigParser.h"
 #include "engine/rig/RigRenderer.h"
+#include "engine/runtime/EngineSetup.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiComponents.h"
+#include "game/GameTypes.h"
 #include "game/scroller/PanelGlider.h"
 #include "game/scroller/ScrollerComponents.h"
 #include "game/stage/CharacterBase.h"
@@ -36,6 +45,9 @@
 #include "game/stage/DragNDropSpot.h"
 #include "game/stage/Location.h"
 #include "game/stage/StageComponents.h"
+#include "tests/support/AllocationCounter.h"
+
+BS_COUNT_HEAP_ALLOCATIONS();
 
 namespace {
 
@@ -86,6 +98,8 @@ std::shared_ptr<const RigData> MakeRig() {
     return *ParseRig(json, "bench-rig");
 }
 
+// ---- the hand-built stage
+
 // The stage as the scene files lay it out: Canvas / Location / spots, Canvas / Carousel
 // (ScrollRect + PanelGlider + CharactersCarousel) / Viewport / Content / musicians.
 struct StageScene {
@@ -97,6 +111,7 @@ struct StageScene {
 
     StageScene() {
         Log::SetStderrEnabled(false);
+        InstallEngineServices(engine);
         RegisterUiComponents();
         RegisterPhysicsComponents();
         RegisterRigComponents();
@@ -201,43 +216,131 @@ struct StageScene {
     }
 };
 
+// ---- the real scene
+
+// NewYork as the player opens it, past the carousel's entrance, the hand guide sent away by a tap, the
+// row drifting.
+struct NewYorkStage {
+    Engine engine;
+    bool loaded = false;
+
+    NewYorkStage() {
+        RegisterGameTypes();
+        Log::SetStderrEnabled(false);
+        InstallEngineServices(engine);
+        InstallSceneFiles(engine);
+        engine.SetScreenSize(1920, 1080);
+        loaded = engine.Scenes().LoadScene("NewYork") && Location::Instance && DragNDropController::Instance;
+        Frames(120);
+        // A tap in the sky sends the hand guide away; the row drifts from then on.
+        engine.SetPointer(true, {960, 1000});
+        Frames(1);
+        engine.SetPointer(false, {960, 1000});
+        Frames(240);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Step(FRAME);
+    }
+    ~NewYorkStage() { Log::SetStderrEnabled(true); }
+
+    static Vector2 ScreenOf(const Node* n) {
+        Vector3 p = n->Position();
+        return {p.x * 108 + 960, p.y * 108 + 540};
+    }
+};
+
+// Runs frames with `step` and reports the allocations per frame.
+template <class Step>
+void TimeFrames(benchmark::State& state, Step step) {
+    long allocations = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        allocations += test::AllocationCounter::During(step);
+        ++frames;
+    }
+    state.counters["allocations_per_frame"] = double(allocations) / double(std::max<int64_t>(1, frames));
+}
+
 void BM_StageFrame(benchmark::State& state) {
-    StageScene s;
+    NewYorkStage s;
+    if (!s.loaded) {
+        state.SkipWithError("NewYork did not load");
+        return;
+    }
     s.engine.Service<AudioSystem>().SetPaused(true);
-    float start = s.content->AnchoredPosition().x;
-    for (auto _ : state) s.engine.Step(FRAME);
-    state.counters["drift_units_per_frame"] =
-        double(s.content->AnchoredPosition().x - start) / double(state.iterations());
+    // The carousel must be drifting, or this measures a stage at rest.
+    PanelGlider* glider =
+        CharactersCarousel::Instance ? CharactersCarousel::Instance->GetComponent<PanelGlider>() : nullptr;
+    Node* content = glider ? glider->Content() : nullptr;
+    const float start = content ? content->AnchoredPosition().x : 0;
+    TimeFrames(state, [&] { s.engine.Step(FRAME); });
+    state.counters["components"] = double(s.engine.LiveComponents().size());
+    if (content)
+        state.counters["drift_units_per_frame"] =
+            double(content->AnchoredPosition().x - start) / double(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_StageFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_StageFrameWithOfflineMix(benchmark::State& state) {
-    StageScene s;
-    for (auto _ : state) s.engine.Step(FRAME);
+    NewYorkStage s;
+    if (!s.loaded) {
+        state.SkipWithError("NewYork did not load");
+        return;
+    }
+    TimeFrames(state, [&] { s.engine.Step(FRAME); });
 }
 BENCHMARK(BM_StageFrameWithOfflineMix)->Unit(benchmark::kMicrosecond);
 
 // A musician held up and carried around by the pointer while the others wait.
 void BM_StageFrameWhileDragging(benchmark::State& state) {
-    StageScene s;
+    NewYorkStage s;
+    if (!s.loaded) {
+        state.SkipWithError("NewYork did not load");
+        return;
+    }
     s.engine.Service<AudioSystem>().SetPaused(true);
-    CharacterBase* c = s.characters[9];
-    Vector2 start = s.ScreenOf(c->GetNode());
+    // The musician nearest the middle of the carousel's row.
+    CharacterBase* c = nullptr;
+    for (const auto& ref : Location::Instance->Characters())
+        if (CharacterBase* candidate = ref.Get())
+            if (!c || std::abs(NewYorkStage::ScreenOf(candidate->GetNode()).x - 960) <
+                          std::abs(NewYorkStage::ScreenOf(c->GetNode()).x - 960))
+                c = candidate;
+    if (!c) {
+        state.SkipWithError("no musician in the carousel");
+        return;
+    }
+    Vector2 start = NewYorkStage::ScreenOf(c->GetNode());
     s.engine.SetPointer(true, start);
     s.engine.Step(FRAME);
     for (int i = 1; i <= 10; ++i) {
         s.engine.SetPointer(true, start + Vector2{0, 12.0f * float(i)});
         s.engine.Step(FRAME);
     }
-    if (DragNDropController::Instance->DraggedCharacter() != c) state.SkipWithError("the musician was not lifted");
+    if (DragNDropController::Instance->DraggedCharacter() != c) {
+        state.SkipWithError("the musician was not lifted");
+        return;
+    }
     int frame = 0;
-    for (auto _ : state) {
+    TimeFrames(state, [&] {
         float t = float(frame++ % 240) / 240.0f;
         s.engine.SetPointer(true, {300 + 1300 * t, 500 + 300 * t});
         s.engine.Step(FRAME);
-    }
+    });
 }
 BENCHMARK(BM_StageFrameWhileDragging)->Unit(benchmark::kMicrosecond);
+
+// ---- the stage logic alone, built by hand
+
+void BM_SyntheticStageFrame(benchmark::State& state) {
+    StageScene s;
+    s.engine.Service<AudioSystem>().SetPaused(true);
+    float start = s.content->AnchoredPosition().x;
+    TimeFrames(state, [&] { s.engine.Step(FRAME); });
+    state.counters["drift_units_per_frame"] =
+        double(s.content->AnchoredPosition().x - start) / double(state.iterations());
+}
+BENCHMARK(BM_SyntheticStageFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // Loading a stage scene as the player does: reading and checking the file and its templates,
 // decoding the 19 instrument loops and the sprites, building the nodes. Caches are emptied first,
-// so every iteration pays for the decoding.
+// so every iteration pays for the decoding. BM_LoadStageScene ends with the first frame's update;
+// BM_LoadStageSceneToFirstDrawnFrame goes on to the first drawn frame, as a start does: the
+// renderer attached, every texture made, every label laid out and rasterised, the frame drawn.
 #include <benchmark/benchmark.h>
 
 #include "game/GameTypes.h"
@@ -37,6 +39,40 @@ void BM_LoadStageScene(benchmark::State& state) {
     Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_LoadStageScene)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same up to the first frame on screen, drawn offscreen at 1920 x 1080 by our rasteriser (the
+// window's path, through SDL's renderer, is bench_first_frame's).
+void BM_LoadStageSceneToFirstDrawnFrame(benchmark::State& state) {
+    RegisterGameTypes();
+    Log::SetStderrEnabled(false);
+    size_t textures = 0, graphics = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Resources::ClearCache();
+        auto engine = std::make_unique<Engine>();
+        InstallSceneFiles(*engine);
+        engine->Service<RigLibrary>().Clear();
+        auto backend = std::make_unique<OffscreenBackend>(1920, 1080);
+        engine->SetScreenSize(1920, 1080);
+        SceneRenderer& renderer = engine->Service<SceneRenderer>();
+        state.ResumeTiming();
+        renderer.Attach(backend.get());
+        bool ok = engine->Scenes().LoadScene("NewYork");
+        engine->Step(1.0f / 60);  // wakes everything up and draws
+        backend->EndFrame();
+        state.PauseTiming();
+        if (!ok) state.SkipWithError("the scene did not load");
+        textures = size_t(backend->TextureCount());
+        graphics = renderer.LastGraphicCount();
+        renderer.Attach(nullptr);
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.counters["textures"] = double(textures);
+    state.counters["graphics"] = double(graphics);
+    Log::SetStderrEnabled(true);
+}
+BENCHMARK(BM_LoadStageSceneToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Decoding the band: the 19 instrument loops (8 s each), as a stage load does on its loading thread.
 void BM_DecodeBandLoops(benchmark::State& state) {

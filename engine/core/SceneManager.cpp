@@ -11,6 +11,7 @@ SceneManager::SceneManager()
     : _active(std::make_unique<Scene>("Untitled")), _persistent(std::make_unique<Scene>("DontDestroyOnLoad")) {}
 
 SceneManager::~SceneManager() {
+    if (_preload.future.valid()) _preload.future.wait();
     for (auto& p : _pending)
         if (p.future.valid()) p.future.wait();
 }
@@ -64,9 +65,30 @@ bool SceneManager::LoadScene(const std::string& name) {
         Log::Error("Scene '" + name + "' couldn't be loaded: it is not in the scene list.");
         return false;
     }
-    auto prepared = _source->Prepare(name);
+    std::shared_ptr<PreparedScene> prepared;
+    bool preloaded = false;
+    if (_preload.future.valid()) {
+        preloaded = _preload.name == name;
+        if (preloaded)
+            prepared = _preload.future.get();
+        else
+            _preload.future.wait();  // of no use now, but it reads through our source
+        _preload = {};
+    }
+    if (!preloaded) prepared = _source->Prepare(name);
     if (!prepared) return false;
     return Replace(name, prepared.get());
+}
+
+void SceneManager::PreloadScene(const std::string& name) {
+#ifdef __EMSCRIPTEN__
+    (void)name;  // a page has no worker threads: LoadScene reads the scene itself
+    return;
+#endif
+    if (!HasScene(name)) return;
+    if (_preload.future.valid()) _preload.future.wait();
+    SceneSource* source = _source.get();
+    _preload = {name, std::async(std::launch::async, [source, name] { return source->Prepare(name); })};
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
@@ -134,6 +156,10 @@ bool SceneManager::HasScene(std::string_view name) const {
     return false;
 }
 
-void SceneManager::SetSource(std::unique_ptr<SceneSource> source) { _source = std::move(source); }
+void SceneManager::SetSource(std::unique_ptr<SceneSource> source) {
+    if (_preload.future.valid()) _preload.future.wait();
+    _preload = {};
+    _source = std::move(source);
+}
 
 }  // namespace bs

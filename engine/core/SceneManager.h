@@ -43,6 +43,10 @@ public:
     bool LoadScene(const std::string& name);
     // Reads off the main thread, builds on it in a later frame. Null (logged) for an unknown name.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    // Starts reading a scene off the main thread now, for the LoadScene of the same name that follows
+    // (the player reads its first scene while the window opens). An unknown name is left to LoadScene
+    // to report; a LoadScene of another name drops the reading.
+    void PreloadScene(const std::string& name);
     void DontDestroyOnLoad(Node* node);
 
     std::vector<std::string> SceneNames() const;
@@ -71,6 +75,10 @@ private:
         std::shared_ptr<AsyncOperation> operation;
     };
     std::vector<Pending> _pending;
+    struct Preload {
+        std::string name;
+        std::future<std::shared_ptr<PreparedScene>> future;
+    } _preload;
     bool _waitForLoads = false;
 };
 

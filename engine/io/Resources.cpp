@@ -311,24 +311,50 @@ std::shared_ptr<const void> Resources::LoadLogged(std::type_index type, std::str
     return asset;
 }
 
-void Resources::Preload(std::string_view path) {
+namespace {
+
+enum class PreloadKinds { All, Template, Others };
+
+void PreloadKindsOf(std::string_view path, PreloadKinds kinds) {
     std::string normalized, error;
-    if (!CheckPath(path, normalized, error)) return;
+    if (!Resources::CheckPath(path, normalized, error)) return;
+    const std::type_index templateType = typeid(SceneTemplate);
     std::vector<std::type_index> types;
     {
         State& s = GetState();
         std::lock_guard lock(s.mutex);
-        for (auto& [type, entry] : s.loaders)
+        for (auto& [type, entry] : s.loaders) {
+            if ((kinds == PreloadKinds::Template && type != templateType) ||
+                (kinds == PreloadKinds::Others && type == templateType))
+                continue;
             for (auto& ext : entry.extensions)
                 if (EndsWith(normalized, ext) && !s.cache.count({type, normalized})) {
                     types.push_back(type);
                     break;
                 }
+        }
     }
     if (types.empty()) return;
-    std::string full = Find(normalized, error);
+    std::string full = Resources::Find(normalized, error);
     if (full.empty()) return;
     for (auto type : types) detail::LoadCached(type, normalized, full, error);
+}
+
+}  // namespace
+
+void Resources::Preload(std::string_view path) { PreloadKindsOf(path, PreloadKinds::All); }
+void Resources::PreloadTemplate(std::string_view path) { PreloadKindsOf(path, PreloadKinds::Template); }
+void Resources::PreloadOtherKinds(std::string_view path) { PreloadKindsOf(path, PreloadKinds::Others); }
+
+bool Resources::OtherKindsClaim(std::string_view path) {
+    State& s = GetState();
+    std::lock_guard lock(s.mutex);
+    for (auto& [type, entry] : s.loaders) {
+        if (type == std::type_index(typeid(SceneTemplate))) continue;
+        for (auto& ext : entry.extensions)
+            if (EndsWith(path, ext)) return true;
+    }
+    return false;
 }
 
 const std::string& Resources::LoadingAssetPath() { return t_loadingPath; }

@@ -71,6 +71,14 @@ public:
     static std::shared_ptr<const void> TryLoad(std::type_index type, std::string_view path, std::string& error);
     // Loads path with every loader whose extension it carries; failures are ignored (a warm-up).
     static void Preload(std::string_view path);
+    // Preload in its two halves: reading the path as a template (which the scene compiler keeps on the
+    // thread that walks a file, where it tracks files reaching themselves), and every other kind of
+    // asset, which any thread may decode.
+    static void PreloadTemplate(std::string_view path);
+    static void PreloadOtherKinds(std::string_view path);
+    // Whether a loader other than the template one claims the path's extension (PreloadOtherKinds would
+    // try to load it).
+    static bool OtherKindsClaim(std::string_view path);
     // The relative path of the asset a loader is loading now (for the asset's AssetPath()); "" outside.
     static const std::string& LoadingAssetPath();
 

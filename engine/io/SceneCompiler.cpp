@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldCodec.h"
@@ -37,6 +40,33 @@ private:
 // A file found reaching itself inside a preload the asset cache ran (which keeps failures to itself):
 // the outer file picks it up and fails with it.
 thread_local std::string t_reachError;
+
+// The assets a file's load names other than templates (pictures, sounds, data files), gathered while its
+// fields are walked and then decoded side by side once the walk is done. Templates are read during the
+// walk, on its thread, where a file reaching itself is seen; nothing else can reach a scene file or a
+// template. Null outside a load; nested loads on the same thread add to the outermost one's list.
+thread_local std::vector<std::string>* t_decodeLater = nullptr;
+
+// Loads each path (but as a template) into the asset cache, on up to eight threads, the caller's among them.
+void PreloadSideBySide(std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < paths.size();) Resources::PreloadOtherKinds(paths[i]);
+    };
+#ifdef __EMSCRIPTEN__
+    const size_t helpers = 0;  // a page has no worker threads: the caller decodes them all
+#else
+    const size_t helpers = std::min<size_t>({paths.size(), 8, std::max(1u, std::thread::hardware_concurrency())}) - 1;
+#endif
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+}
 
 // Deeper than any authored layout; the compiler and the builder walk nodes recursively.
 constexpr int MAX_NODE_DEPTH = 64;
@@ -344,7 +374,12 @@ void PreloadValue(const CompiledFile& file, const Json& v, const std::string& lo
                                                       "the file reaches itself: " + Chain(*stack, normalized));
                 throw SceneLoadError(t_reachError);
             }
-        Resources::Preload(normalized);
+        if (t_decodeLater) {
+            Resources::PreloadTemplate(normalized);
+            if (Resources::OtherKindsClaim(normalized)) t_decodeLater->push_back(std::move(normalized));
+        } else {
+            Resources::Preload(normalized);
+        }
         if (!t_reachError.empty()) throw SceneLoadError(std::exchange(t_reachError, {}));
     } else if (v.is_array()) {
         for (size_t i = 0; i < v.size(); ++i) PreloadValue(file, v[i], location + "/" + std::to_string(i));
@@ -390,7 +425,20 @@ std::shared_ptr<const CompiledFile> CompileFile(std::shared_ptr<const SourceFile
 
 void PreloadAssets(const CompiledFile& file) {
     PathGuard guard(t_loading, file.source->assetPath);
-    for (auto& root : file.roots) PreloadNode(file, root);
+    if (t_decodeLater) {
+        for (auto& root : file.roots) PreloadNode(file, root);
+        return;
+    }
+    std::vector<std::string> later;
+    t_decodeLater = &later;
+    try {
+        for (auto& root : file.roots) PreloadNode(file, root);
+    } catch (...) {
+        t_decodeLater = nullptr;
+        throw;
+    }
+    t_decodeLater = nullptr;
+    PreloadSideBySide(later);
 }
 
 Result<std::shared_ptr<const CompiledFile>> LoadSceneFile(const std::string& assetPath, const std::string& fullPath,

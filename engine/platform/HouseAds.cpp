@@ -57,13 +57,19 @@ public:
     void Load() override {
         if (!_node) Build();
         _loaded = true;
+        if (_visible) SetVisible(true);
         _manager.Post([cb = onLoaded] {
             if (cb) cb();
         });
     }
     void SetVisible(bool visible) override {
         _visible = visible;
-        if (Node* n = _node.Get()) n->SetActive(visible && _loaded);
+        Node* n = _node.Get();
+        if (!n) return;
+        // The picture is decoded when the strip first shows, not in the first frame of the game.
+        if (Image* back = _back.Get(); back && visible && _loaded && !back->sprite)
+            back->sprite = Resources::Load<Sprite>(PICTURE);
+        n->SetActive(visible && _loaded);
     }
     bool IsVisible() const override { return _visible && _loaded; }
     bool IsLoaded() const override { return _loaded; }
@@ -80,8 +86,8 @@ private:
         // Points to UI units: the 1080-unit-tall canvas stands for a phone about 360 points tall.
         strip->SetSizeDelta({float(_size.width) * 3, float(_size.height) * 3});
         Image* back = strip->AddComponent<Image>();
-        back->sprite = Resources::Load<Sprite>("sprites/backgrounds/Sea.png");
         back->SetColor({0.75f, 0.75f, 0.75f, 1});
+        _back = back;
         AddText(strip, "Caption", "Bandstage: four stages, one band", 44, {1, 1, 1, 1});
         root->SetActive(_visible);
         _node = root;
@@ -90,7 +96,9 @@ private:
     AdManager& _manager;
     AdSize _size;
     AdPosition _position;
+    static constexpr const char* PICTURE = "sprites/backgrounds/Sea.png";
     Ref<Node> _node;
+    Ref<Image> _back;
     bool _loaded = false;
     bool _visible = false;
 };

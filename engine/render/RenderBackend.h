@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <stdexcept>
 
 #include "engine/math/Color.h"
@@ -33,6 +34,9 @@ public:
 
     // Returns 0 (and logs) if the texture cannot be made; drawing with 0 then shows flat colour.
     virtual TextureId CreateTexture(const Bitmap& image) = 0;
+    // The same from straight RGBA rows (width * 4 bytes each, no padding) the caller keeps: a sprite's
+    // pixels. The default copies them into a Bitmap; a backend that uploads at once reads them in place.
+    virtual TextureId CreateTextureFromPixels(int width, int height, std::span<const uint8_t> rgba);
     // Replaces the pixels; the size may change. False (and logged) for an unknown id.
     virtual bool UpdateTexture(TextureId id, const Bitmap& image) = 0;
     // Unknown ids and 0 are ignored. Ids are not reused soon, so a stale id draws nothing rather than a stranger.

@@ -51,10 +51,9 @@ struct SdlBackend::Impl {
     }
 
     // Premultiplied renderers get premultiplied texels; the straight fallback gets the image as it is.
-    const void* Pixels(const Bitmap& image) {
-        if (!premultiplied) return image.Data();
-        upload.resize(image.Pixels().size());
-        const uint8_t* src = image.Data();
+    const void* Pixels(const uint8_t* src, size_t bytes) {
+        if (!premultiplied) return src;
+        upload.resize(bytes);
         for (size_t i = 0; i < upload.size(); i += 4) {
             const uint32_t a = src[i + 3];
             upload[i] = uint8_t(pixel::Div255(src[i] * a));
@@ -65,26 +64,31 @@ struct SdlBackend::Impl {
         return upload.data();
     }
 
-    SDL_Texture* MakeTexture(const Bitmap& image) {
-        if (image.Empty()) {
+    const void* Pixels(const Bitmap& image) { return Pixels(image.Data(), image.Pixels().size()); }
+
+    SDL_Texture* MakeTexture(const Bitmap& image) { return MakeTexture(image.Width(), image.Height(), image.Data()); }
+
+    // From straight RGBA rows of width * 4 bytes.
+    SDL_Texture* MakeTexture(int width, int height, const uint8_t* rgba) {
+        if (width <= 0 || height <= 0) {
             Log::Error("SdlBackend: cannot make a texture from an empty image");
             return nullptr;
         }
-        if ((info.max_texture_width && image.Width() > info.max_texture_width) ||
-            (info.max_texture_height && image.Height() > info.max_texture_height)) {
-            Log::Error("SdlBackend: image " + std::to_string(image.Width()) + "x" + std::to_string(image.Height()) +
+        if ((info.max_texture_width && width > info.max_texture_width) ||
+            (info.max_texture_height && height > info.max_texture_height)) {
+            Log::Error("SdlBackend: image " + std::to_string(width) + "x" + std::to_string(height) +
                        " exceeds the renderer's largest texture");
             return nullptr;
         }
-        SDL_Texture* t =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.Width(), image.Height());
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
         if (!t) {
             Log::Error(std::string("SdlBackend: cannot create texture: ") + SDL_GetError());
             return nullptr;
         }
         SDL_SetTextureBlendMode(t, blend);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        if (SDL_UpdateTexture(t, nullptr, Pixels(image), int(image.Stride())) != 0) {
+        const size_t stride = size_t(width) * 4;
+        if (SDL_UpdateTexture(t, nullptr, Pixels(rgba, stride * size_t(height)), int(stride)) != 0) {
             Log::Error(std::string("SdlBackend: cannot upload texture: ") + SDL_GetError());
             SDL_DestroyTexture(t);
             return nullptr;
@@ -138,9 +142,22 @@ SdlBackend::SdlBackend(const SdlWindowOptions& options) : _impl(std::make_unique
 SdlBackend::~SdlBackend() = default;
 
 TextureId SdlBackend::CreateTexture(const Bitmap& image) {
-    SDL_Texture* t = _impl->MakeTexture(image);
+    if (image.Empty()) {
+        Log::Error("SdlBackend: cannot make a texture from an empty image");
+        return 0;
+    }
+    return CreateTextureFromPixels(image.Width(), image.Height(), image.Pixels());
+}
+
+TextureId SdlBackend::CreateTextureFromPixels(int width, int height, std::span<const uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
+        Log::Error("SdlBackend: " + std::to_string(rgba.size()) + " bytes are not a " + std::to_string(width) + "x" +
+                   std::to_string(height) + " RGBA image");
+        return 0;
+    }
+    SDL_Texture* t = _impl->MakeTexture(width, height, rgba.data());
     if (!t) return 0;
-    const TextureId id = _impl->textures.Add({t, image.Width(), image.Height()});
+    const TextureId id = _impl->textures.Add({t, width, height});
     if (id == 0) {
         Log::Error("SdlBackend: out of texture ids");
         SDL_DestroyTexture(t);

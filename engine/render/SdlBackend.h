@@ -30,6 +30,7 @@ public:
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     TextureId CreateTexture(const Bitmap& image) override;
+    TextureId CreateTextureFromPixels(int width, int height, std::span<const uint8_t> rgba) override;
     bool UpdateTexture(TextureId id, const Bitmap& image) override;
     void DestroyTexture(TextureId id) override;
     int TextureCount() const override;

@@ -62,9 +62,8 @@ TextureId SceneRenderer::SpriteTexture(const Sprite& sprite) {
     if (!_backend || sprite.Pixels().empty()) return 0;
     auto it = _sprites.find(sprite.Id());
     if (it != _sprites.end()) return it->second;
-    Bitmap image(sprite.Width(), sprite.Height());
-    image.Pixels() = sprite.Pixels();
-    TextureId id = _backend->CreateTexture(image);
+    // Made from the sprite's own pixels: a window uploads them as they are, without a copy first.
+    TextureId id = _backend->CreateTextureFromPixels(sprite.Width(), sprite.Height(), sprite.Pixels());
     _sprites[sprite.Id()] = id;
     return id;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -25,19 +27,43 @@ private:
     }
 };
 
-struct Prepared : PreparedScene {};
+struct Prepared : PreparedScene {
+    std::string name;
+};
 
-// Builds one node with a Marker; fails after building when told to.
+// Builds one node with a Marker, named after the scene it read; fails after building when told to. A
+// reading of "Unreadable" fails. Every reading is recorded with the thread it ran on.
 class FakeSource : public SceneSource {
 public:
     bool fail = false;
-    std::vector<std::string> SceneNames() const override { return {"Next"}; }
-    std::shared_ptr<PreparedScene> Prepare(const std::string&) override { return std::make_shared<Prepared>(); }
-    bool Build(PreparedScene&, Scene&) override {
-        Node* n = Node::Create("built");
+    struct Reading {
+        std::string name;
+        std::thread::id thread;
+    };
+    std::vector<Reading> Readings() {
+        std::lock_guard lock(_mutex);
+        return _readings;
+    }
+    std::vector<std::string> SceneNames() const override { return {"Next", "Other", "Unreadable"}; }
+    std::shared_ptr<PreparedScene> Prepare(const std::string& name) override {
+        {
+            std::lock_guard lock(_mutex);
+            _readings.push_back({name, std::this_thread::get_id()});
+        }
+        if (name == "Unreadable") return nullptr;
+        auto p = std::make_shared<Prepared>();
+        p->name = name;
+        return p;
+    }
+    bool Build(PreparedScene& prepared, Scene&) override {
+        Node* n = Node::Create("built " + static_cast<Prepared&>(prepared).name);
         n->AddComponent<Marker>()->tag = "new";
         return !fail;
     }
+
+private:
+    std::mutex _mutex;
+    std::vector<Reading> _readings;
 };
 
 class SceneManagerTest : public test::EngineFixture {
@@ -71,8 +97,53 @@ TEST_F(SceneManagerTest, SuccessfulLoadTearsTheOldSceneDownBeforeTheNewOneWakes)
     Scene* now = engine->Scenes().ActiveScene();
     EXPECT_EQ(now->Name(), "Next");
     ASSERT_EQ(now->RootCount(), 1u);
-    EXPECT_EQ(now->Root(0)->Name(), "built");
+    EXPECT_EQ(now->Root(0)->Name(), "built Next");
     EXPECT_EQ(events, (std::vector<std::string>{"old.OnDestroy", "new.Awake"}));
+}
+
+// The player reads its first scene while its window opens: the reading runs once, off the main thread,
+// and the LoadScene that follows builds it.
+TEST_F(SceneManagerTest, APreloadedSceneIsReadOnceOffTheMainThreadAndBuiltByLoadScene) {
+    engine->Scenes().PreloadScene("Next");
+    ASSERT_TRUE(engine->Scenes().LoadScene("Next"));
+    auto readings = fake->Readings();
+    ASSERT_EQ(readings.size(), 1u);
+    EXPECT_EQ(readings[0].name, "Next");
+    EXPECT_NE(readings[0].thread, std::this_thread::get_id());
+    ASSERT_EQ(engine->Scenes().ActiveScene()->RootCount(), 1u);
+    EXPECT_EQ(engine->Scenes().ActiveScene()->Root(0)->Name(), "built Next");
+    // The preload is used up: the next load of the same scene reads it again.
+    ASSERT_TRUE(engine->Scenes().LoadScene("Next"));
+    EXPECT_EQ(fake->Readings().size(), 2u);
+}
+
+// A load of another scene (a window that failed to open sends the player to a stage) does not build the
+// preloaded one.
+TEST_F(SceneManagerTest, ALoadOfAnotherSceneDropsThePreload) {
+    engine->Scenes().PreloadScene("Other");
+    ASSERT_TRUE(engine->Scenes().LoadScene("Next"));
+    ASSERT_EQ(engine->Scenes().ActiveScene()->RootCount(), 1u);
+    EXPECT_EQ(engine->Scenes().ActiveScene()->Root(0)->Name(), "built Next");
+    auto readings = fake->Readings();
+    ASSERT_EQ(readings.size(), 2u);
+    EXPECT_EQ(readings[1].name, "Next");
+    EXPECT_EQ(readings[1].thread, std::this_thread::get_id());
+    ASSERT_TRUE(engine->Scenes().LoadScene("Other"));  // and "Other" is read anew, not taken from before
+    EXPECT_EQ(fake->Readings().size(), 3u);
+}
+
+// Failures stay LoadScene's to report, as without a preload: an unknown name is not read at all, and a
+// failed reading is not tried twice.
+TEST_F(SceneManagerTest, APreloadLeavesFailuresToLoadScene) {
+    engine->Scenes().PreloadScene("Nowhere");
+    EXPECT_TRUE(fake->Readings().empty());
+    EXPECT_FALSE(engine->Scenes().LoadScene("Nowhere"));
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "Scene 'Nowhere' couldn't be loaded"));
+
+    engine->Scenes().PreloadScene("Unreadable");
+    EXPECT_FALSE(engine->Scenes().LoadScene("Unreadable"));
+    EXPECT_EQ(fake->Readings().size(), 1u);
+    EXPECT_EQ(engine->Scenes().ActiveScene()->Root(0)->Name(), "old");
 }
 
 }  // namespace

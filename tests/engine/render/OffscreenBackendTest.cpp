@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -37,6 +38,29 @@ TEST(OffscreenBackendTextures, IdsStayDistinctAndStaleIdsDrawNothing) {
     backend.DestroyTexture(red);  // twice, and 0: ignored
     backend.DestroyTexture(0);
     EXPECT_EQ(backend.TextureCount(), 1);
+}
+
+// The backends' shared path from a sprite's pixels: the same texture as from a Bitmap of them; rows of
+// the wrong length are refused, not read past their end.
+TEST(OffscreenBackendTextures, TexturesFromPixelsMatchTexturesFromBitmaps) {
+    LogCapture log;
+    OffscreenBackend backend(8, 4);
+    Bitmap img(2, 2, {0, 0, 255, 255});
+    img.SetPixel(1, 0, {255, 255, 0, 128});
+    const TextureId fromBitmap = backend.CreateTexture(img);
+    const TextureId fromPixels = backend.CreateTextureFromPixels(2, 2, img.Pixels());
+    ASSERT_NE(fromPixels, 0u);
+    DrawList list;
+    AddRectQuad(list, fromBitmap, {0, 0, 4, 4}, Color::White());
+    AddRectQuad(list, fromPixels, {4, 0, 4, 4}, Color::White());
+    backend.BeginFrame(Color::Black());
+    backend.Draw(list);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(backend.Target().GetPixel(x, y), backend.Target().GetPixel(x + 4, y));
+    EXPECT_EQ(backend.CreateTextureFromPixels(2, 2, std::span(img.Pixels()).first(15)), 0u);
+    EXPECT_EQ(backend.CreateTextureFromPixels(-1, 2, img.Pixels()), 0u);
+    EXPECT_EQ(backend.TextureCount(), 2);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "bytes are not a 2x2 RGBA image"));
 }
 
 TEST(OffscreenBackendTextures, UpdateReplacesPixelsAndSize) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -112,6 +113,35 @@ TEST_P(SdlBackendSmoke, TexturesUpdateResizeAndGoAway) {
     backend->Draw(list);  // stale id: skipped, not drawn white
     EXPECT_TRUE(Near(Frame(4, 4), {0, 0, 0, 255}, 0));
     EXPECT_EQ(backend->Stats().skippedCommands, 1);
+}
+
+// A sprite's pixels become a texture without a copy first: the same picture as from a Bitmap of them,
+// half-transparent texels included (they are premultiplied on the way where the renderer blends so).
+// Rows of the wrong length are refused, not read past their end.
+TEST_P(SdlBackendSmoke, TexturesFromPixelsDrawAsFromABitmap) {
+    Bitmap img(2, 2, {0, 0, 255, 255});
+    img.SetPixel(1, 0, {255, 255, 0, 128});
+    img.SetPixel(0, 1, {255, 0, 0, 0});
+    const TextureId fromBitmap = backend->CreateTexture(img);
+    const TextureId fromPixels = backend->CreateTextureFromPixels(2, 2, img.Pixels());
+    ASSERT_NE(fromBitmap, 0u);
+    ASSERT_NE(fromPixels, 0u);
+    DrawList list;
+    AddRectQuad(list, fromBitmap, {0, 0, 32, 32}, Color::White());
+    AddRectQuad(list, fromPixels, {32, 0, 32, 32}, Color::White());
+    backend->BeginFrame({0.2f, 0.4f, 0.6f, 1});
+    backend->Draw(list);
+    for (auto [x, y] : {std::pair{4, 4}, std::pair{27, 4}, std::pair{4, 27}, std::pair{27, 27}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        EXPECT_EQ(Frame(x, y), Frame(x + 32, y));
+    }
+    backend->EndFrame();
+
+    const int before = backend->TextureCount();
+    EXPECT_EQ(backend->CreateTextureFromPixels(2, 2, std::span(img.Pixels()).first(12)), 0u);
+    EXPECT_EQ(backend->CreateTextureFromPixels(0, 4, {}), 0u);
+    EXPECT_EQ(backend->TextureCount(), before);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "bytes are not a 2x2 RGBA image"));
 }
 
 TEST_P(SdlBackendSmoke, OutputFollowsTheWindowSize) {
