@@ -17,11 +17,18 @@ void PanelGlider::ReadPanelsInChildOrder() {
     for (size_t i = 0; i < n; ++i) _panels[i] = content->Child(i);
 }
 
+// A stable insertion sort: the row is at most a few panels out of order (a wrap moves one panel from
+// one end to the other), where it is linear, and unlike std::stable_sort it needs no buffer, so a
+// wrap in the middle of a drift allocates nothing.
 void PanelGlider::SortPanelsByX() {
-    std::stable_sort(_panels.begin(), _panels.end(), [](const Ref<Node>& a, const Ref<Node>& b) {
-        float ax = a ? a->AnchoredPosition().x : 0, bx = b ? b->AnchoredPosition().x : 0;
-        return ax < bx;
-    });
+    auto x = [](const Ref<Node>& p) { return p ? p->AnchoredPosition().x : 0.0f; };
+    for (size_t i = 1; i < _panels.size(); ++i) {
+        Ref<Node> panel = _panels[i];
+        const float px = x(panel);
+        size_t j = i;
+        for (; j > 0 && px < x(_panels[j - 1]); --j) _panels[j] = _panels[j - 1];
+        _panels[j] = panel;
+    }
 }
 
 void PanelGlider::Rearrange(int arrayIndex) {

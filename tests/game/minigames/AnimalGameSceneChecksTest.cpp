@@ -142,10 +142,8 @@ TEST_F(AnimalGameSceneChecksTest, ABrokenGroupIsNamedWhenTheGameOpensAndTheGameS
     ASSERT_NE(game, nullptr);
     log->Clear();
     OpenGame();
-    ASSERT_GE(log->Count(LogLevel::Error), 1u);
-    EXPECT_NE(log->Entries().front().message.find("choir animal '" + animal + "' needs both its _on and _off pictures"),
-              std::string::npos)
-        << log->Entries().front().message;
+    // Among what the frame logs (the stage's services may report in the same frames), the broken group.
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "choir animal '" + animal + "' needs both its _on and _off pictures"));
     EXPECT_EQ(game->AnimalsRoot()->ChildCount(), 0u) << "nothing of the broken group is left behind";
     PressBack();
     StepSeconds(0.6f);
