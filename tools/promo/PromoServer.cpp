@@ -98,27 +98,8 @@ PromoServer::PromoServer() : _server(std::make_unique<httplib::Server>()) {
             fault = _descriptorFault;
         }
         text = DescriptorText();
-        switch (fault) {
-            case PromoFault::NotFound:
-                res.status = 404;
-                res.set_content("not here", "text/plain");
-                return;
-            case PromoFault::ServerError:
-                res.status = 500;
-                res.set_content("broken", "text/plain");
-                return;
-            case PromoFault::Slow:
-                Hold();
-                break;
-            case PromoFault::Truncated:
-                SendTruncated(res, text, "application/json");
-                return;
-            case PromoFault::InvalidJson:
-                text = text.substr(0, text.size() / 2);
-                break;
-            default:
-                break;
-        }
+        if (AnswerWithFault(fault, res, text, "application/json")) return;
+        if (fault == PromoFault::InvalidJson) text = text.substr(0, text.size() / 2);
         res.set_content(text, "application/json");
     });
     _server->Get("/Banner.mp4", [this](const httplib::Request&, httplib::Response& res) {
@@ -131,27 +112,8 @@ PromoServer::PromoServer() : _server(std::make_unique<httplib::Server>()) {
             video = _video;
             type = _videoType;
         }
-        switch (fault) {
-            case PromoFault::NotFound:
-                res.status = 404;
-                res.set_content("not here", "text/plain");
-                return;
-            case PromoFault::ServerError:
-                res.status = 500;
-                res.set_content("broken", "text/plain");
-                return;
-            case PromoFault::Slow:
-                Hold();
-                break;
-            case PromoFault::Truncated:
-                SendTruncated(res, video, type);
-                return;
-            case PromoFault::WrongContentType:
-                type = "application/octet-stream";
-                break;
-            default:
-                break;
-        }
+        if (AnswerWithFault(fault, res, video, type)) return;
+        if (fault == PromoFault::WrongContentType) type = "application/octet-stream";
         res.set_content(video, type);
     });
 }
@@ -221,6 +183,25 @@ void PromoServer::Stop() {
     }
     if (_rawSocket >= 0) ::close(_rawSocket);
     _rawSocket = -1;
+}
+
+// The faults both files share: an error status, a slow answer (which then goes on as usual), a body cut
+// short. True when the fault has answered the request.
+bool PromoServer::AnswerWithFault(PromoFault fault, httplib::Response& res, const std::string& body,
+                                  const std::string& type) const {
+    switch (fault) {
+        case PromoFault::NotFound:
+            res.status = 404;
+            res.set_content("not here", "text/plain");
+            return true;
+        case PromoFault::ServerError:
+            res.status = 500;
+            res.set_content("broken", "text/plain");
+            return true;
+        case PromoFault::Slow: Hold(); return false;
+        case PromoFault::Truncated: SendTruncated(res, body, type); return true;
+        default: return false;
+    }
 }
 
 void PromoServer::Hold() const {

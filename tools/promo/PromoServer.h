@@ -8,6 +8,7 @@
 
 namespace httplib {
 class Server;
+struct Response;
 }
 
 namespace bs {
@@ -87,6 +88,8 @@ private:
     }
     std::string Base(bool refused) const;
     void Hold() const;
+    bool AnswerWithFault(PromoFault fault, httplib::Response& res, const std::string& body,
+                         const std::string& type) const;
     void ServeWithoutType();  // the raw socket's accept loop
 
     // httplib always adds a Content-Type, so the video without one comes from a plain socket.
