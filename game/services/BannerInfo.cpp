@@ -6,10 +6,11 @@
 
 namespace bs {
 
-std::optional<BannerInfo> BannerInfo::Parse(const std::string& text, std::string& error) {
+Result<BannerInfo> BannerInfo::Parse(const std::string& text) {
     static constexpr std::array<std::string_view, 4> NAMES{"VersionID", "PlayMarketLink", "AppStoreLink", "VideoURI"};
     std::vector<std::string> values;
-    if (!ReadStringMembers(text, NAMES, values, error)) return std::nullopt;
+    std::string error;
+    if (!ReadStringMembers(text, NAMES, values, error)) return Error::In(ErrorKind::Format, "banner descriptor", error);
     return BannerInfo{values[0], values[1], values[2], values[3]};
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-#include <optional>
 #include <string>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Result.h"
 
 namespace bs {
 
@@ -13,8 +13,8 @@ struct BannerInfo {
     std::string AppStoreLink;    // carried, not read here
     std::string VideoURI;        // absolute http or https address of the video
 
-    // The descriptor in text; nothing when it is not a JSON object of string members.
-    static std::optional<BannerInfo> Parse(const std::string& text, std::string& error);
+    // The descriptor in text; a format error when it is not a JSON object of string members.
+    static Result<BannerInfo> Parse(const std::string& text);
 
     bool operator==(const BannerInfo&) const = default;
 

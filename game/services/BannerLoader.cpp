@@ -145,28 +145,26 @@ void BannerLoader::DeleteBuffer() {
 void BannerLoader::LoadBannerInfo() {
     std::string path = DescriptorPath();
     if (!FileExists(path)) return;
-    std::string error;
-    std::optional<std::string> text = ReadFile(path, &error);
+    Result<std::string> text = ReadWholeFile(path);
     if (!text) {
-        Log::Error("Couldn't read the banner descriptor: " + error);
+        Log::Error("Couldn't read the banner descriptor: " + text.error().message);
         return;
     }
-    std::optional<BannerInfo> info = BannerInfo::Parse(*text, error);
+    Result<BannerInfo> info = BannerInfo::Parse(*text);
     if (!info) {
         Log::Info("json file Damaged");
         return;
     }
-    savedBannerInfo = std::move(info);
+    savedBannerInfo = std::move(*info);
 }
 
 bool BannerLoader::ParseBannerInfo(const std::string& text) {
-    std::string error;
-    std::optional<BannerInfo> info = BannerInfo::Parse(text, error);
+    Result<BannerInfo> info = BannerInfo::Parse(text);
     if (!info) {
         Log::Info("json file Damaged");
         return false;
     }
-    bannerInfo = std::move(info);
+    bannerInfo = std::move(*info);
     return true;
 }
 

@@ -7,6 +7,23 @@ namespace {
 
 using BannerLoaderTest = PromoFixture;
 
+// --- the descriptor's text ---
+
+TEST(BannerInfoTest, ADescriptorIsReadOrRefusedAsAFormatError) {
+    const std::string good =
+        R"({"VersionID": "7", "PlayMarketLink": "https://s/p", "AppStoreLink": "https://s/a", "VideoURI": "https://v/b.mp4", "Other": 1})";
+    Result<BannerInfo> info = BannerInfo::Parse(good);
+    ASSERT_TRUE(info) << info.error().message;
+    EXPECT_EQ(*info, (BannerInfo{"7", "https://s/p", "https://s/a", "https://v/b.mp4"}));
+    const char* bad[] = {"", "not json", "[1, 2]", R"({"VersionID": 7})", R"({"VersionID": "7")"};
+    for (const char* text : bad) {
+        Result<BannerInfo> r = BannerInfo::Parse(text);
+        ASSERT_FALSE(r) << text;
+        EXPECT_EQ(r.error().kind, ErrorKind::Format) << text;
+        EXPECT_EQ(r.error().message.rfind("banner descriptor: ", 0), 0u) << r.error().message;
+    }
+}
+
 // --- the cache table, row by row, across runs of the game ---
 
 TEST_F(BannerLoaderTest, FirstRunCachesTheDescriptorAndDownloadsTheVideo) {

@@ -69,8 +69,7 @@ public:
     Cache OnDisk() const {
         Cache c;
         if (data.Has("BannerInfo.json")) {
-            std::string error;
-            auto info = BannerInfo::Parse(data.Read("BannerInfo.json"), error);
+            auto info = BannerInfo::Parse(data.Read("BannerInfo.json"));
             c.version = info ? info->VersionID : "<damaged>";
         }
         if (data.Has("Banner.mp4")) c.video = data.Read("Banner.mp4");
