@@ -7,6 +7,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/WavWriter.h"
+#include "engine/content/WavFile.h"
 #include "engine/core/EngineService.h"
 
 namespace bs {
