@@ -81,6 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     g_log->Clear();
-    bs::Resources::UnloadUnused();
+    // The game's own pictures and sounds stay decoded from one input to the next, as they do from one
+    // scene to the next in the game: a scene names hundreds of them, and decoding them all again for
+    // every input would leave almost no time for the inputs. Now and then what nothing holds goes, so
+    // the harness also sees loads that start from an empty cache.
+    static int sinceUnload = 0;
+    if (++sinceUnload == 500) {
+        bs::Resources::UnloadUnused();
+        sinceUnload = 0;
+    }
     return 0;
 }
