@@ -154,7 +154,8 @@ function toWindow(node) {
       await frames(5);
       loudest = Math.max(loudest, await read('window.__bandstageLoudness()'));
     }
-    console.log(`     main-thread time per frame so far: ${(await read('window.bandstage.frameMs()')).toFixed(2)} ms`);
+    console.log(`     main-thread time per frame so far: ${(await read('window.bandstage.frameMs()')).toFixed(2)} ms; ` +
+                `longest ${(await read('window.bandstage.longestFrameMs()')).toFixed(0)} ms`);
     check(loudest > 0.005, `the band is heard (loudest RMS ${loudest.toFixed(4)})`);
 
     const shot = await page.screenshot({ encoding: 'base64' });
