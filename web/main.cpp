@@ -22,7 +22,7 @@ namespace {
 bs::Player* g_player = nullptr;  // lives as long as the page
 double g_frameMs = 0;            // main-thread time of the frames so far, and their count
 long g_frames = 0;
-double g_longestFrameMs = 0;     // the longest frame so far: a scene's load, decoding its sounds
+double g_longestFrameMs = 0;  // the longest frame so far: a scene's load, decoding its sounds
 // From main's start to the end of the frame that made the asked-for scene the active one (-1 before).
 std::string g_wantedScene;
 double g_startMs = 0;
