@@ -1,8 +1,9 @@
 # The browser build's libraries and settings (included by the top CMakeLists.txt under emcmake).
 # scripts/web passes BS_WEB_DEPS (the prefix scripts/web-deps built) and BS_HOST_ASSETS (a native
-# build's generated assets: the generators are host programs).
-set(BS_WEB_DEPS "" CACHE PATH "Prefix with the browser builds of SDL2, SDL2_ttf, FreeType, libpng, zlib, Ogg, Vorbis, Box2D")
-set(BS_HOST_ASSETS "" CACHE PATH "Generated assets of a native build (build/assets)")
+# build's generated assets with the sounds as Ogg Vorbis: the generators and the converter are host
+# programs).
+set(BS_WEB_DEPS "" CACHE PATH "Prefix with the browser builds of SDL2, SDL2_ttf, FreeType, libpng, zlib, Ogg, Vorbis, Box2D, libsoxr")
+set(BS_HOST_ASSETS "" CACHE PATH "Generated assets of a native build, sounds as Ogg (build-web/assets-ogg)")
 if(NOT BS_WEB_DEPS OR NOT EXISTS ${BS_WEB_DEPS}/lib/pkgconfig)
   message(FATAL_ERROR "BS_WEB_DEPS must name the prefix scripts/web-deps printed")
 endif()
@@ -20,6 +21,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(BOX2D REQUIRED IMPORTED_TARGET box2d)
+pkg_check_modules(SOXR REQUIRED IMPORTED_TARGET soxr)
 # Static libraries: the private dependencies are named too, in link order.
 pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis ogg)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng zlib)

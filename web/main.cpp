@@ -3,6 +3,7 @@
 // player alive.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -21,6 +22,17 @@ namespace {
 bs::Player* g_player = nullptr;  // lives as long as the page
 double g_frameMs = 0;            // main-thread time of the frames so far, and their count
 long g_frames = 0;
+double g_longestFrameMs = 0;  // the longest frame so far: a scene's load, decoding its sounds
+// From main's start to the end of the frame that made the asked-for scene the active one (-1 before).
+std::string g_wantedScene;
+double g_startMs = 0;
+double g_sceneReadyMs = -1;
+
+void NoteSceneReady() {
+    if (g_sceneReadyMs >= 0 || g_wantedScene.empty() || !bs::Engine::HasCurrent()) return;
+    const bs::Scene* active = bs::Engine::Current().Scenes().ActiveScene();
+    if (active && active->Name() == g_wantedScene) g_sceneReadyMs = emscripten_get_now() - g_startMs;
+}
 
 void OneFrame(void* user) {
     auto* player = static_cast<bs::Player*>(user);
@@ -28,8 +40,11 @@ void OneFrame(void* user) {
     if (bs::WebPlatform::PageHidden()) return;
     double start = emscripten_get_now();
     bool more = player->Frame();
-    g_frameMs += emscripten_get_now() - start;
+    const double ms = emscripten_get_now() - start;
+    g_frameMs += ms;
+    g_longestFrameMs = std::max(g_longestFrameMs, ms);
     ++g_frames;
+    NoteSceneReady();
     if (more) return;
     int code = player->Finish();
     emscripten_cancel_main_loop();
@@ -57,6 +72,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_dump() {
 
 // The mean main-thread time of one frame so far, in milliseconds.
 extern "C" EMSCRIPTEN_KEEPALIVE double bs_web_frame_ms() { return g_frames ? g_frameMs / double(g_frames) : 0; }
+// The longest frame so far, and how long the scene the address asked for took to open, in
+// milliseconds (-1 until it has, or when the address names none).
+extern "C" EMSCRIPTEN_KEEPALIVE double bs_web_longest_frame_ms() { return g_longestFrameMs; }
+extern "C" EMSCRIPTEN_KEEPALIVE double bs_web_scene_ready_ms() { return g_sceneReadyMs; }
 
 // And the HTTP backend: one GET at a time, its result as "STATUS BYTES CONTENT-TYPE | ERROR".
 static std::shared_ptr<bs::HttpRequest> g_probe;
@@ -101,6 +120,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_pref(const char* key, const c
 }
 
 int main() {
+    g_startMs = emscripten_get_now();
     char* search = emscripten_run_script_string("window.location.search");
     std::string query = search ? search : "";
     std::vector<std::string> ignored;
@@ -119,12 +139,14 @@ int main() {
     options->dataDir = "/saved/bandstage";
     bs::Log::Info("http: requests go through the browser's fetch (its redirect and CORS rules apply)");
 
+    g_wantedScene = options->scene;
     g_player = new bs::Player(std::move(*options));
     int code = g_player->Start();
     if (code != bs::Player::KEEP_RUNNING) {
         ShowProblem("bandstage could not start (code " + std::to_string(code) + "): see the console");
         return code;
     }
+    NoteSceneReady();
     // A hidden tab pauses the sound too (and gives back a pause the game had made itself).
     bs::WebPlatform::SetPauseHandler([wasPaused = false](bool hidden) mutable {
         bs::AudioSystem& audio = bs::Engine::Current().Service<bs::AudioSystem>();

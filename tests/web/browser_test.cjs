@@ -93,6 +93,15 @@ function toWindow(node) {
     }
     check(ukulele !== null, 'the NewYork stage opened and its carousel shows the ukulele player');
     if (!ukulele) throw new Error('no stage');
+    // Opening a stage reads and decodes its sounds (Ogg Vorbis in the page) on the main thread.
+    const readyMs = await read('window.bandstage.sceneReadyMs()');
+    check(readyMs > 0, 'the game reports when the asked-for stage became the active scene');
+    console.log(`     the stage opened ${readyMs.toFixed(0)} ms after the game started; ` +
+                `longest frame ${(await read('window.bandstage.longestFrameMs()')).toFixed(0)} ms`);
+    // The download holds the sounds as Ogg Vorbis only (the scenes still name the WAVs).
+    const loops = await read("FS.readdir('/bandstage/generated/audio/loops').filter((f) => f !== '.' && f !== '..')");
+    check(loops.length >= 19 && loops.every((f) => f.endsWith('.ogg')),
+          `the band's loops ship as Ogg Vorbis (${loops.length} files: ${loops.filter((f) => !f.endsWith('.ogg')).join(', ') || 'all .ogg'})`);
     check((await audioState()) !== 'running', 'no sound before the first touch');
     check((await read('window.bandstage.platform()')) === 'Web', 'the game knows it runs in a page (Application::Platform)');
 
@@ -145,7 +154,8 @@ function toWindow(node) {
       await frames(5);
       loudest = Math.max(loudest, await read('window.__bandstageLoudness()'));
     }
-    console.log(`     main-thread time per frame so far: ${(await read('window.bandstage.frameMs()')).toFixed(2)} ms`);
+    console.log(`     main-thread time per frame so far: ${(await read('window.bandstage.frameMs()')).toFixed(2)} ms; ` +
+                `longest ${(await read('window.bandstage.longestFrameMs()')).toFixed(0)} ms`);
     check(loudest > 0.005, `the band is heard (loudest RMS ${loudest.toFixed(4)})`);
 
     const shot = await page.screenshot({ encoding: 'base64' });
