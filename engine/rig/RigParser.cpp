@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/io/AtomicFile.h"
