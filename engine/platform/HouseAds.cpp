@@ -5,6 +5,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/io/Resources.h"
+#include "engine/platform/OverlayWidgets.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -30,18 +31,6 @@ Node* OverlayRoot(const char* name, int sortingOrder) {
     Canvas* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = sortingOrder;
     return root;
-}
-
-Text* AddText(Node* parent, const char* name, std::string text, float size, Color color) {
-    Node* n = Node::Create(name, parent);
-    Stretch(n);
-    Text* t = n->AddComponent<Text>();
-    t->text = std::move(text);
-    t->fontSize = size;
-    t->alignment = TextAnchor::MiddleCenter;
-    t->SetColor(color);
-    t->SetRaycastTarget(false);
-    return t;
 }
 
 // The bottom-centre strip: one of our stages and the game's name.
@@ -88,7 +77,7 @@ private:
         Image* back = strip->AddComponent<Image>();
         back->SetColor({0.75f, 0.75f, 0.75f, 1});
         _back = back;
-        AddText(strip, "Caption", "Bandstage: four stages, one band", 44, {1, 1, 1, 1});
+        AddCentredLabel(strip, "Caption", "Bandstage: four stages, one band", 44, {1, 1, 1, 1});
         root->SetActive(_visible);
         _node = root;
     }
@@ -122,14 +111,13 @@ void HouseAdManager::ShowInterstitial() {
 
     Node* root = OverlayRoot("HouseInterstitial", SORTING_ORDER);
     Stretch(root);
-    Node* picture = Node::Create("Picture", root);
-    Stretch(picture);
+    Node* picture = AddStretchedChild(root, "Picture");
     Image* image = picture->AddComponent<Image>();
     image->sprite = Resources::Load<Sprite>(std::string("sprites/backgrounds/") + stage + ".png");
     auto* view = root->AddComponent<HouseInterstitial>();
     view->manager = this;
     picture->AddComponent<Button>()->onClick.AddListener([view] { view->Click(); });
-    AddText(picture, "Caption", "Four stages, one band: play them all!", 72, {1, 1, 1, 1})
+    AddCentredLabel(picture, "Caption", "Four stages, one band: play them all!", 72, {1, 1, 1, 1})
         ->GetNode()
         ->SetAnchorMin({0, 0.75f});
 
@@ -143,7 +131,7 @@ void HouseAdManager::ShowInterstitial() {
     disc->sprite = Sprite::Shape(ShapeKind::Ellipse, 140, 140);
     disc->SetColor({0.1f, 0.1f, 0.12f, 0.85f});
     close->AddComponent<Button>()->onClick.AddListener([view] { view->Close(); });
-    AddText(close, "X", "X", 72, {1, 1, 1, 1});
+    AddCentredLabel(close, "X", "X", 72, {1, 1, 1, 1});
     close->SetActive(false);
     view->closeButton = close;
 

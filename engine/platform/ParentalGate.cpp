@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
+#include "engine/platform/OverlayWidgets.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -35,16 +36,7 @@ Image* Fill(Node* n, Color color, ShapeKind shape = ShapeKind::RoundedRect) {
 }
 
 void Label(Node* parent, std::string text, float size, Color color) {
-    Node* n = Node::Create("Label", parent);
-    n->SetAnchorMin({0, 0});
-    n->SetAnchorMax({1, 1});
-    n->SetSizeDelta({-40, 0});
-    Text* t = n->AddComponent<Text>();
-    t->text = std::move(text);
-    t->fontSize = size;
-    t->alignment = TextAnchor::MiddleCenter;
-    t->SetColor(color);
-    t->SetRaycastTarget(false);
+    AddCentredLabel(parent, "Label", std::move(text), size, color, 40);
 }
 
 // "https://example.org/page" -> "example.org": what a parent needs to see before saying yes.
