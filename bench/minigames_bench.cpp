@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/GameTypes.h"
@@ -66,6 +67,14 @@ struct OpenGame {
     }
     ~OpenGame() { Log::SetStderrEnabled(true); }
 
+    // The open game as its own type, or null with the benchmark skipped saying which game did not open.
+    template <class Game>
+    Game* As(benchmark::State& state, const char* what) {
+        auto* g = dynamic_cast<Game*>(game);
+        if (!g) state.SkipWithError((std::string(what) + " did not open").c_str());
+        return g;
+    }
+
     static Vector2 Screen(Vector3 w) { return {w.x * PIXELS_PER_WORLD + 960, w.y * PIXELS_PER_WORLD + 540}; }
     void Frames(int n, float dt = 1.0f / 60) {
         for (int i = 0; i < n; ++i) {
@@ -113,11 +122,8 @@ void TopUpBubbles(SecondMiniGame& game, Node* root, int count, Random& random, f
 
 void BM_BubblesFrame200(benchmark::State& state) {
     OpenGame g("Lava");
-    auto* bubbles = dynamic_cast<SecondMiniGame*>(g.game);
-    if (!bubbles) {
-        state.SkipWithError("the bubbles game did not open");
-        return;
-    }
+    auto* bubbles = g.As<SecondMiniGame>(state, "the bubbles game");
+    if (!bubbles) return;
     Node* root = bubbles->SoundsRoot();
     Random random(7);
     // Warm: the tween and sound pools, the contacts, the destroy queues at their busiest.
@@ -143,11 +149,8 @@ void BM_BubblesFrame200(benchmark::State& state) {
 // The physics step alone, with the same 200 bubbles (collision handlers included).
 void BM_BubblesPhysicsStep200(benchmark::State& state) {
     OpenGame g("Lava");
-    auto* bubbles = dynamic_cast<SecondMiniGame*>(g.game);
-    if (!bubbles) {
-        state.SkipWithError("the bubbles game did not open");
-        return;
-    }
+    auto* bubbles = g.As<SecondMiniGame>(state, "the bubbles game");
+    if (!bubbles) return;
     Node* root = bubbles->SoundsRoot();
     Random random(7);
     TopUpBubbles(*bubbles, root, int(state.range(0)), random, float(state.range(1)) / 100);
@@ -177,11 +180,8 @@ void FillNotesTo300(Node* root, float baseY) {
 
 void BM_NotesGameFrame300(benchmark::State& state) {
     OpenGame g("NewYork");
-    auto* notes = dynamic_cast<FirstMiniGame*>(g.game);
-    if (!notes) {
-        state.SkipWithError("the notes game did not open");
-        return;
-    }
+    auto* notes = g.As<FirstMiniGame>(state, "the notes game");
+    if (!notes) return;
     Node* root = notes->NotesRoot();
     FillNotesTo300(root, 2000);
     for (size_t i = 0; i < root->ChildCount(); ++i) {
@@ -217,11 +217,8 @@ BENCHMARK(BM_NotesGameFrame300)->Unit(benchmark::kMicrosecond);
 // The same NewYork scene's whole update-only frame around it (the stage, the carousel, 300 notes).
 void BM_NotesStageFrame300(benchmark::State& state) {
     OpenGame g("NewYork");
-    auto* notes = dynamic_cast<FirstMiniGame*>(g.game);
-    if (!notes) {
-        state.SkipWithError("the notes game did not open");
-        return;
-    }
+    auto* notes = g.As<FirstMiniGame>(state, "the notes game");
+    if (!notes) return;
     Node* root = notes->NotesRoot();
     FillNotesTo300(root, 4000);
     g.Frames(5);
