@@ -83,12 +83,12 @@ bool SceneManager::LoadScene(const std::string& name) {
 void SceneManager::PreloadScene(const std::string& name) {
 #ifdef __EMSCRIPTEN__
     (void)name;  // a page has no worker threads: LoadScene reads the scene itself
-    return;
-#endif
+#else
     if (!HasScene(name)) return;
     if (_preload.future.valid()) _preload.future.wait();
     SceneSource* source = _source.get();
     _preload = {name, std::async(std::launch::async, [source, name] { return source->Prepare(name); })};
+#endif
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {

@@ -45,7 +45,7 @@ public:
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     // Starts reading a scene off the main thread now, for the LoadScene of the same name that follows
     // (the player reads its first scene while the window opens). An unknown name is left to LoadScene
-    // to report; a LoadScene of another name drops the reading.
+    // to report; a LoadScene of another name drops the reading. In a page (no threads) it does nothing.
     void PreloadScene(const std::string& name);
     void DontDestroyOnLoad(Node* node);
 
