@@ -31,21 +31,18 @@ std::string CurrentDataAssetPath() { return Resources::LoadingAssetPath(); }
 void RegisterDataAssetLoader(std::type_index type, DataAssetDecoder decode, std::vector<std::string> extensions) {
     Resources::RegisterAnyLoader(
         type,
-        [decode = std::move(decode)](const std::string& fullPath, std::string& error) -> std::shared_ptr<const void> {
-            std::optional<std::string> text = ReadFile(fullPath, &error);
-            if (!text) return nullptr;
+        [decode = std::move(decode)](const std::string& fullPath) -> Result<std::shared_ptr<const void>> {
+            Result<std::string> text = ReadWholeFile(fullPath);
+            if (!text) return std::move(text).error();
             auto document = std::make_shared<Json>();
             std::string parseError;
-            if (!ParseJson(*text, *document, parseError)) {
-                error = parseError;
-                return nullptr;
-            }
+            if (!ParseJson(*text, *document, parseError)) return Error::In(ErrorKind::Format, "", parseError);
             DataAssetContext ctx;
             try {
                 return decode(JsonSceneValue::Root(document), ctx);
             } catch (const SceneError& e) {
-                error = (e.Location().empty() ? std::string("/") : e.Location()) + ": " + e.Reason();
-                return nullptr;
+                const std::string at = e.Location().empty() ? std::string("/") : e.Location();
+                return Error::In(ErrorKind::Format, "", at + ": " + e.Reason(), e.Location());
             }
         },
         std::move(extensions));

@@ -33,8 +33,10 @@ struct State {
     State() {
         // Templates are assets like any other, so a component field can hold one.
         loaders.emplace(std::type_index(typeid(SceneTemplate)),
-                        LoaderEntry{[](const std::string& fullPath, std::string& error) -> std::shared_ptr<const void> {
-                                        return detail::LoadTemplateFile(fullPath, error);
+                        LoaderEntry{[](const std::string& fullPath) -> Result<std::shared_ptr<const void>> {
+                                        auto compiled = detail::LoadTemplateFile(fullPath);
+                                        if (!compiled) return std::move(compiled).error();
+                                        return std::shared_ptr<const void>(std::move(*compiled));
                                     },
                                     {".json"}});
     }
@@ -123,7 +125,11 @@ std::shared_ptr<const void> LoadCached(std::type_index type, const std::string& 
     std::shared_ptr<const void> asset;
     std::string reason;
     try {
-        asset = load(fullPath, reason);
+        Result<std::shared_ptr<const void>> loaded = load(fullPath);
+        if (loaded)
+            asset = std::move(*loaded);
+        else
+            reason = loaded.error().message;
     } catch (const std::exception& e) {
         asset = nullptr;
         reason = e.what();

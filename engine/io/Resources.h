@@ -6,6 +6,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/io/SceneTemplate.h"
 
 namespace bs {
@@ -21,9 +22,10 @@ class Node;
 // ahead on the loading thread). Everything here may be called from any thread except Instantiate.
 class Resources {
 public:
+    // A loader turns the file at fullPath into the asset, or gives the Error that stopped it.
     template <class T>
-    using LoaderFor = std::function<std::shared_ptr<const T>(const std::string& fullPath, std::string& error)>;
-    using AnyLoader = std::function<std::shared_ptr<const void>(const std::string& fullPath, std::string& error)>;
+    using LoaderFor = std::function<Result<std::shared_ptr<const T>>(const std::string& fullPath)>;
+    using AnyLoader = std::function<Result<std::shared_ptr<const void>>(const std::string& fullPath)>;
 
     // --- roots and files ---
     static std::vector<std::string> Roots();
@@ -53,8 +55,10 @@ public:
     static void RegisterLoader(LoaderFor<T> loader, std::vector<std::string> extensions = {}) {
         RegisterAnyLoader(
             typeid(T),
-            [loader = std::move(loader)](const std::string& fullPath, std::string& error) -> std::shared_ptr<const void> {
-                return loader(fullPath, error);
+            [loader = std::move(loader)](const std::string& fullPath) -> Result<std::shared_ptr<const void>> {
+                Result<std::shared_ptr<const T>> asset = loader(fullPath);
+                if (!asset) return std::move(asset).error();
+                return std::shared_ptr<const void>(std::move(*asset));
             },
             std::move(extensions));
     }

@@ -452,13 +452,10 @@ Result<std::shared_ptr<const CompiledFile>> LoadSceneFile(const std::string& ass
     }
 }
 
-std::shared_ptr<const SceneTemplate> LoadTemplateFile(const std::string& fullPath, std::string& error) {
+Result<std::shared_ptr<const SceneTemplate>> LoadTemplateFile(const std::string& fullPath) {
     auto compiled = LoadSceneFile(Resources::LoadingAssetPath(), fullPath, FileKind::Template);
-    if (!compiled) {
-        error = compiled.error().message;
-        return nullptr;
-    }
-    return std::make_shared<SceneTemplate>(*compiled);
+    if (!compiled) return std::move(compiled).error();
+    return std::make_shared<const SceneTemplate>(*compiled);
 }
 
 }  // namespace bs::detail

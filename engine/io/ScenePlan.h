@@ -86,7 +86,7 @@ void PreloadAssets(const CompiledFile& file);
 Result<std::shared_ptr<const CompiledFile>> LoadSceneFile(const std::string& assetPath, const std::string& fullPath,
                                                           FileKind kind);
 // The loader Resources uses for SceneTemplate assets.
-std::shared_ptr<const SceneTemplate> LoadTemplateFile(const std::string& fullPath, std::string& error);
+Result<std::shared_ptr<const SceneTemplate>> LoadTemplateFile(const std::string& fullPath);
 
 // The name a built node gets: its own, else its template root's.
 const std::string& EffectiveName(const NodePlan& plan);

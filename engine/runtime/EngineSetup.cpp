@@ -50,31 +50,23 @@ void RegisterEngineTypes() {
             return true;
         });
         Resources::RegisterLoader<Sprite>(
-            [](const std::string& path, std::string& error) {
-                return Sprite::Load(path, Resources::LoadingAssetPath(), error);
+            [](const std::string& path) -> Result<std::shared_ptr<const Sprite>> {
+                std::string error;
+                if (auto sprite = Sprite::Load(path, Resources::LoadingAssetPath(), error)) return sprite;
+                return Error::In(ErrorKind::Format, "", error);
             },
             {".png"});
-        Resources::RegisterLoader<AudioClip>(
-            [](const std::string& path, std::string& error) -> ClipPtr {
-                ClipResult r = LoadClip(path);
-                if (!r) error = r.error().message;
-                return r ? *r : nullptr;
-            },
-            {".wav", ".ogg"});
+        Resources::RegisterLoader<AudioClip>([](const std::string& path) { return LoadClip(path); }, {".wav", ".ogg"});
         // The browser build ships its sounds as Ogg Vorbis under the names the scenes give as WAV.
         Resources::AllowStandIn(".wav", ".ogg");
         Resources::RegisterLoader<TextAsset>(
-            [](const std::string& path, std::string& error) -> TextAssetPtr {
-                std::optional<std::string> bytes = ReadFile(path, &error);
-                if (!bytes) return nullptr;
+            [](const std::string& path) -> Result<TextAssetPtr> {
+                Result<std::string> bytes = ReadWholeFile(path);
+                if (!bytes) return std::move(bytes).error();
                 return std::make_shared<const TextAsset>(Resources::LoadingAssetPath(), std::move(*bytes));
             },
             {".mid", ".txt"});
-        Resources::RegisterLoader<RigData>([](const std::string& path, std::string& error) -> RigDataPtr {
-            RigLoadResult r = LoadRigFile(path);
-            if (!r) error = r.error().message;
-            return (*r);
-        });
+        Resources::RegisterLoader<RigData>([](const std::string& path) { return LoadRigFile(path); });
     });
 }
 

@@ -149,17 +149,14 @@ protected:
         TextLoads::open = true;
         TextLoads::mainThread = std::this_thread::get_id();
         Resources::RegisterLoader<TextAsset>(
-            [](const std::string& full, std::string& error) -> std::shared_ptr<const TextAsset> {
+            [](const std::string& full) -> Result<std::shared_ptr<const TextAsset>> {
                 ++TextLoads::count;
                 if (std::this_thread::get_id() != TextLoads::mainThread) TextLoads::offMainThread = true;
                 TextLoads::open.wait(false);
                 std::ifstream in(full, std::ios::binary);
                 std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-                if (text.starts_with("broken")) {
-                    error = "the text is broken";
-                    return nullptr;
-                }
-                return std::make_shared<TextAsset>(TextAsset{Resources::LoadingAssetPath(), text});
+                if (text.starts_with("broken")) return Error::In(ErrorKind::Format, "", "the text is broken");
+                return std::make_shared<const TextAsset>(TextAsset{Resources::LoadingAssetPath(), text});
             },
             {".txt"});
     }

@@ -11,9 +11,12 @@
 #include "engine/content/Melody.h"
 #include "engine/content/Midi.h"
 #include "engine/content/WavFile.h"
+#include "engine/io/Resources.h"
 #include "engine/io/ScenePlan.h"
 #include "engine/render/Bitmap.h"
+#include "engine/rig/RigData.h"
 #include "engine/rig/RigParser.h"
+#include "engine/runtime/EngineSetup.h"
 #include "tests/engine/io/IoTestUtil.h"
 
 namespace bs {
@@ -124,6 +127,31 @@ TEST(LoadErrorKinds, CallersCanTellAMissingFileFromABrokenOneFromAnUnsupportedOn
             EXPECT_NE(e->message.find(c.unsupportedReason), std::string::npos) << e->message;
         }
     }
+}
+
+// Through the engine's asset cache (the way a scene's rigs and sounds load) a broken file fails with
+// the loader's own message, the same one the loader gives when called directly.
+TEST(LoadErrorKinds, TheAssetCacheFailsWithTheLoadersOwnMessage) {
+    RegisterEngineTypes();
+    TempDir dir;
+    const std::vector<std::string> roots = Resources::Roots();
+    Resources::SetRoots({dir.Path()});
+    const std::string rig = dir.Write("rigs/Broken.json", std::string(RIG).substr(0, 30));
+    const std::string clip = dir.Write("audio/Broken.wav", Wav(2).substr(0, 30));
+    struct Case {
+        std::type_index type;
+        const char* asset;
+        std::string direct;
+    } cases[] = {
+        {typeid(RigData), "rigs/Broken.json", LoadRigFile(rig).error().message},
+        {typeid(AudioClip), "audio/Broken.wav", LoadClip(clip).error().message},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(Resources::TryLoad(c.type, c.asset, error), nullptr) << c.asset;
+        EXPECT_EQ(error, "asset '" + std::string(c.asset) + "' could not be loaded: " + c.direct);
+    }
+    Resources::SetRoots(roots);
 }
 
 TEST(LoadErrorKinds, ResultHasTheShapeOfExpected) {
