@@ -6,10 +6,16 @@ set -euo pipefail
 site=$(cd "$1" && pwd)
 cd "$(dirname "$0")/../.."
 source scripts/web-env.sh
-if ! command -v chromium >/dev/null; then
+# Chromium, and npm for puppeteer-core (Debian ships npm apart from node; a node that brings its own npm
+# needs nothing more).
+need=()
+command -v chromium >/dev/null || need+=(chromium)
+command -v npm >/dev/null || need+=(npm)
+if [ ${#need[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends chromium
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
 modules="$BS_WEB_CACHE/browser-test"
 if [ ! -d "$modules/node_modules/puppeteer-core" ]; then
