@@ -50,12 +50,7 @@ void RegisterEngineTypes() {
             return true;
         });
         Resources::RegisterLoader<Sprite>(
-            [](const std::string& path) -> Result<std::shared_ptr<const Sprite>> {
-                std::string error;
-                if (auto sprite = Sprite::Load(path, Resources::LoadingAssetPath(), error)) return sprite;
-                return Error::In(ErrorKind::Format, "", error);
-            },
-            {".png"});
+            [](const std::string& path) { return Sprite::Read(path, Resources::LoadingAssetPath()); }, {".png"});
         Resources::RegisterLoader<AudioClip>([](const std::string& path) { return LoadClip(path); }, {".wav", ".ogg"});
         // The browser build ships its sounds as Ogg Vorbis under the names the scenes give as WAV.
         Resources::AllowStandIn(".wav", ".ogg");

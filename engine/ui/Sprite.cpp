@@ -59,8 +59,7 @@ bool Sprite::HasPngDecoder() {
     return bool(Store().decoder);
 }
 
-std::shared_ptr<const Sprite> Sprite::Load(const std::string& filePath, const std::string& assetPath,
-                                           std::string& error) {
+Result<std::shared_ptr<const Sprite>> Sprite::Read(const std::string& filePath, const std::string& assetPath) {
     if (auto shape = ParseShapePath(assetPath)) return shape;
     PngDecoder decoder;
     {
@@ -70,25 +69,16 @@ std::shared_ptr<const Sprite> Sprite::Load(const std::string& filePath, const st
             if (auto alive = it->second.lock()) return alive;
         decoder = Store().decoder;
     }
-    if (!decoder) {
-        error = "no image decoder is installed (the renderer sets one at start-up)";
-        return nullptr;
-    }
+    if (!decoder)
+        return Error::In(ErrorKind::Internal, "", "no image decoder is installed (the renderer sets one at start-up)");
     Result<std::string> bytes = ReadWholeFile(filePath);
-    if (!bytes) {
-        error = "cannot open " + filePath;
-        return nullptr;
-    }
+    if (!bytes) return Error::In(ErrorKind::Io, "", "cannot open " + filePath);
     DecodedImage image;
     std::string reason;
-    if (!decoder(AsBytes(*bytes), image, reason)) {
-        error = filePath + ": " + (reason.empty() ? "not a readable image" : reason);
-        return nullptr;
-    }
-    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != size_t(image.width) * image.height * 4) {
-        error = filePath + ": the decoder returned an image of inconsistent size";
-        return nullptr;
-    }
+    if (!decoder(AsBytes(*bytes), image, reason))
+        return Error::In(ErrorKind::Format, filePath, reason.empty() ? "not a readable image" : reason);
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != size_t(image.width) * image.height * 4)
+        return Error::In(ErrorKind::Internal, filePath, "the decoder returned an image of inconsistent size");
     auto sprite = FromPixels(assetPath, image.width, image.height, std::move(image.rgba));
     std::lock_guard lock(Store().mutex);
     // Another thread may have loaded it meanwhile: keep the first so both callers share one.
@@ -96,6 +86,14 @@ std::shared_ptr<const Sprite> Sprite::Load(const std::string& filePath, const st
     if (auto alive = slot.lock()) return alive;
     slot = sprite;
     return sprite;
+}
+
+std::shared_ptr<const Sprite> Sprite::Load(const std::string& filePath, const std::string& assetPath,
+                                           std::string& error) {
+    Result<std::shared_ptr<const Sprite>> sprite = Read(filePath, assetPath);
+    if (sprite) return *sprite;
+    error = sprite.error().message;
+    return nullptr;
 }
 
 std::shared_ptr<const Sprite> Sprite::Load(const std::string& filePath, const std::string& assetPath) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/core/EnumRange.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/SceneValue.h"
@@ -37,7 +38,10 @@ public:
 
     // Reads and decodes an image file. assetPath is the name scene files use (relative to the assets
     // folder); filePath is where it is on disk. The same assetPath loaded again while the first
-    // copy is alive returns that copy. On failure: null, and the reason in error.
+    // copy is alive returns that copy. An unreadable file is an I/O error, an undecodable one a format
+    // error, a missing decoder an internal one.
+    static Result<std::shared_ptr<const Sprite>> Read(const std::string& filePath, const std::string& assetPath);
+    // As Read, with null and the reason in error on failure.
     static std::shared_ptr<const Sprite> Load(const std::string& filePath, const std::string& assetPath,
                                               std::string& error);
     // As above; a failure is logged (with the path) instead.

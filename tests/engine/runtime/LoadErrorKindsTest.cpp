@@ -17,6 +17,7 @@
 #include "engine/rig/RigData.h"
 #include "engine/rig/RigParser.h"
 #include "engine/runtime/EngineSetup.h"
+#include "engine/ui/Sprite.h"
 #include "tests/engine/io/IoTestUtil.h"
 
 namespace bs {
@@ -138,6 +139,11 @@ TEST(LoadErrorKinds, TheAssetCacheFailsWithTheLoadersOwnMessage) {
     Resources::SetRoots({dir.Path()});
     const std::string rig = dir.Write("rigs/Broken.json", std::string(RIG).substr(0, 30));
     const std::string clip = dir.Write("audio/Broken.wav", Wav(2).substr(0, 30));
+    const std::string png = dir.Write("sprites/Broken.png", Text(Bitmap(4, 4).EncodePng()).substr(0, 30));
+    Result<std::shared_ptr<const Sprite>> sprite = Sprite::Read(png, "sprites/Broken.png");
+    ASSERT_FALSE(sprite);
+    EXPECT_EQ(sprite.error().kind, ErrorKind::Format) << sprite.error().message;
+    EXPECT_EQ(Sprite::Read(dir / "sprites/Absent.png", "sprites/Absent.png").error().kind, ErrorKind::Io);
     struct Case {
         std::type_index type;
         const char* asset;
@@ -145,6 +151,7 @@ TEST(LoadErrorKinds, TheAssetCacheFailsWithTheLoadersOwnMessage) {
     } cases[] = {
         {typeid(RigData), "rigs/Broken.json", LoadRigFile(rig).error().message},
         {typeid(AudioClip), "audio/Broken.wav", LoadClip(clip).error().message},
+        {typeid(Sprite), "sprites/Broken.png", sprite.error().message},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -35,12 +35,7 @@ protected:
             return true;
         });
         Resources::RegisterLoader<Sprite>(
-            [](const std::string& path) -> Result<std::shared_ptr<const Sprite>> {
-                std::string error;
-                if (auto sprite = Sprite::Load(path, Resources::LoadingAssetPath(), error)) return sprite;
-                return Error::In(ErrorKind::Format, "", error);
-            },
-            {".png"});
+            [](const std::string& path) { return Sprite::Read(path, Resources::LoadingAssetPath()); }, {".png"});
         Write("art/play.png", std::string("PX") + char(2) + char(1) + std::string(8, '\x7f'));
     }
     ~UiSceneFileTest() override {
