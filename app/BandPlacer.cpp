@@ -32,7 +32,11 @@ PlannedDrag BandPlacer::Plan(const ScriptAction& place) const {
         drag.error = "place: the scene has no camera";
         return drag;
     }
-    const float width = float(_engine.ScreenWidth()), height = float(_engine.ScreenHeight());
+    const float height = float(_engine.ScreenHeight());
+    // In view: inside the game view (a portrait window's bars and a banner's strip show nothing).
+    const Rect& game = _engine.GameViewRect();
+    const float left = game.x, right = game.x + game.width;
+    const float top = height - game.y - game.height, bottom = height - game.y;
     auto window = [&](const Node& n) {
         Vector3 s = camera->WorldToScreenPoint(n.Position());
         return Vector2{s.x, height - s.y};
@@ -50,7 +54,8 @@ PlannedDrag BandPlacer::Plan(const ScriptAction& place) const {
         if (!n || !n->ActiveInHierarchy() || c->Place() != CharacterPlace::InCarousel || c->IsLocked()) continue;
         if (!place.file.empty() && CharacterTypeName(c->CharacterType) != place.file) continue;
         Vector2 at = window(*n);
-        bool inView = at.x >= EDGE_MARGIN_PIXELS && at.x <= width - EDGE_MARGIN_PIXELS && at.y >= 0 && at.y <= height;
+        bool inView =
+            at.x >= left + EDGE_MARGIN_PIXELS && at.x <= right - EDGE_MARGIN_PIXELS && at.y >= top && at.y <= bottom;
         if (!inView) continue;
         // The right-most one: the row closes its gap from the right, so the others keep their places.
         if (!chosen || at.x > chosenX) {

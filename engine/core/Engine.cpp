@@ -47,6 +47,15 @@ void Engine::SetScreenSize(int width, int height) {
     if (width == _screenWidth && height == _screenHeight) return;
     _screenWidth = std::max(1, width);
     _screenHeight = std::max(1, height);
+    _gameView = GameView::Fit(_screenWidth, _screenHeight, _bottomInset);
+    ++_screenVersion;
+}
+
+void Engine::SetBottomInset(int pixels) {
+    pixels = std::max(0, pixels);
+    if (pixels == _bottomInset) return;
+    _bottomInset = pixels;
+    _gameView = GameView::Fit(_screenWidth, _screenHeight, _bottomInset);
     ++_screenVersion;
 }
 
@@ -265,8 +274,7 @@ void Engine::TearDownComponent(Component* c) {
     _scheduler.StopAll(c);
     _scheduler.CancelAllInvokes(c);
     NotifyDestroyed(*c);
-    if (c->_engineIndex >= 0 && size_t(c->_engineIndex) < _components.size() &&
-        _components[c->_engineIndex] == c) {
+    if (c->_engineIndex >= 0 && size_t(c->_engineIndex) < _components.size() && _components[c->_engineIndex] == c) {
         _components[c->_engineIndex] = nullptr;
         _needsCompaction = true;
     }

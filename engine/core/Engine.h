@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/EngineService.h"
+#include "engine/core/GameView.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scheduler.h"
@@ -21,10 +22,10 @@ class Object;
 
 // The primary pointer as the backend (or a test) sets it before each frame.
 struct PointerState {
-    bool held = false;        // button is down now
-    bool down = false;        // went down this frame
-    bool up = false;          // went up this frame
-    Vector2 position{};       // screen pixels, origin bottom-left
+    bool held = false;   // button is down now
+    bool down = false;   // went down this frame
+    bool up = false;     // went up this frame
+    Vector2 position{};  // screen pixels, origin bottom-left
     bool previousHeld = false;
 };
 
@@ -56,6 +57,12 @@ public:
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }
     void SetScreenSize(int width, int height);
+    // Pixels at the bottom of the window the game keeps clear (a banner ad's strip), 0 for none.
+    void SetBottomInset(int pixels);
+    int BottomInset() const { return _bottomInset; }
+    // Where the game lays itself out this frame (see GameView).
+    const Rect& GameViewRect() const { return _gameView; }
+    // Changes whenever the window's size or its bottom inset changes.
     uint32_t ScreenVersion() const { return _screenVersion; }
 
     template <class T>
@@ -128,6 +135,8 @@ private:
     bool _multiTouch = true;
     int _screenWidth = 1920;
     int _screenHeight = 1080;
+    int _bottomInset = 0;
+    Rect _gameView{0, 0, 1920, 1080};
     uint32_t _screenVersion = 0;
 
     std::vector<std::unique_ptr<EngineService>> _services;

@@ -1,5 +1,7 @@
 #include "engine/input/Camera.h"
 
+#include <algorithm>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/input/CameraList.h"
@@ -17,25 +19,28 @@ void Camera::OnDisable() {
     if (CameraList* cameras = Engine::Current().FindService<CameraList>()) cameras->Remove(this);
 }
 
+// The camera fills the game view, not necessarily the whole window (see GameView).
 float Camera::Aspect() const {
-    const Engine& e = Engine::Current();
-    return float(e.ScreenWidth()) / float(e.ScreenHeight());
+    const Rect& view = Engine::Current().GameViewRect();
+    return view.width / std::max(1.0f, view.height);
 }
 
-float Camera::WorldUnitsPerPixel() const { return orthographicSize * 2.0f / float(Engine::Current().ScreenHeight()); }
+float Camera::WorldUnitsPerPixel() const {
+    return orthographicSize * 2.0f / std::max(1.0f, Engine::Current().GameViewRect().height);
+}
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
-    const Engine& e = Engine::Current();
+    const Vector2 centre = Engine::Current().GameViewRect().center();
     float upp = WorldUnitsPerPixel();
-    Vector3 local{(screen.x - e.ScreenWidth() * 0.5f) * upp, (screen.y - e.ScreenHeight() * 0.5f) * upp, screen.z};
+    Vector3 local{(screen.x - centre.x) * upp, (screen.y - centre.y) * upp, screen.z};
     return GetNode()->TransformPoint(local);
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
-    const Engine& e = Engine::Current();
+    const Vector2 centre = Engine::Current().GameViewRect().center();
     Vector3 local = GetNode()->InverseTransformPoint(world);
     float upp = WorldUnitsPerPixel();
-    return {local.x / upp + e.ScreenWidth() * 0.5f, local.y / upp + e.ScreenHeight() * 0.5f, local.z};
+    return {local.x / upp + centre.x, local.y / upp + centre.y, local.z};
 }
 
 Ray Camera::ScreenPointToRay(Vector3 screen) const {

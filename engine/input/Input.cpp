@@ -16,5 +16,6 @@ void Input::SetMultiTouchEnabled(bool enabled) { Engine::Current().SetMultiTouch
 
 int Screen::Width() { return Engine::Current().ScreenWidth(); }
 int Screen::Height() { return Engine::Current().ScreenHeight(); }
+Rect Screen::ViewRect() { return Engine::Current().GameViewRect(); }
 
 }  // namespace bs

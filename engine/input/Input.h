@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
@@ -20,6 +21,8 @@ class Screen {
 public:
     static int Width();
     static int Height();
+    // The part of the screen the game lays itself out in (pixels, origin bottom-left; see GameView).
+    static Rect ViewRect();
 };
 
 }  // namespace bs

@@ -1,5 +1,8 @@
 #include "engine/platform/HouseAds.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -24,14 +27,40 @@ void Stretch(Node* n) {
     n->SetSizeDelta({0, 0});
 }
 
-// A root of its own that survives scene loads, drawn above every scene canvas.
+// A root of its own that survives scene loads, laid out over the whole window and drawn above every
+// scene canvas.
 Node* OverlayRoot(const char* name, int sortingOrder) {
     Node* root = Node::Create(name);
     Engine::Current().Scenes().DontDestroyOnLoad(root);
     Canvas* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = sortingOrder;
+    canvas->coversWindow = true;
     return root;
 }
+
+// Keeps the banner's strip out of the game: while it shows, the engine keeps the strip's height clear
+// at the bottom of the window and the game lays itself out above it. The strip is as tall as the
+// window asks (its canvas scales with the window's height) and never wider than the window.
+class BannerStrip : public Component {
+public:
+    void LateUpdate() override { Fit(); }
+    void OnDisable() override { Engine::Current().SetBottomInset(0); }
+    void OnDestroy() override {
+        if (Engine::HasCurrent()) Engine::Current().SetBottomInset(0);
+    }
+    void Fit() {
+        Node* root = GetNode();
+        Canvas* canvas = root->GetComponent<Canvas>();
+        Node* strip = _strip.Get();
+        if (!canvas || !strip) return;
+        canvas->RefreshLayout();
+        const float width = std::min(_size.x, root->GetRect().width);
+        if (strip->SizeDelta().x != width) strip->SetSizeDelta({width, _size.y});
+        Engine::Current().SetBottomInset(int(std::ceil(_size.y * canvas->ScaleFactor())));
+    }
+    Ref<Node> _strip;
+    Vector2 _size;  // UI units
+};
 
 // The bottom-centre strip: one of our stages and the game's name.
 class HouseBanner : public AdBannerView {
@@ -59,6 +88,8 @@ public:
         if (Image* back = _back.Get(); back && visible && _loaded && !back->sprite)
             back->sprite = Resources::Load<Sprite>(PICTURE);
         n->SetActive(visible && _loaded);
+        // The game moves up at once, in the frame the strip appears, not one frame later.
+        if (BannerStrip* fit = n->GetComponent<BannerStrip>(); fit && n->ActiveInHierarchy()) fit->Fit();
     }
     bool IsVisible() const override { return _visible && _loaded; }
     bool IsLoaded() const override { return _loaded; }
@@ -66,14 +97,21 @@ public:
 
 private:
     void Build() {
-        Node* root = OverlayRoot("HouseBanner", HouseAdManager::SORTING_ORDER - 1);
+        Node* root = OverlayRoot("HouseBanner", HouseAdManager::BANNER_SORTING_ORDER);
         Node* strip = Node::Create("Strip", root);
         float bottom = _position == AdPosition::BottomCenter ? 0.0f : 1.0f;
         strip->SetAnchorMin({0.5f, bottom});
         strip->SetAnchorMax({0.5f, bottom});
         strip->SetPivot({0.5f, bottom});
         // Points to UI units: the 1080-unit-tall canvas stands for a phone about 360 points tall.
-        strip->SetSizeDelta({float(_size.width) * 3, float(_size.height) * 3});
+        const Vector2 size{float(_size.width) * 3, float(_size.height) * 3};
+        strip->SetSizeDelta(size);
+        // Only a bottom banner takes space from the game; the game has no top banner.
+        if (_position == AdPosition::BottomCenter) {
+            auto* fit = root->AddComponent<BannerStrip>();
+            fit->_strip = strip;
+            fit->_size = size;
+        }
         Image* back = strip->AddComponent<Image>();
         back->SetColor({0.75f, 0.75f, 0.75f, 1});
         _back = back;

@@ -15,7 +15,8 @@ namespace bs {
 class HouseAdManager : public AdManager {
 public:
     static constexpr float CLOSE_DELAY = 3.0f;
-    static constexpr int SORTING_ORDER = 30000;  // above every scene canvas
+    static constexpr int SORTING_ORDER = 30000;         // the interstitial: above every scene canvas and cover
+    static constexpr int BANNER_SORTING_ORDER = 20000;  // the banner: above the scene, below the loading cover
 
     explicit HouseAdManager(std::string id) : AdManager(std::move(id)) {}
     bool IsInterstitialReady() const override;

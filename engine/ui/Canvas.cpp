@@ -73,24 +73,31 @@ const Canvas* Canvas::SortingCanvas() const {
     return top;
 }
 
-float Canvas::ScaleFactor() const {
+Rect Canvas::ScreenArea() const {
     const Engine& e = Engine::Current();
+    if (coversWindow) return {0, 0, float(e.ScreenWidth()), float(e.ScreenHeight())};
+    return e.GameViewRect();
+}
+
+float Canvas::ScaleFactor() const {
+    const Rect area = ScreenArea();
     float refW = std::max(1.0f, referenceResolution.x), refH = std::max(1.0f, referenceResolution.y);
-    float logW = std::log2(float(e.ScreenWidth()) / refW);
-    float logH = std::log2(float(e.ScreenHeight()) / refH);
+    float logW = std::log2(std::max(1.0f, area.width) / refW);
+    float logH = std::log2(std::max(1.0f, area.height) / refH);
     return std::exp2(Lerp(logW, logH, Clamp01(matchWidthOrHeight)));
 }
 
 void Canvas::RefreshLayout() {
     Node* n = GetNode();
     if (!n || !IsActiveAndEnabled() || renderMode != RenderMode::CameraSpace || !IsRootCanvas()) return;
-    const Engine& e = Engine::Current();
     const Camera* camera = Camera::Main();
     UiView view = UiView::Of(camera);
+    const Rect area = ScreenArea();
     float scale = ScaleFactor();
-    Vector2 size{float(e.ScreenWidth()) / scale, float(e.ScreenHeight()) / scale};
+    Vector2 size{area.width / scale, area.height / scale};
     float worldPerUnit = view.WorldUnitsPerPixel() * scale;
-    Vector3 position = view.CameraPosition() + view.Forward() * planeDistance;
+    // The area's centre, on the plane in front of the camera (the camera's axis is the game view's centre).
+    Vector3 position = view.ScreenToWorld(area.center(), planeDistance);
     Quaternion rotation = camera ? camera->GetNode()->Rotation() : Quaternion::Identity();
 
     // Set only what changed, so an idle canvas does not dirty its whole subtree every frame.
@@ -180,7 +187,8 @@ void Canvas::Describe(ComponentTypeBuilder<Canvas>& t) {
         .Field("renderMode", &Canvas::renderMode)
         .Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-        .Field("planeDistance", &Canvas::planeDistance);
+        .Field("planeDistance", &Canvas::planeDistance)
+        .Field("coversWindow", &Canvas::coversWindow);
 }
 
 }  // namespace bs

@@ -58,11 +58,18 @@ const UiGraphicEntry* EventSystem::TopMost(Vector2 p, const UiView& view) {
     _list.Collect();
     const UiGraphicEntry* best = nullptr;
     for (const UiGraphicEntry& e : _list.Entries()) {
-        if (!e.blocksRaycasts || !e.graphic->RaycastTarget()) continue;
         if (best && e.key < best->key) continue;
-        if (e.graphic->ContainsScreenPoint(p, view)) best = &e;
+        if (Reaches(e, p, view)) best = &e;
     }
     return best;
+}
+
+// A scene's graphic answers only inside the game view, where it is drawn (its bars and a banner's
+// strip show nothing of it).
+bool EventSystem::Reaches(const UiGraphicEntry& e, Vector2 p, const UiView& view) {
+    if (!e.blocksRaycasts || !e.graphic->RaycastTarget()) return false;
+    if (e.inGameView && !view.GameView().Contains(p)) return false;
+    return e.graphic->ContainsScreenPoint(p, view);
 }
 
 Graphic* EventSystem::Raycast(Vector2 screenPoint) {
@@ -77,8 +84,7 @@ void EventSystem::RaycastAll(Vector2 p, std::vector<Graphic*>& out) {
     _list.Collect();
     _hits.clear();
     for (const UiGraphicEntry& e : _list.Entries())
-        if (e.blocksRaycasts && e.graphic->RaycastTarget() && e.graphic->ContainsScreenPoint(p, view))
-            _hits.push_back(&e);
+        if (Reaches(e, p, view)) _hits.push_back(&e);
     std::sort(_hits.begin(), _hits.end(), [](auto* a, auto* b) { return b->key < a->key; });
     for (auto* e : _hits) out.push_back(e->graphic);
 }

@@ -70,6 +70,7 @@ private:
     void CancelPress();
     void FillEvent();
     const UiGraphicEntry* TopMost(Vector2 screenPoint, const UiView& view);
+    static bool Reaches(const UiGraphicEntry& e, Vector2 screenPoint, const UiView& view);
 
     template <class Handler>
     static Node* FindHandlerNode(Node* from);

@@ -36,6 +36,7 @@ void UiGraphicList::Visit(const Node& node, Inherited s) {
                 auto* canvas = static_cast<const Canvas*>(c.get());
                 if (!canvas->IsActiveAndEnabled()) return;  // a disabled canvas hides its subtree
                 if (!s.inCanvas || canvas->overrideSorting) s.sortingOrder = canvas->sortingOrder;
+                if (!s.inCanvas) s.inGameView = !canvas->coversWindow;
                 s.inCanvas = true;
                 break;
             }
@@ -63,7 +64,8 @@ void UiGraphicList::Visit(const Node& node, Inherited s) {
             if (RoleOf(*c) != UiRole::Graphic) continue;
             auto* g = static_cast<Graphic*>(c.get());
             if (!g->IsActiveAndEnabled()) continue;
-            _entries.push_back({g, {s.sortingOrder, _counter++}, s.alpha, s.blocksRaycasts, s.interactable});
+            _entries.push_back(
+                {g, {s.sortingOrder, _counter++}, s.alpha, s.blocksRaycasts, s.interactable, s.inGameView});
         }
     for (auto& child : node.Children()) Visit(*child, s);
 }

@@ -17,6 +17,7 @@ struct UiGraphicEntry {
     float groupAlpha = 1;
     bool blocksRaycasts = true;
     bool interactable = true;
+    bool inGameView = true;  // under a root canvas that keeps to the game view (not coversWindow)
 };
 
 // Walks the open scenes depth first and lists every active, enabled graphic under an enabled
@@ -36,6 +37,7 @@ private:
         float alpha = 1;
         bool blocksRaycasts = true;
         bool interactable = true;
+        bool inGameView = true;
     };
     void Visit(const Node& node, Inherited state);
 

@@ -1,5 +1,6 @@
 #include "engine/ui/UiView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -9,34 +10,40 @@
 namespace bs {
 
 UiView UiView::Default(int screenWidth, int screenHeight) {
+    return Default(screenWidth, screenHeight, {0, 0, float(screenWidth), float(screenHeight)});
+}
+
+UiView UiView::Default(int screenWidth, int screenHeight, Rect gameView) {
     UiView v;
     v._width = float(screenWidth);
     v._height = float(screenHeight);
+    v._gameView = gameView;
+    v._centre = gameView.center();
     v._cameraToWorld = Matrix4x4::TRS({0, 0, -10}, Quaternion::Identity(), {1, 1, 1});
     v._worldToCamera = v._cameraToWorld.InverseAffine();
-    v._unitsPerPixel = v._orthographicSize * 2.0f / v._height;
+    v._unitsPerPixel = v._orthographicSize * 2.0f / std::max(1.0f, gameView.height);
     return v;
 }
 
 UiView UiView::Of(const Camera* camera) {
     const Engine& e = Engine::Current();
-    UiView v = Default(e.ScreenWidth(), e.ScreenHeight());
+    UiView v = Default(e.ScreenWidth(), e.ScreenHeight(), e.GameViewRect());
     if (!camera || !camera->GetNode()) return v;
     v._cameraToWorld = camera->GetNode()->LocalToWorld();
     v._worldToCamera = v._cameraToWorld.InverseAffine();
     v._forward = v._cameraToWorld.MultiplyVector({0, 0, 1}).Normalized();
     v._orthographicSize = camera->orthographicSize;
-    v._unitsPerPixel = camera->orthographicSize * 2.0f / v._height;
+    v._unitsPerPixel = camera->orthographicSize * 2.0f / std::max(1.0f, v._gameView.height);
     return v;
 }
 
 Vector2 UiView::WorldToScreen(Vector3 world) const {
     Vector3 local = _worldToCamera.MultiplyPoint(world);
-    return {local.x / _unitsPerPixel + _width * 0.5f, local.y / _unitsPerPixel + _height * 0.5f};
+    return {local.x / _unitsPerPixel + _centre.x, local.y / _unitsPerPixel + _centre.y};
 }
 
 Vector3 UiView::ScreenToWorld(Vector2 screen, float depth) const {
-    Vector3 local{(screen.x - _width * 0.5f) * _unitsPerPixel, (screen.y - _height * 0.5f) * _unitsPerPixel, depth};
+    Vector3 local{(screen.x - _centre.x) * _unitsPerPixel, (screen.y - _centre.y) * _unitsPerPixel, depth};
     return _cameraToWorld.MultiplyPoint(local);
 }
 
@@ -48,8 +55,8 @@ Affine2D UiView::NodeToScreen(const Node& node) const {
             m.m[0][1] * k,
             m.m[1][0] * k,
             m.m[1][1] * k,
-            m.m[3][0] * k + _width * 0.5f,
-            m.m[3][1] * k + _height * 0.5f};
+            m.m[3][0] * k + _centre.x,
+            m.m[3][1] * k + _centre.y};
 }
 
 Affine2D UiView::NodeToWindow(const Node& node) const {

@@ -44,6 +44,11 @@ void MiniGameBase::Start() {
     }
 }
 
+bool MiniGameBase::MiniGameShown() const {
+    const Vector3 s = GetNode()->LocalScale();
+    return IsActive || s.x != 0 || s.y != 0;
+}
+
 CharacterBase* MiniGameBase::OpeningCharacter() const {
     DragNDropSpot* spot = _spot.Get();
     return spot ? spot->Character() : nullptr;

@@ -41,6 +41,8 @@ public:
     DragNDropSpot* Spot() const { return _spot.Get(); }
 
     bool MiniGameOpen() const override { return IsActive; }
+    // Open, or its panel not yet shrunk to nothing.
+    bool MiniGameShown() const override;
     // Opens the game for the spot that has just received a character.
     void ActivateMiniGame(DragNDropSpot* spot) override;
     // Closes it (the back button, or a game that ends by itself).

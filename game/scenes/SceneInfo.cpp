@@ -1,5 +1,7 @@
 #include "game/scenes/SceneInfo.h"
 
+#include <algorithm>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -8,8 +10,9 @@
 namespace bs {
 
 std::string SceneInfo::ChosenScene() const {
-    const Engine& engine = Engine::Current();
-    float ratio = float(engine.ScreenWidth()) / float(engine.ScreenHeight());
+    // The shape the stage will be laid out in: the game view (a banner's strip and portrait bars left out).
+    const Rect& view = Engine::Current().GameViewRect();
+    float ratio = view.width / std::max(1.0f, view.height);
     return !sceneNamePad.empty() && ratio < WIDE_SCREEN_RATIO ? sceneNamePad : sceneName;
 }
 

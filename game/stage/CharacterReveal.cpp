@@ -46,7 +46,8 @@ Routine CharacterBase::Reveal() {
     Vector3 target = node->Position();
     if (camera) {
         float depth = node->Position().z - camera->GetNode()->Position().z;
-        target = camera->ScreenToWorldPoint({Screen::Width() / 2.0f, Screen::Height() / 2.0f, depth});
+        const Vector2 centre = Screen::ViewRect().center();
+        target = camera->ScreenToWorldPoint({centre.x, centre.y, depth});
     }
     auto* canvas = node->AddComponent<Canvas>();
     canvas->overrideSorting = true;

@@ -61,7 +61,15 @@ void DragNDropController::Update() {
     if (Input::GetMouseButtonUp(0)) OnRelease(*carousel);
 }
 
+bool DragNDropController::OnBarOrBanner(Vector3 screen) {
+    const Rect window{0, 0, float(Screen::Width()), float(Screen::Height())};
+    const Vector2 p{screen.x, screen.y};
+    return window.Contains(p) && !Screen::ViewRect().Contains(p);
+}
+
 void DragNDropController::OnPress() {
+    // The stage is drawn only inside the game view: a press on a bar or a banner's strip reaches nothing.
+    if (OnBarOrBanner(Input::MousePosition())) return;
     CharacterBase* c = Raycast<CharacterBase>(_charactersLayer);
     if (!c) return;  // a press on nothing keeps an earlier, unreleased press
     _potentialDrag = c;

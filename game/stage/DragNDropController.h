@@ -35,6 +35,8 @@ private:
     // The component of kind T on the nearest collider under the pointer on the layer number `layer`.
     template <class T>
     T* Raycast(int layer);
+    // Inside the window but outside the game view (see GameView).
+    static bool OnBarOrBanner(Vector3 screen);
     void OnPress();
     void OnHold(CharactersCarousel& carousel);
     void OnRelease(CharactersCarousel& carousel);

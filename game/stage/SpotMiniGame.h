@@ -14,8 +14,11 @@ public:
     static SpotMiniGame* Current() { return s_current; }
     // Whether a mini-game is open over the stage (the stage's pointer and carousel then wait).
     static bool AnyOpen() { return s_current && s_current->MiniGameOpen(); }
+    // Whether its panel is on screen: open, opening or still closing.
+    static bool AnyShown() { return s_current && s_current->MiniGameShown(); }
 
     virtual bool MiniGameOpen() const = 0;
+    virtual bool MiniGameShown() const = 0;
     // Opens the game for the spot that has just received a character.
     virtual void ActivateMiniGame(DragNDropSpot* spot) = 0;
 

@@ -5,6 +5,7 @@
 #include "game/stage/CharactersCarousel.h"
 #include "game/stage/DragNDropController.h"
 #include "game/stage/DragNDropSpot.h"
+#include "game/stage/HiddenWhileMiniGameShows.h"
 #include "game/stage/Location.h"
 
 namespace bs {
@@ -17,6 +18,7 @@ void RegisterStageComponents() {
     ComponentRegistry::Register<Location>("Location", [](auto& t) { Location::Describe(t); });
     ComponentRegistry::Register<DragNDropController>("DragNDropController",
                                                      [](auto& t) { DragNDropController::Describe(t); });
+    ComponentRegistry::Register<HiddenWhileMiniGameShows>("HiddenWhileMiniGameShows", [](auto&) {});
 }
 
 }  // namespace bs

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "game/GameTypes.h"
 #include "engine/audio/ClipLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/video/VideoPlayer.h"
+#include "game/GameTypes.h"
 
 namespace bs {
 namespace {
@@ -190,9 +190,12 @@ class WholeGameTest : public GameFlowTest, public ::testing::WithParamInterface<
 
 TEST_P(WholeGameTest, IntroMenuStageAndBackToTheStagesPanel) {
     const FlowCase& c = GetParam();
-    const double scale = c.height / 1080.0;  // window pixels per UI unit (the canvas is 1080 tall)
+    // From the menu on the banner ad shows at the bottom (150 UI units of the window's 1080) and the
+    // game lays itself out above it: the view is the window less the strip, its top the window's.
+    const double viewHeight = c.height - std::ceil(150 * c.height / 1080.0);
+    const double scale = viewHeight / 1080.0;  // window pixels per UI unit (the canvas is 1080 tall)
     auto X = [&](double ui) { return int(std::lround(c.width / 2.0 + ui * scale)); };
-    auto Y = [&](double ui) { return int(std::lround(c.height / 2.0 - ui * scale)); };
+    auto Y = [&](double ui) { return int(std::lround(viewHeight / 2.0 - ui * scale)); };
     const double intro = IntroLength();
     ASSERT_GT(intro, 1.0) << "the intro video has a length";
     // Dumps around each moment; the tap on the panel is followed frame by frame at chosen offsets.

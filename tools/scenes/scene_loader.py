@@ -7,6 +7,7 @@ Controls that leave the scene call "Loader/Cover:SceneLoader" (LOADER).
 
 LOADER = "Loader/Cover:SceneLoader"
 MENU_SCENE = "MainMenu"
+COVER_SORTING_ORDER = 25000  # above the banner ad (20000), below an interstitial (30000)
 
 
 def loader_root(next_scene, panel_glider=None):
@@ -15,7 +16,9 @@ def loader_root(next_scene, panel_glider=None):
         loader["_panelGlider"] = panel_glider
     return {
         "name": "Loader",
-        "components": [{"type": "Canvas", "overrideSorting": True, "sortingOrder": 100}],
+        # Over the whole window and above a banner ad: the cover hides everything while a scene loads.
+        "components": [{"type": "Canvas", "overrideSorting": True, "sortingOrder": COVER_SORTING_ORDER,
+                        "coversWindow": True}],
         "children": [{
             "name": "Cover", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
             "components": [
@@ -33,8 +36,10 @@ def loader_root(next_scene, panel_glider=None):
 
 
 def back_control():
-    """The way out of a stage: a big arrow button in the top-left corner, leading to the menu."""
+    """The way out of a stage: a big arrow button in the top-left corner, leading to the menu. While the
+    stage's mini-game is on screen only the game's own back button shows there."""
     return {"name": "Back", "anchorMin": [0, 1], "anchorMax": [0, 1], "anchoredPosition": [115, -115],
             "sizeDelta": [160, 160],
             "components": [{"type": "Image", "sprite": "sprites/button_back.png"},
-                           {"type": "Button", "onClick": [{"target": LOADER, "method": "LoadScene"}]}]}
+                           {"type": "Button", "onClick": [{"target": LOADER, "method": "LoadScene"}]},
+                           {"type": "HiddenWhileMiniGameShows"}]}

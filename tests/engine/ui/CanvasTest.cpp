@@ -19,27 +19,49 @@ Vector2 OnScreen(const Camera& cam, const Node& node, Vector2 local) {
     return {s.x, s.y};
 }
 
-TEST_F(CanvasTest, RootCanvasFillsTheScreenAtOneWorldUnitPer108UiUnits) {
+// A scene canvas fills the game view: the whole window in landscape, the window's width at 4:3 with
+// bars above and below in a taller window, and the part above a banner's strip. A covering canvas (a
+// loading cover, an ad) always fills the whole window. Either way 108 UI units make one world unit
+// and the camera, not the UI code, says where the corners show.
+TEST_F(CanvasTest, RootCanvasFillsTheGameViewOrWithCoversWindowTheWindowAtOneWorldUnitPer108UiUnits) {
     struct Case {
-        int width, height;
+        int width, height, inset;
+        Rect view;  // screen pixels, origin bottom-left
     };
-    const Case cases[] = {{1920, 1080}, {1280, 720}, {1024, 768}, {2560, 1080}, {1080, 1920}};
+    const Case cases[] = {
+        {1920, 1080, 0, {0, 0, 1920, 1080}},    {1280, 720, 0, {0, 0, 1280, 720}},
+        {1024, 768, 0, {0, 0, 1024, 768}},      {2560, 1080, 0, {0, 0, 2560, 1080}},
+        {1080, 1920, 0, {0, 555, 1080, 810}},  // portrait: 4:3 across the width, centred
+        {768, 1024, 0, {0, 224, 768, 576}},     {1000, 1000, 0, {0, 125, 1000, 750}},
+        {1280, 720, 100, {0, 100, 1280, 620}},  // a banner's strip at the bottom
+        {1024, 768, 107, {0, 107, 1024, 661}},  {768, 1024, 142, {0, 295, 768, 576}},
+        {1280, 720, 5000, {0, 360, 1280, 360}},  // a strip never takes more than half
+    };
+    Node* coverNode = MakeNode("Cover");
+    Canvas* cover = coverNode->AddComponent<Canvas>();
+    cover->coversWindow = true;
     for (const Case& c : cases) {
         engine->SetScreenSize(c.width, c.height);
+        engine->SetBottomInset(c.inset);
         Step();
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        Rect r = canvasNode->GetRect();
-        EXPECT_NEAR(r.height, 1080, 1e-3f);
-        EXPECT_NEAR(r.width, 1080.0f * c.width / c.height, 1e-2f);
-        EXPECT_NEAR(canvasNode->LossyScale().x, 1.0f / 108.0f, 1e-7f);
-        EXPECT_NEAR(canvasNode->Position().z, 0, 1e-5f);
-        // The rect's corners are the screen's corners.
-        Vector2 lo = OnScreen(*camera, *canvasNode, r.min());
-        Vector2 hi = OnScreen(*camera, *canvasNode, r.max());
-        EXPECT_NEAR(lo.x, 0, 1e-2f);
-        EXPECT_NEAR(lo.y, 0, 1e-2f);
-        EXPECT_NEAR(hi.x, c.width, 1e-2f);
-        EXPECT_NEAR(hi.y, c.height, 1e-2f);
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " inset " + std::to_string(c.inset));
+        const Rect& view = engine->GameViewRect();
+        EXPECT_EQ(view, c.view) << view.x << ", " << view.y << ", " << view.width << " x " << view.height;
+        for (auto [node, area] :
+             {std::pair{canvasNode, c.view}, std::pair{coverNode, Rect{0, 0, float(c.width), float(c.height)}}}) {
+            SCOPED_TRACE(node->Name());
+            Rect r = node->GetRect();
+            EXPECT_NEAR(r.height, 1080, 1e-3f);
+            EXPECT_NEAR(r.width, 1080.0f * area.width / area.height, 1e-2f);
+            EXPECT_NEAR(node->LossyScale().x * c.view.height / area.height, 1.0f / 108.0f, 1e-7f);
+            EXPECT_NEAR(node->Position().z, 0, 1e-5f);
+            Vector2 lo = OnScreen(*camera, *node, r.min());
+            Vector2 hi = OnScreen(*camera, *node, r.max());
+            EXPECT_NEAR(lo.x, area.x, 1e-2f);
+            EXPECT_NEAR(lo.y, area.y, 1e-2f);
+            EXPECT_NEAR(hi.x, area.x + area.width, 1e-2f);
+            EXPECT_NEAR(hi.y, area.y + area.height, 1e-2f);
+        }
     }
 }
 
