@@ -269,7 +269,8 @@ def choir_template(type_index):
     for k, animal in enumerate(animals):
         song = "audio/animals/%s/song%d.wav" % (animal, (type_index + k) % ANIMAL_SONGS)
         nodes.append({
-            "name": animal, "anchoredPosition": [-450 + 300 * k, 10 + (30 if k % 2 else -30)], "sizeDelta": [310, 310],
+            # 290 wide at 300 apart: each animal's touch area ends before its neighbour's begins.
+            "name": animal, "anchoredPosition": [-450 + 300 * k, 10 + (30 if k % 2 else -30)], "sizeDelta": [290, 290],
             "components": [
                 {"type": "Image", "sprite": picture(animal, False), "preserveAspect": True},
                 {"type": "Button"},
@@ -344,7 +345,8 @@ def rain_game(cfg):
     """The rain: a row of animals dressed by the opener's set; what they drop falls behind them."""
     name = "RainGame"
     stage_path = "Canvas/%s/Stage/" % name
-    animals = [{"name": "Animal%d" % i, "anchoredPosition": [-480 + 240 * i, -150], "sizeDelta": [256, 256],
+    # 265 apart: each set sizes its animal to its picture (at most about 255 wide), so no two touch areas meet.
+    animals = [{"name": "Animal%d" % i, "anchoredPosition": [-530 + 265 * i, -150], "sizeDelta": [256, 256],
                 "components": [{"type": "Image", "sprite": picture("Duck", False)}, {"type": "Button"},
                                {"type": "AudioSource", "playOnAwake": False}, {"type": "FourthMiniGameAnimal"}]}
                for i in range(RAIN_ANIMALS)]
