@@ -41,6 +41,9 @@ void FourthMiniGame::ActivateMiniGame(DragNDropSpot* spot) {
     if (Node* root = _dropObjectsRoot.Get())
         for (size_t i = 0; i < root->ChildCount(); ++i) _closingDrops.emplace_back(root->Child(i));
     _spawnedDropObjectsCounter = 0;
+    // Opened again while shrinking: an animal still wobbling for the earlier opening comes to rest
+    // before the new set dresses it (the earlier closing leaves the new opening's animals alone).
+    RestAnimals(true);
     _hasSet = ChooseSet(spot);
     if (_hasSet) DressAnimals();
     // Without a set the row stays hidden: the panel opens empty and the back button closes it.
@@ -120,11 +123,16 @@ void FourthMiniGame::GameFinish() {
     DeactivateMiniGame();
 }
 
-void FourthMiniGame::OnMiniGameDeactivated() {
+void FourthMiniGame::RestAnimals(bool onlyWobbling) {
     for (Ref<Image>& a : _animals)
         if (Image* img = a.Get())
-            if (auto* animal = img->GetNode()->GetComponent<FourthMiniGameAnimal>()) animal->OnSFXFinish();
+            if (auto* animal = img->GetNode()->GetComponent<FourthMiniGameAnimal>())
+                if (!onlyWobbling || animal->IsWobbling()) animal->OnSFXFinish();
+}
+
+void FourthMiniGame::OnMiniGameDeactivated() {
     if (!IsActive) {
+        RestAnimals(false);
         DestroyChildren(_dropObjectsRoot.Get());
     } else {
         // Opened again while shrinking: only what the earlier opening made goes.

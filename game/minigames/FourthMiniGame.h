@@ -52,6 +52,8 @@ private:
     void GameFinish();
     bool ChooseSet(DragNDropSpot* spot);
     void DressAnimals();
+    // The animals of the row (or those wobbling) back to rest, their pending end of wobble cancelled.
+    void RestAnimals(bool onlyWobbling);
 
     std::vector<FourthMiniGameSet> _sets;
     std::vector<Ref<Image>> _animals;

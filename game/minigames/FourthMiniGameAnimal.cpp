@@ -63,6 +63,9 @@ void FourthMiniGameAnimal::FlipPicture() {
 }
 
 void FourthMiniGameAnimal::OnSFXFinish() {
+    // However the wobble ended, its timer is no longer due: left pending, it would stop the next one
+    // early.
+    CancelInvoke("OnSFXFinish");
     if (_image) _image->sprite = _initalSprite;
     GetNode()->SetLocalScale(_initialScale);
     _tween.Kill(false);

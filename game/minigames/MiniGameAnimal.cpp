@@ -25,7 +25,6 @@ bool MiniGameAnimal::IsSinging() const { return _audioSource && _audioSource->Is
 
 void MiniGameAnimal::OnTap() {
     if (IsSinging()) {
-        CancelInvoke("OnSFXFinish");
         OnSFXFinish();
         return;
     }
@@ -38,6 +37,8 @@ void MiniGameAnimal::OnTap() {
                  .SetLoops(-1, LoopType::Restart)
                  .OnStepComplete([this] { FlipPicture(); });
     const ClipPtr& clip = _audioSource->Clip();
+    // This song's own end; an earlier song's end was cancelled when that song was stopped.
+    CancelInvoke("OnSFXFinish");
     Invoke("OnSFXFinish", clip ? float(clip->Length()) : 0.0f, [this] { OnSFXFinish(); });
 }
 
@@ -49,6 +50,9 @@ void MiniGameAnimal::FlipPicture() {
 void MiniGameAnimal::OnSFXFinish() {
     // An animal of a group made this frame has nothing to undo yet (and no resting scale recorded).
     if (!HasStarted()) return;
+    // However the song ended (its clip, a tap, another animal, the closing), its end is no longer
+    // due: left pending, it would cut short the next song this animal starts.
+    CancelInvoke("OnSFXFinish");
     if (_image) _image->sprite = _on;
     if (_audioSource) _audioSource->Stop();
     _tween.Kill(false);

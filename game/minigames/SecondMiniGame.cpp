@@ -1,6 +1,6 @@
 #include "game/minigames/SecondMiniGame.h"
 
-
+#include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/input/Camera.h"
@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/ui/EventSystem.h"
 #include "game/minigames/DestroyChildren.h"
 #include "game/minigames/InstrumentTable.h"
 #include "game/minigames/MiniGameBubble.h"
@@ -28,6 +29,11 @@ void SecondMiniGame::Awake() {
 
 void SecondMiniGame::ActivateMiniGame(DragNDropSpot* spot) {
     MiniGameBase::ActivateMiniGame(spot);
+    // Opened again while the panel shrinks: that closing takes the bubbles there are now, and
+    // leaves the ones this opening makes.
+    _closingBubbles.clear();
+    if (Node* root = _soundsRoot.Get())
+        for (size_t i = 0; i < root->ChildCount(); ++i) _closingBubbles.emplace_back(root->Child(i));
     // Presses during the 0.5 s opening already play the opener's notes.
     ChooseInstrument(true);
 }
@@ -45,13 +51,24 @@ void SecondMiniGame::ChooseInstrument(bool warn) {
     }
 }
 
+bool SecondMiniGame::PressIsOnAControl() {
+    const EventSystem* events = Engine::Current().FindService<EventSystem>();
+    return events && events->IsPressing() && (events->PressedNode() || events->DragNode());
+}
+
 void SecondMiniGame::Update() {
     if (!IsActive || !Input::GetMouseButtonDown(0)) return;
+    // The back button (or any control) takes its press; a bubble under it would play a note and
+    // be gone with the closing.
+    if (PressIsOnAControl()) return;
     _raycastHitsCache.fill(RaycastHit2D{});
     Camera* cam = Camera::Main();
     if (!cam) return;
-    int count = Physics2D::GetRayIntersectionNonAlloc(cam->ScreenPointToRay(Input::MousePosition()),
-                                                      _raycastHitsCache.data(), HIT_CACHE_SIZE);
+    // Only the bubbles' layer: the stage's spots and musicians under the zoomed panel would
+    // otherwise fill the three hits before the bubble under the finger.
+    int count =
+        Physics2D::GetRayIntersectionNonAlloc(cam->ScreenPointToRay(Input::MousePosition()), _raycastHitsCache.data(),
+                                              HIT_CACHE_SIZE, Physics2D::INFINITE_DISTANCE, _bubbleLayer);
     bool tapped = false;
     for (int i = 0; i < count; ++i) {
         const RaycastHit2D& hit = _raycastHitsCache[size_t(i)];
@@ -78,7 +95,15 @@ void SecondMiniGame::MakeBubble() {
         b->Init(_currentInstrData ? _currentInstrData->NotesTracks : NO_CLIPS, type);
 }
 
-void SecondMiniGame::OnMiniGameDeactivated() { DestroyChildren(_soundsRoot.Get(), nullptr, DestroyTime::EndOfFrame); }
+void SecondMiniGame::OnMiniGameDeactivated() {
+    if (!IsActive) {
+        DestroyChildren(_soundsRoot.Get(), nullptr, DestroyTime::EndOfFrame);
+    } else {
+        for (Ref<Node>& bubble : _closingBubbles)
+            if (Node* n = bubble.Get()) Object::Destroy(n);
+    }
+    _closingBubbles.clear();
+}
 
 void SecondMiniGame::CheckSceneData(std::vector<std::string>& problems) const {
     MiniGameBase::CheckSceneData(problems);

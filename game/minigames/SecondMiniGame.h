@@ -40,6 +40,8 @@ private:
     // Picks the opener's notes; without an entry the previous choice stays (and a warning says so).
     void ChooseInstrument(bool warn);
     void MakeBubble();
+    // The press of this frame went to a UI control (a button, a toggle, a scroll view).
+    static bool PressIsOnAControl();
 
     TemplatePtr _bubbleTemplate;
     Ref<Node> _soundsRoot;
@@ -48,6 +50,8 @@ private:
     InstrumentDataPtr _currentInstrData;
     std::array<RaycastHit2D, HIT_CACHE_SIZE> _raycastHitsCache{};
     int _bubbleLayer = -1;
+    // The bubbles of an earlier opening whose closing was still under way when this one began.
+    std::vector<Ref<Node>> _closingBubbles;
 };
 
 }  // namespace bs

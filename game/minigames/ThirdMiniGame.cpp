@@ -35,19 +35,23 @@ void ThirdMiniGame::LoadGroup(DragNDropSpot* spot) {
     _group = group;
 }
 
-void ThirdMiniGame::OnAnimalTap() {
+void ThirdMiniGame::OnAnimalTap() { RestAnimals(nullptr); }
+
+void ThirdMiniGame::RestAnimals(const Node* spare) {
     Node* root = _animalsRoot.Get();
     if (!root) return;
     std::vector<MiniGameAnimal*> animals;
     root->GetComponentsInChildren<MiniGameAnimal>(animals);
     for (MiniGameAnimal* a : animals)
-        if (a->IsActiveAndEnabled()) a->OnSFXFinish();
+        if (a->IsActiveAndEnabled() && !(spare && a->GetNode()->IsChildOf(spare))) a->OnSFXFinish();
 }
 
 void ThirdMiniGame::OnMiniGameDeactivated() {
-    OnAnimalTap();
-    // When the game was opened again while it was closing, the new opening's group stays.
-    DestroyChildren(_animalsRoot.Get(), IsActive ? _group.Get() : nullptr);
+    // When the game was opened again while it was closing, the new opening's group stays, and so
+    // does a song a child has already started in it.
+    Node* keep = IsActive ? _group.Get() : nullptr;
+    RestAnimals(keep);
+    DestroyChildren(_animalsRoot.Get(), keep);
     if (!IsActive) _group = nullptr;
 }
 

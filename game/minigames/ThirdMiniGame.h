@@ -32,6 +32,8 @@ protected:
 
 private:
     void LoadGroup(DragNDropSpot* spot);
+    // Ends every song under _animalsRoot but those under `spare` (may be null).
+    void RestAnimals(const Node* spare);
 
     Ref<Node> _animalsRoot;
     std::vector<std::string> _animals;

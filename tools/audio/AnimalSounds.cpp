@@ -6,7 +6,7 @@
 #include "engine/content/Song.h"
 #include "engine/content/WavFile.h"
 #include "tools/audio/Dsp.h"
-#include "tools/audio/Loudness.h"
+#include "tools/audio/OneShotLevel.h"
 
 namespace bs::audio {
 
@@ -55,7 +55,6 @@ const std::vector<SongNote> SONGS[ANIMAL_SONGS] = {
 
 constexpr int NOTE_PITCHES[ANIMAL_NOTES] = {60, 64, 67, 69, 72};
 constexpr double RAIN_NOTE_BEATS = 1.2;
-constexpr float PEAK = 0.5f;
 
 std::vector<float> Syllable(const AnimalVoice& v, int pitch, double noteSeconds, uint64_t seed) {
     const double length = std::min(noteSeconds * 0.92, v.maxSeconds);
@@ -92,12 +91,6 @@ std::vector<float> Syllable(const AnimalVoice& v, int pitch, double noteSeconds,
     return out;
 }
 
-void Normalise(std::vector<float>& s) {
-    double peak = PeakOf(s);
-    if (peak <= 0) return;
-    for (float& v : s) v = float(v * PEAK / peak);
-}
-
 void Write(const fs::path& path, const std::vector<float>& samples) {
     OrThrow(content::WriteWav(path, {song::SAMPLE_RATE, content::ToPcm16(samples)}));
 }
@@ -121,7 +114,8 @@ std::vector<float> SingAnimalSong(int animal, const std::vector<SongNote>& notes
         at += notes[k].beats;
     }
     FadeIn(out, 0.003);
-    Normalise(out);
+    // Played on a tap over the ducked band: as loud as every other game sound.
+    LevelOneShot(out);
     return out;
 }
 
@@ -143,7 +137,7 @@ std::vector<float> Fanfare() {
     for (size_t k = 0; k < std::size(chord); ++k)
         add(Syllable(v, chord[k], chordBeats * song::SECONDS_PER_BEAT, 0xC40D + k), chordAt);
     FadeIn(out, 0.003);
-    Normalise(out);
+    LevelOneShot(out);
     return out;
 }
 

@@ -1,4 +1,3 @@
-#include "engine/io/AtomicFile.h"
 #include "tools/audio/AudioGenerator.h"
 
 #include <atomic>
@@ -14,12 +13,14 @@
 #include "engine/content/Midi.h"
 #include "engine/content/Song.h"
 #include "engine/content/WavFile.h"
+#include "engine/io/AtomicFile.h"
 #include "tools/audio/BandLimiter.h"
 #include "tools/audio/Dsp.h"
 #include "tools/audio/Instrument.h"
 #include "tools/audio/Limiter.h"
 #include "tools/audio/Loudness.h"
 #include "tools/audio/NotesGameMelody.h"
+#include "tools/audio/OneShotLevel.h"
 #include "tools/audio/Room.h"
 #include "tools/audio/Score.h"
 #include "tools/audio/TapMelody.h"
@@ -35,8 +36,8 @@ namespace fs = std::filesystem;
 // musician at about -24 LUFS; the band limiter then makes sure no eight loops together pass full
 // scale before the mixer's limiter.
 constexpr double TARGET_LOUDNESS_DB = -24.6;
-constexpr size_t BAND_SIZE = 8;           // spots on a stage
-constexpr float BAND_CEILING = 0.97f;     // of full scale, with room for rounding to 16 bits
+constexpr size_t BAND_SIZE = 8;        // spots on a stage
+constexpr float BAND_CEILING = 0.97f;  // of full scale, with room for rounding to 16 bits
 constexpr double PEAK_LIMIT = 0.2427;  // -12.3 dBFS
 constexpr double CLIP_SECONDS = 1.0;
 // Hammers and drum hits may be limited by up to this much to reach the common loudness; beyond it the
@@ -69,7 +70,9 @@ void WriteFloatWav(const fs::path& path, const std::vector<float>& samples) {
     OrThrow(content::WriteWav(path, {song::SAMPLE_RATE, content::ToPcm16(samples)}));
 }
 
-std::vector<float> NoteClip(const Instrument& instrument, int pitch, double gain, uint64_t seed) {
+// A note of the notes and bubbles games: played alone over the ducked band, so it gets the games'
+// one-shot level, not the loop's.
+std::vector<float> NoteClip(const Instrument& instrument, int pitch, uint64_t seed) {
     PlayedNote request{0, instrument.ClipHoldSeconds(), pitch, 0.85f, 0};
     std::vector<float> clip = instrument.RenderNote(request, seed);
     const size_t frames = Frames(CLIP_SECONDS);
@@ -80,9 +83,7 @@ std::vector<float> NoteClip(const Instrument& instrument, int pitch, double gain
         float u = float(i) / float(fade);
         clip[frames - 1 - i] *= u * u;
     }
-    double peak = PeakOf(clip) * gain;
-    if (peak > PEAK_LIMIT) gain *= PEAK_LIMIT / peak;
-    for (float& v : clip) v = float(v * gain);
+    LevelOneShot(clip);
     return clip;
 }
 
@@ -153,7 +154,7 @@ LoopReport MakeMusician(int type, const fs::path& assets, std::vector<float>& lo
     const content::Melody melody = TapMelody(part, name);
     OrThrow(content::WriteMelodyJson(assets / "melodies" / (name + ".json"), melody));
     OrThrow(content::WriteMidi(assets / "melodies" / (name + ".mid"), melody,
-                       {480, part.midiChannel, part.midiChannel == 9 ? -1 : part.midiProgram, 96}));
+                               {480, part.midiChannel, part.midiChannel == 9 ? -1 : part.midiProgram, 96}));
 
     const content::Melody gameMelody = NotesGameMelody(type, part, melody);
 
@@ -165,7 +166,7 @@ LoopReport MakeMusician(int type, const fs::path& assets, std::vector<float>& lo
     for (const auto& n : gameMelody.notes) pitches.insert(n.note);
     std::map<int, std::vector<float>> clips;
     for (int pitch : pitches) {
-        clips[pitch] = NoteClip(*instrument, pitch, gain, seed + uint64_t(pitch));
+        clips[pitch] = NoteClip(*instrument, pitch, seed + uint64_t(pitch));
         WriteFloatWav(clipDir / (std::to_string(pitch) + ".wav"), clips[pitch]);
     }
     WriteInstrumentData(assets, name, gameMelody, clips,

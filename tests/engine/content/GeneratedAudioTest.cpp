@@ -12,6 +12,8 @@
 #include "engine/content/WavFile.h"
 #include "tests/engine/content/AudioMeasure.h"
 #include "tests/engine/content/GeneratedAssets.h"
+#include "tools/audio/AnimalSounds.h"
+#include "tools/audio/OneShotLevel.h"
 
 namespace bs::content {
 namespace {
@@ -205,13 +207,43 @@ TEST(GeneratedNoteClips, OneClipPerMelodyNoteWithANaturalDecay) {
             EXPECT_EQ(clip.sampleRate, song::SAMPLE_RATE);
             EXPECT_NEAR(clip.DurationSeconds(), 1.0, 0.25) << note;
             std::span<const int16_t> s = clip.samples;
-            EXPECT_LE(PeakOf(s), MINUS_12_DBFS) << note;
+            // Played alone over the ducked band, at the games' tap level (GeneratedTapSounds below).
+            EXPECT_LE(PeakOf(s), audio::ONE_SHOT_CEILING) << note;
             EXPECT_GT(PeakOf(s), 0.01) << note << " is silent";
             const size_t tail = size_t(0.02 * clip.sampleRate);
             ASSERT_GT(s.size(), 10 * tail);
             EXPECT_LT(std::abs(s.front()), 200) << note << " starts with a click";
             EXPECT_LT(RmsDbOf(s.last(tail)), RmsDbOf(s.first(10 * tail)) - 30) << note << " does not die away";
             EXPECT_LE(std::abs(s.back()), 4) << note << " ends on a click";
+        }
+    }
+}
+
+// ---- Tap sounds of the mini-games -------------------------------------------------------------
+
+// Every sound a game plays on a tap is at the games' one level, its peaks under the ceiling: only a
+// clip whose hits were limited as far as allowed (its peaks at the ceiling) may stay quieter.
+TEST(GeneratedTapSounds, EveryOneIsAtTheGamesLevel) {
+    std::vector<fs::path> clips{SoundsDir() / "audio" / "minigames" / "fanfare.wav"};
+    for (int t = 0; t < INSTRUMENT_COUNT; ++t)
+        for (const auto& e : fs::directory_iterator(SoundsDir() / "audio" / "notes" / Name(t)))
+            clips.push_back(e.path());
+    for (std::string_view animal : audio::ANIMALS) {
+        const fs::path dir = SoundsDir() / "audio" / "animals" / std::string(animal);
+        for (int k = 0; k < audio::ANIMAL_SONGS; ++k) clips.push_back(dir / ("song" + std::to_string(k) + ".wav"));
+        for (int k = 0; k < audio::ANIMAL_NOTES; ++k) clips.push_back(dir / ("note" + std::to_string(k) + ".wav"));
+    }
+    ASSERT_GT(clips.size(), 100u);
+    for (const fs::path& path : clips) {
+        SCOPED_TRACE(path.string());
+        WavAudio clip = OrThrow(ReadWav(path));
+        std::vector<float> x(clip.samples.size());
+        for (size_t i = 0; i < x.size(); ++i) x[i] = float(clip.samples[i]) / 32768.0f;
+        const double peak = PeakOf(clip.samples), level = audio::LoudestWindowDb(x);
+        EXPECT_LE(peak, audio::ONE_SHOT_CEILING + 1e-4);
+        EXPECT_LE(level, audio::ONE_SHOT_LEVEL_DB + 0.3);
+        if (level < audio::ONE_SHOT_LEVEL_DB - 0.3) {
+            EXPECT_GT(peak, audio::ONE_SHOT_CEILING * 0.98) << "quieter (" << level << " dB) without being limited";
         }
     }
 }

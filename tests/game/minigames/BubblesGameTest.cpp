@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "engine/core/Layers.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Toggle.h"
 #include "game/minigames/MiniGameBubble.h"
 #include "game/minigames/OneShotSounds.h"
 #include "game/minigames/SecondMiniGame.h"
@@ -22,8 +25,9 @@ protected:
         bubbles = dynamic_cast<SecondMiniGame*>(game);
         ASSERT_NE(bubbles, nullptr);
     }
-    void Open(CharacterType type = CharacterType::Trambon) {
-        opener = Musician(type);
+    // Opens the game with a musician of the type, or with one in sight.
+    void Open(std::optional<CharacterType> type = CharacterType::Trambon) {
+        opener = type ? Musician(*type) : MusicianInSight();
         OpenWith(opener);
         StepSeconds(0.6f);
         Tap(ScreenOfWorld({-5.0f, -3.0f}));  // the first press dismisses the hand guide (and makes a bubble)
@@ -108,6 +112,81 @@ TEST_F(BubblesGameTest, APressHitsTheFirstThreeBubblesUnderTheFingerAndMakesNone
     EXPECT_EQ(hit, 3) << "one press counts a hit on each of the first three";
     EXPECT_EQ(Bubbles().size(), 4u) << "a press on bubbles makes none";
     EXPECT_EQ(OneShotSounds::PlayedCount(), notes + 3) << "each bubble hit plays a note";
+}
+
+// Over the zoomed stage with a band of seven, wherever a bubble is on the panel: a press on it counts
+// a hit on it and plays its note, and makes no other bubble. The stage's spots and musicians lie
+// under the panel's middle.
+TEST_F(BubblesGameTest, APressOnABubbleHitsItWhateverOfTheStageLiesUnderIt) {
+    PlaceBand(7);
+    Open(std::nullopt);
+    int points = 0, missed = 0;
+    std::string where;
+    for (int i = 0; i < 27; ++i) {
+        for (int j = 0; j < 15; ++j) {
+            const Vector2 p{-4.8f + 9.6f * float(i) / 26, -2.8f + 5.6f * float(j) / 14};
+            MiniGameBubble* b = MakeAt(p, Vector2{0, 0});
+            if (!b) return;
+            const uint64_t notes = OneShotSounds::PlayedCount();
+            Tap(ScreenOf(b->GetNode()));
+            ++points;
+            if (b->TapCounter() != 1 || Bubbles().size() != 1 || OneShotSounds::PlayedCount() != notes + 1) {
+                if (++missed <= 5) where += " (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+            }
+            ClearBubbles();
+        }
+    }
+    EXPECT_EQ(points, 405);
+    EXPECT_EQ(missed, 0) << missed << " of " << points << " presses on a bubble missed it, at" << where;
+}
+
+// A press that a control takes is not a press on the panel: no bubble, no note. The back button is
+// the panel's own; the others are controls a panel may carry.
+TEST_F(BubblesGameTest, APressOnAControlMakesNoBubble) {
+    struct Case {
+        const char* name;
+        std::function<Node*(Node* panel)> control;
+    };
+    const Case cases[] = {
+        {"the back button", [this](Node*) { return game->BackButton()->GetNode(); }},
+        {"a toggle",
+         [this](Node* panel) {
+             Node* n = MakeNode("Toggle", panel);
+             n->AddComponent<Image>();
+             n->AddComponent<Toggle>();
+             return n;
+         }},
+        {"a scroll view",
+         [this](Node* panel) {
+             Node* n = MakeNode("List", panel);
+             n->AddComponent<Image>();
+             n->AddComponent<ScrollRect>();
+             return n;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(std::nullopt);
+        Node* control = c.control(game->GetNode());
+        if (control != game->BackButton()->GetNode()) {
+            control->SetSizeDelta({160, 160});
+            control->SetAnchoredPosition({300, -200});
+        }
+        Step();
+        const uint64_t notes = OneShotSounds::PlayedCount();
+        Tap(ScreenOf(control));
+        EXPECT_TRUE(Bubbles().empty()) << "the press made a bubble";
+        EXPECT_EQ(OneShotSounds::PlayedCount(), notes) << "and played a note";
+        if (control == game->BackButton()->GetNode()) {
+            EXPECT_FALSE(game->IsActive) << "the back button still closes the game";
+        } else {
+            Object::DestroyImmediate(control);
+            Tap(ScreenOfWorld({2, -1}));
+            EXPECT_EQ(Bubbles().size(), 1u) << "a press beside it makes one";
+            TapBackButton();
+        }
+        StepSeconds(1.5f);
+    }
 }
 
 TEST_F(BubblesGameTest, TheThirdHitPopsTheBubbleAndLaterTapsOnItDoNothing) {

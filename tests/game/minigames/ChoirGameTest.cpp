@@ -90,6 +90,41 @@ TEST_F(ChoirGameTest, OneSingerAtATimeAndATapOnTheSingerSilencesIt) {
     EXPECT_EQ(Errors(), 0u);
 }
 
+// Taps a child makes, each some time after the one before; the song the last tap starts must be heard
+// to its end: no earlier song's end cuts it short.
+TEST_F(ChoirGameTest, TheSongTheLastTapStartsPlaysToItsEnd) {
+    struct Tapped {
+        size_t animal;
+        float after;  // seconds after the tap before
+    };
+    const std::vector<std::vector<Tapped>> cases = {
+        {{0, 0}, {1, 0.5f}, {0, 1.0f}},             // A, B, then A again: A's first end is still due
+        {{0, 0}, {0, 0.5f}, {0, 1.0f}},             // A silenced by a tap on itself, then again
+        {{2, 0}, {3, 0.3f}, {1, 0.3f}, {2, 0.8f}},  // round the group and back
+    };
+    OpenGame();
+    auto animals = Animals();
+    ASSERT_EQ(animals.size(), 4u);
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE("case " + std::to_string(c));
+        for (const Tapped& t : cases[c]) {
+            StepSeconds(t.after);
+            Tap(animals[t.animal]->GetNode());
+        }
+        MiniGameAnimal* last = animals[cases[c].back().animal];
+        ASSERT_EQ(Singing(), std::vector<MiniGameAnimal*>{last});
+        const float length = float(last->GetComponent<AudioSource>()->Clip()->Length());
+        // Its end falls one frame after the tap's release frame.
+        float sung = 0;
+        while (last->IsSinging() && sung < length + 1) {
+            Step();
+            sung += FRAME;
+        }
+        EXPECT_NEAR(sung, length, 0.1f) << "the song stopped " << length - sung << " s before its end";
+        StepSeconds(0.5f);
+    }
+}
+
 TEST_F(ChoirGameTest, ASongEndsByItselfAndIsHeardOverTheQuietBand) {
     OpenGame();
     auto animals = Animals();

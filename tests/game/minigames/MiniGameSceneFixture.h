@@ -12,9 +12,9 @@
 #include "engine/io/Resources.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/runtime/EngineSetup.h"
-#include "game/GameTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/GameTypes.h"
 #include "game/minigames/MiniGameBase.h"
 #include "game/minigames/MiniGameComponents.h"
 #include "game/minigames/MiniGameInstrumentData.h"
@@ -76,6 +76,27 @@ protected:
         for (const auto& c : Location::Instance->Characters())
             if (c && c->CharacterType == type) return c.Get();
         return nullptr;
+    }
+
+    // An unlocked musician waiting in the carousel well inside the screen, or null.
+    CharacterBase* MusicianInSight() const {
+        for (const auto& c : Location::Instance->Characters()) {
+            CharacterBase* m = c.Get();
+            if (!m || m->Place() != CharacterPlace::InCarousel || m->IsLocked()) continue;
+            const Vector2 p = ScreenOf(m->GetNode());
+            if (p.x > 200 && p.x < 1720) return m;
+        }
+        return nullptr;
+    }
+    // Fills the first `count` spots that open no game with musicians from the carousel, one by one.
+    void PlaceBand(size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            CharacterBase* c = MusicianInSight();
+            ASSERT_NE(c, nullptr) << "no musician in sight for spot " << i;
+            DragOnto(c, PlainSpot(i));
+            ASSERT_EQ(PlainSpot(i)->Character(), c);
+            StepSeconds(0.5f);  // the carousel closes the gap
+        }
     }
 
     // Presses on a carousel musician, lifts it past the drag distance and drops it on the spot.
