@@ -84,15 +84,22 @@ TEST_F(AdBannerTest, WithoutACachedVideoNothingPlaysUntilTheLoaderHasOne) {
     Settle();
 }
 
-TEST_F(AdBannerTest, ANewVersionRestartsPlaybackWithTheBufferFile) {
+// The buffer is swapped in before the file is chosen, so the player opens the newest video under the
+// video's own name, which no later swap takes away.
+TEST_F(AdBannerTest, ANewVersionRestartsPlaybackWithTheNewestVideo) {
     StartRun();
     SetClip("2");
     OpenBanner();
     Step();
     EXPECT_EQ(player->Url(), data / "Banner.mp4") << "the cached video starts at once";
+    EXPECT_EQ(data.Read("Banner.mp4"), ClipOf("1"));
     Settle();
-    EXPECT_EQ(Plays(data / "Banner_buff.mp4"), 1u) << "then the newest file";
-    EXPECT_EQ(player->Url(), data / "Banner_buff.mp4");
+    EXPECT_EQ(Logged("Video Downloaded in: " + (data / "Banner_buff.mp4")), 1u);
+    EXPECT_EQ(Logged("BannerSuccesfuly Replaced"), 1u) << "swapped in by the view, before it chose the file";
+    EXPECT_GE(Plays(data / "Banner.mp4"), 1u) << "then the newest video";
+    EXPECT_EQ(data.Read("Banner.mp4"), ClipOf("2"));
+    EXPECT_FALSE(data.Has("Banner_buff.mp4"));
+    EXPECT_EQ(log->Count(LogLevel::Error), 0u);
     EXPECT_TRUE(player->IsPlaying());
 
     EXPECT_EQ(banner->Url(), "https://store.example/bandstage-friends");
@@ -111,7 +118,8 @@ TEST_F(AdBannerTest, TwoReportsInARowPrepareOnce) {
     live->OnBannerLoaded();
     live->OnBannerLoaded();  // stops the routine the first one started
     Settle();
-    EXPECT_EQ(Plays(data / "Banner_buff.mp4"), 1u);
+    EXPECT_EQ(Plays(data / "Banner.mp4"), 1u);
+    EXPECT_EQ(data.Read("Banner.mp4"), ClipOf("2"));
     EXPECT_TRUE(player->IsPlaying());
 }
 
@@ -141,8 +149,10 @@ TEST_F(AdBannerTest, OnlyWebAndStoreLinksAreOpened) {
         {"https://store.example/friends", true}, {"market://details?id=friends", true}, {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},          {"sh -c 'rm -rf ~'", false},           {"market://x; rm -rf ~", false},
     };
+    int version = 1;
     for (const Case& c : cases) {
         server.SetStoreLink(c.link);
+        SetClip(std::to_string(++version));  // a new promotion: its video comes with the link
         opened.clear();
         OpenBanner();
         Settle();
@@ -150,7 +160,8 @@ TEST_F(AdBannerTest, OnlyWebAndStoreLinksAreOpened) {
         log->Clear();
         Tap();
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.link;
-        EXPECT_EQ(Logged("UriIsBroken"), c.opens ? 0u : 1u) << c.link << ::testing::PrintToString(Messages());
+        EXPECT_EQ(Logged("UriIsBroken: " + std::string(c.link)), c.opens ? 0u : 1u)
+            << c.link << ::testing::PrintToString(Messages());
     }
 }
 
