@@ -155,6 +155,7 @@ bool BannerLoader::VideoIsLoaded() const { return OpensAsVideo(VideoPath()); }
 bool BannerLoader::BufferIsLoaded() const { return OpensAsVideo(BufferPath()); }
 
 void BannerLoader::Initialize() {
+    _swapFailed = false;
     RemoveStaleTemporaryFiles();
     ClearWhatIsNoFile();
     AdoptOldBufferLayout();
@@ -254,6 +255,7 @@ bool BannerLoader::RewriteBanner() {
             AtomicFile::Write(DescriptorPath(), *oldDescriptor);
         else
             Remove(DescriptorPath());
+        _swapFailed = true;
         return false;
     }
     Remove(BufferDescriptorPath());
@@ -272,7 +274,8 @@ void BannerLoader::DeleteBuffer() {
 }
 
 std::optional<BannerLoader::CachedVideo> BannerLoader::NewestVideo() {
-    if (Exists(BufferPath())) RewriteBanner();
+    // After a failed swap the buffer plays where it is until the next start tries again.
+    if (Exists(BufferPath()) && !_swapFailed) RewriteBanner();
     if (BufferIsLoaded()) return CachedVideo{BufferPath(), _bufferInfo};  // the rename failed: both are kept
     if (VideoIsLoaded()) return CachedVideo{VideoPath(), _videoInfo};
     return std::nullopt;

@@ -121,6 +121,7 @@ private:
     std::optional<BannerInfo> _bufferInfo;
     // Shared with the running check's routine, which clears it however it ends.
     std::shared_ptr<bool> _checking = std::make_shared<bool>(false);
+    bool _swapFailed = false;
 };
 
 }  // namespace bs

@@ -89,7 +89,8 @@ TEST_F(BannerLoaderTest, OfflineTheCachedVideoStaysAndNoDescriptorArrives) {
     server.SetDescriptorFault(PromoFault::Refused);
     StartRun();
     EXPECT_EQ(LoggedStarting("Links Download Error: "), 1u);
-    EXPECT_NE(LineStarting("Links Download Error: ").find("connect"), std::string::npos) << "the cause on the same line";
+    EXPECT_NE(LineStarting("Links Download Error: ").find("connect"), std::string::npos)
+        << "the cause on the same line";
     EXPECT_FALSE(loader->HasBannerInfo());
     EXPECT_EQ(loader->GetBannerInfo().PlayMarketLink, "");
     EXPECT_EQ(loaded, 0);

@@ -46,8 +46,9 @@ TEST_F(BannerSoakTest, AThousandChecksThroughEveryFaultNeverLeaveABrokenCache) {
             ServiceSettings::Set(s);
             loader->ReInitialize();
         }
-        int before = loaded;
+        int before = loaded, videosBefore = server.VideoRequests();
         Settle();
+        ASSERT_LE(server.VideoRequests() - videosBefore, 1) << "one video download per check at most";
         downloads += loaded - before;
 
         SCOPED_TRACE("check " + std::to_string(i) + ", descriptor " + PromoFaultName(descriptorFaults[i % 7]) +
@@ -64,8 +65,11 @@ TEST_F(BannerSoakTest, AThousandChecksThroughEveryFaultNeverLeaveABrokenCache) {
         ASSERT_TRUE(isServedVideo(c.buffer)) << "the buffer is one complete video";
         if (c.version) {
             ASSERT_TRUE(served.count(*c.version)) << "descriptor " << *c.version;
-            ASSERT_TRUE(c.video == VideoOf(*c.version) || c.buffer == VideoOf(*c.version))
-                << "the cached descriptor's video is on disk";
+            ASSERT_EQ(c.video, VideoOf(*c.version)) << "the descriptor beside the video is the video's own";
+        }
+        ASSERT_EQ(c.buffer.has_value(), c.bufferVersion.has_value()) << "a buffer always beside its descriptor";
+        if (c.buffer) {
+            ASSERT_EQ(c.buffer, VideoOf(*c.bufferVersion));
         }
         hadVideo = hadVideo || c.video.has_value();
         ASSERT_TRUE(!hadVideo || c.video) << "the last good video stays playable";
