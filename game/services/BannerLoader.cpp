@@ -340,7 +340,7 @@ Routine BannerLoader::GetBannerRoutine(std::string uri, std::shared_ptr<bool> ru
     if (!ParseBannerInfo(text)) co_return;
     Log::Info("Links Ready");
 
-    BannerInfo info = *bannerInfo;
+    BannerInfo info = *bannerInfo;  // what the video is fetched from
     if (VersionValidated()) {
         Log::Info("This Video Version Already Exists");
         if (BufferIsLoaded() || VideoIsLoaded()) {
@@ -376,7 +376,9 @@ Routine BannerLoader::GetBannerRoutine(std::string uri, std::shared_ptr<bool> ru
         co_return;
     }
     const std::vector<uint8_t>& body = request->Body();
-    if (!StoreVideo(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()), info, text)) co_return;
+    // Kept beside the video: this run's descriptor, whose text is the one written.
+    if (!StoreVideo(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()), *bannerInfo, text))
+        co_return;
     if (OnBannerLoaded) OnBannerLoaded();
 }
 

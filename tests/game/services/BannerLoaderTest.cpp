@@ -173,6 +173,7 @@ TEST_F(BannerLoaderTest, EveryServerFaultLeavesTheCacheAsItWas) {
         {false, PromoFault::Truncated, "Video Download Error", "bytes remaining"},
         {false, PromoFault::WrongContentType, "Not supported type", "application/octet-stream"},
         {false, PromoFault::MissingContentType, "Not supported type", "no Content-Type"},
+        {false, PromoFault::NotVideo, "Video Download Error", "the answer does not open as video"},
     };
     StartRun();
     SetVersion("2");

@@ -25,8 +25,9 @@ TEST_F(BannerSoakTest, AThousandChecksThroughEveryFaultNeverLeaveABrokenCache) {
                                            PromoFault::ServerError, PromoFault::Slow,    PromoFault::Truncated,
                                            PromoFault::InvalidJson};
     const PromoFault videoFaults[] = {
-        PromoFault::None, PromoFault::Refused,   PromoFault::NotFound,         PromoFault::ServerError,
-        PromoFault::Slow, PromoFault::Truncated, PromoFault::WrongContentType, PromoFault::MissingContentType};
+        PromoFault::None,    PromoFault::Refused,   PromoFault::NotFound,         PromoFault::ServerError,
+        PromoFault::Slow,    PromoFault::Truncated, PromoFault::WrongContentType, PromoFault::MissingContentType,
+        PromoFault::NotVideo};
     constexpr int CHECKS = 1000;
     std::set<std::string> served;
     bool hadVideo = false;
@@ -37,7 +38,7 @@ TEST_F(BannerSoakTest, AThousandChecksThroughEveryFaultNeverLeaveABrokenCache) {
         SetVersion(version);
         served.insert(version);
         server.SetDescriptorFault(descriptorFaults[i % 7]);
-        server.SetVideoFault(videoFaults[(i / 7) % 8]);
+        server.SetVideoFault(videoFaults[(i / 7) % 9]);
         if (i % 50 == 49) {
             StartRun(false);  // a restart: the loader's creation runs the check
         } else {
@@ -52,7 +53,7 @@ TEST_F(BannerSoakTest, AThousandChecksThroughEveryFaultNeverLeaveABrokenCache) {
         downloads += loaded - before;
 
         SCOPED_TRACE("check " + std::to_string(i) + ", descriptor " + PromoFaultName(descriptorFaults[i % 7]) +
-                     ", video " + PromoFaultName(videoFaults[(i / 7) % 8]));
+                     ", video " + PromoFaultName(videoFaults[(i / 7) % 9]));
         ASSERT_TRUE(Strays().empty()) << Strays().front();
         Cache c = OnDisk();
         auto isServedVideo = [&](const std::optional<std::string>& bytes) {
