@@ -2,6 +2,9 @@
 #ifndef __EMSCRIPTEN__
 #include "engine/video/VideoFile.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -137,6 +140,36 @@ int FindVideo(AVFormatContext* c, std::string& error) {
     return s;
 }
 
+// The picture size the container's header gives (the MP4 sample description), read before any picture is
+// decoded: reading the tracks decodes pictures, and a hostile size would take its memory there.
+bool RefuseHugeHeader(const AVFormatContext* c, std::string& error) {
+    for (unsigned i = 0; i < c->nb_streams; ++i) {
+        const AVCodecParameters* p = c->streams[i]->codecpar;
+        if (p->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+        if (p->width > MAX_SIDE || p->height > MAX_SIDE) {
+            error = "the picture is " + std::to_string(p->width) + " x " + std::to_string(p->height) +
+                    ", larger than " + std::to_string(MAX_SIDE) + " on a side";
+            return false;
+        }
+    }
+    return true;
+}
+
+// A picture larger than the header's limit (a track whose coded size disagrees with its header) is
+// refused by the decoder itself, before its memory is taken.
+void LimitPictureSize(AVDictionary** options) {
+    av_dict_set_int(options, "max_pixels", int64_t(MAX_SIDE) * MAX_SIDE, 0);
+}
+
+// Reads the tracks' parameters (this decodes a few pictures) under the picture size limit.
+int FindStreamInfo(AVFormatContext* c) {
+    std::vector<AVDictionary*> options(c->nb_streams, nullptr);
+    for (AVDictionary*& o : options) LimitPictureSize(&o);
+    int r = avformat_find_stream_info(c, options.empty() ? nullptr : options.data());
+    for (AVDictionary*& o : options) av_dict_free(&o);
+    return r;
+}
+
 Decoder OpenDecoder(const AVStream* s, int threads, std::string& error) {
     const AVCodec* codec = avcodec_find_decoder(s->codecpar->codec_id);
     if (!codec) {
@@ -152,7 +185,10 @@ Decoder OpenDecoder(const AVStream* s, int threads, std::string& error) {
     if (r >= 0) {
         d->thread_count = threads;
         d->pkt_timebase = s->time_base;
-        r = avcodec_open2(d.get(), codec, nullptr);
+        AVDictionary* options = nullptr;
+        LimitPictureSize(&options);
+        r = avcodec_open2(d.get(), codec, &options);
+        av_dict_free(&options);
     }
     if (r < 0) {
         error = std::string("cannot open the ") + codec->name + " decoder: " + AvError(r);
@@ -192,9 +228,47 @@ std::string VideoFile::OpenName(const std::string& location) {
 
 bool VideoFile::ProbeHeader(const std::string& location, VideoInfo& info, std::string& error) {
     Container c = OpenContainer(location, nullptr, error);
-    if (!c) return false;
+    if (!c || !RefuseHugeHeader(c.get(), error)) return false;
     int s = FindVideo(c.get(), error);
     return s >= 0 && ReadInfo(c.get(), s, info, error);
+}
+
+bool VideoFile::Inspect(const std::string& path, VideoInfo& info, std::string& error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file";
+        return false;
+    }
+    if (st.st_size == 0) {
+        error = "the file is empty";
+        return false;
+    }
+    Container c = OpenContainer(path, nullptr, error);
+    if (!c || !RefuseHugeHeader(c.get(), error)) return false;
+    int s = FindVideo(c.get(), error);
+    if (s < 0 || !ReadInfo(c.get(), s, info, error)) return false;
+    // The index names where every picture and sound packet lies: a file cut short lacks some of them.
+    for (unsigned i = 0; i < c->nb_streams; ++i) {
+        AVStream* stream = c->streams[i];
+        const int entries = avformat_index_get_entries_count(stream);
+        if (int(i) == s && entries <= 0) {
+            error = "the file indexes no pictures";
+            return false;
+        }
+        for (int e = 0; e < entries; ++e) {
+            const AVIndexEntry* entry = avformat_index_get_entry(stream, e);
+            if (entry && entry->pos + entry->size > st.st_size) {
+                error = "the file is cut short: " + std::to_string(st.st_size) + " bytes, its index reaches " +
+                        std::to_string(entry->pos + entry->size);
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool VideoFile::Open(const std::string& location, const std::atomic<bool>* cancel, std::string& error) {
@@ -205,8 +279,8 @@ bool VideoFile::Open(const std::string& location, const std::atomic<bool>* cance
         return false;
     }
     impl->container = OpenContainer(location, cancel, error);
-    if (!impl->container) return false;
-    int r = avformat_find_stream_info(impl->container.get(), nullptr);
+    if (!impl->container || !RefuseHugeHeader(impl->container.get(), error)) return false;
+    int r = FindStreamInfo(impl->container.get());
     if (r < 0) {
         error = "cannot read the tracks: " + AvError(r);
         return false;
@@ -336,8 +410,8 @@ bool VideoFile::DecodeSound(const std::string& location, int64_t frames, const s
                             std::vector<float>& out, std::string& error) {
     out.assign(size_t(std::max<int64_t>(frames, 0)) * MIXER_CHANNELS, 0.0f);
     Container c = OpenContainer(location, cancel, error);
-    if (!c) return false;
-    int r = avformat_find_stream_info(c.get(), nullptr);
+    if (!c || !RefuseHugeHeader(c.get(), error)) return false;
+    int r = FindStreamInfo(c.get());
     if (r < 0) {
         error = "cannot read the tracks: " + AvError(r);
         return false;

@@ -37,6 +37,11 @@ public:
     // False with the reason when the file cannot be opened or says too little.
     static bool ProbeHeader(const std::string& location, VideoInfo& info, std::string& error);
 
+    // Whether a local file opens as a playable video, from its header and index only (no decoding): a
+    // regular file, an MP4 whose pictures fit the size limit and whose index lies inside the file (so a
+    // file cut short, empty, of zeros or of text is refused). False with the reason.
+    static bool Inspect(const std::string& path, VideoInfo& info, std::string& error);
+
     // Opens the file and its picture decoder; `cancel` (may be null) aborts a slow open or read.
     bool Open(const std::string& location, const std::atomic<bool>* cancel, std::string& error);
     const VideoInfo& Info() const { return _info; }

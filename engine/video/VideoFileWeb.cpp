@@ -20,6 +20,11 @@ bool VideoFile::ProbeHeader(const std::string&, VideoInfo&, std::string& error) 
     return false;
 }
 
+bool VideoFile::Inspect(const std::string&, VideoInfo&, std::string& error) {
+    error = NO_DECODER;
+    return false;
+}
+
 bool VideoFile::Open(const std::string&, const std::atomic<bool>*, std::string& error) {
     error = NO_DECODER;
     return false;

@@ -10,13 +10,6 @@
 
 namespace bs {
 
-namespace {
-std::string StoreLink() {
-    BannerLoader* live = BannerLoader::Instance();
-    return live ? live->GetBannerInfo().PlayMarketLink : std::string();
-}
-}  // namespace
-
 BannerLoader* AdBanner::Loader() const { return loader.Get(); }
 
 void AdBanner::Start() {
@@ -38,30 +31,38 @@ void AdBanner::OnDisable() {
 
 void AdBanner::OnBannerLoaded() { PlayVideo(); }
 
+// The store link of the video that plays, once this run's descriptor has arrived (before that, as
+// offline, a tap opens nothing): this run's when it is of the same version (the same promotion, its
+// link perhaps corrected), else the one that came with the video.
+std::string AdBanner::StoreLink() const {
+    BannerLoader* live = BannerLoader::Instance();
+    if (!live || !live->HasBannerInfo() || !_playing) return {};
+    BannerInfo run = live->GetBannerInfo();
+    return run.VersionID == _playing->VersionID ? run.PlayMarketLink : _playing->PlayMarketLink;
+}
+
 void AdBanner::PlayVideo() {
     if (!GetNode() || !GetNode()->ActiveInHierarchy()) return;
     StopAllRoutines();
     BannerLoader* live = BannerLoader::Instance();
     if (!live) return;
-    std::string path;
-    if (live->BufferIsLoaded())
-        path = live->BufferPath();
-    else if (live->VideoIsLoaded())
-        path = live->VideoPath();
-    else
-        return;
-    StartRoutine(PlayVideoRoutine(path));
+    // The loader swaps a waiting buffer in before naming the file, so the name stays valid while the
+    // player opens it; the link comes from the descriptor of that same file.
+    std::optional<BannerLoader::CachedVideo> video = live->NewestVideo();
+    if (!video) return;
+    _playing = video->info;
+    StartRoutine(PlayVideoRoutine(video->path));
 }
 
 Routine AdBanner::PlayVideoRoutine(std::string url) {
     VideoPlayer* player = videoPlayer.Get();
     if (!VideoPlayer::IsAcceptedUrl(url) || !player) {
-        Log::Info("UriIsBroken");
+        Log::Info("UriIsBroken: " + url);
         co_return;
     }
     player->SetSource(VideoSource::Url);
     if (!player->SetUrl(url)) {
-        Log::Info("UriIsBroken");
+        Log::Info("UriIsBroken: " + url);
         co_return;
     }
     _url = StoreLink();
@@ -91,10 +92,13 @@ bool AdBanner::SurfaceShown() const {
 }
 
 void AdBanner::ShowAdGame() {
+    // The video may have stayed while this run's descriptor arrived (its own video failing): the link
+    // is the playing video's.
+    _url = StoreLink();
     if (_url.empty()) return;
     // Only web and store links leave the game, and never through a shell.
     if (!Application::IsOpenableLink(_url)) {
-        Log::Info("UriIsBroken");
+        Log::Info("UriIsBroken: " + _url);
         return;
     }
     Application::OpenLink(_url);

@@ -1,8 +1,10 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/services/BannerInfo.h"
 
 namespace bs {
 
@@ -40,9 +42,11 @@ private:
     void ShowSurface(bool shown);
     Routine PlayVideoRoutine(std::string url);
     void OnBannerLoaded();
+    std::string StoreLink() const;
 
     Ref<BannerLoader> loader;
     std::string _url;
+    std::optional<BannerInfo> _playing;  // the descriptor of the file the player was given
 };
 
 }  // namespace bs

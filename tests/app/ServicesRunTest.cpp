@@ -7,15 +7,17 @@
 #include <sstream>
 #include <string>
 
-#include "game/GameTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AdMediation.h"
 #include "engine/platform/Analytics.h"
 #include "engine/runtime/EngineSetup.h"
+#include "game/GameTypes.h"
 #include "game/services/Ads.h"
 #include "game/services/Analytic.h"
 #include "game/services/SceneSessionAnalytic.h"
+#include "tests/support/CraftedMp4.h"
+#include "tools/promo/PromoServer.h"
 
 namespace bs {
 namespace {
@@ -100,6 +102,54 @@ TEST_F(ServicesRunTest, AnalyticsGoToTheDataFolderUnlessSwitchedOff) {
     std::ofstream(dir + "/settings.json") << R"({"analytics": false})";
     ASSERT_EQ(Run("--scene Lava --seconds 1"), 0);
     EXPECT_FALSE(fs::exists(dir + "/analytics.jsonl")) << "the settings file switches it off too";
+}
+
+// The banner as a person meets it, through the player binary and the local promotion server: each version
+// downloaded once (counted at the server), the newest one played under the video's name, a damaged video
+// reported and fetched again. The player runs windowed (SDL's dummy drivers), in real time like a person's,
+// for 2 s each: far longer than a download over loopback takes.
+TEST_F(ServicesRunTest, ThePromotionBannerDownloadsEachVersionOnceAndRepairsItsCache) {
+    PromoServer server;
+    ASSERT_TRUE(server.Start());
+    auto clipOf = [](const std::string& version) { return test::CraftedMp4{}.Bytes() + "version " + version; };
+    auto serve = [&](const std::string& version) {
+        server.SetVersion(version);
+        server.SetVideo(clipOf(version));
+    };
+    const std::string args = "--scene BannerDemo --seconds 2 --no-analytics --promotion-url " + server.DescriptorUrl();
+    auto runWindowed = [&] {
+        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                          std::string(BS_BUILD_DIR) + "/app/bandstage --data-dir " + dir + " " + args + " > " + dir +
+                          "/out.txt 2>&1";
+        return std::system(cmd.c_str());
+    };
+    struct Start {
+        const char* what;
+        const char* version;
+        bool zeroVideo;
+        int videoRequests;
+        const char* says;
+    };
+    const Start runs[] = {
+        {"first run", "1", false, 1, "Video Downloaded in: "},
+        {"a new version", "2", false, 2, "BannerSuccesfuly Replaced"},
+        {"the video zeroed", "2", true, 3, "does not open as video"},
+        {"repaired", "2", false, 3, "This Video Version Already Exists"},
+    };
+    for (const Start& run : runs) {
+        SCOPED_TRACE(run.what);
+        serve(run.version);
+        if (run.zeroVideo) std::ofstream(dir + "/Banner.mp4") << std::string(5000, '\0');
+        ASSERT_EQ(runWindowed(), 0) << Read("out.txt");
+        const std::string out = Read("out.txt");
+        EXPECT_EQ(server.VideoRequests(), run.videoRequests) << out;
+        EXPECT_NE(out.find(run.says), std::string::npos) << out;
+        EXPECT_NE(out.find("Video should play: " + dir + "/Banner.mp4"), std::string::npos) << out;
+        EXPECT_EQ(out.find("cannot play"), std::string::npos) << out;
+        EXPECT_TRUE(Read("Banner.mp4") == clipOf(run.version)) << "the served clip, whole";
+        EXPECT_FALSE(fs::exists(dir + "/Banner_buff.mp4"));
+    }
+    server.Stop();
 }
 
 }  // namespace

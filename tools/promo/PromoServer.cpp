@@ -25,6 +25,7 @@ constexpr FaultName FAULT_NAMES[] = {
     {PromoFault::InvalidJson, "invalid-json"},
     {PromoFault::WrongContentType, "wrong-type"},
     {PromoFault::MissingContentType, "no-type"},
+    {PromoFault::NotVideo, "not-video"},
 };
 
 // A port on 127.0.0.1 that was free a moment ago and has nobody listening now.
@@ -85,7 +86,7 @@ bool ParsePromoFault(std::string_view name, PromoFault& out) {
 }
 
 PromoServer::PromoServer() : _server(std::make_unique<httplib::Server>()) {
-    // The default video: any bytes do for the loader; the tool serves a real clip when given one.
+    // The default video: bytes that are no video (the loader refuses them); tests and the tool set a clip.
     for (int i = 0; i < 4096; ++i) _video.push_back(char('A' + i % 26));
     _closedPort = ClosedPort();
 
@@ -114,6 +115,7 @@ PromoServer::PromoServer() : _server(std::make_unique<httplib::Server>()) {
         }
         if (AnswerWithFault(fault, res, video, type)) return;
         if (fault == PromoFault::WrongContentType) type = "application/octet-stream";
+        if (fault == PromoFault::NotVideo) video = "<html><body>This page has moved.</body></html>\n";
         res.set_content(video, type);
     });
 }
@@ -198,9 +200,14 @@ bool PromoServer::AnswerWithFault(PromoFault fault, httplib::Response& res, cons
             res.status = 500;
             res.set_content("broken", "text/plain");
             return true;
-        case PromoFault::Slow: Hold(); return false;
-        case PromoFault::Truncated: SendTruncated(res, body, type); return true;
-        default: return false;
+        case PromoFault::Slow:
+            Hold();
+            return false;
+        case PromoFault::Truncated:
+            SendTruncated(res, body, type);
+            return true;
+        default:
+            return false;
     }
 }
 

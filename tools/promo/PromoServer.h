@@ -9,7 +9,7 @@
 namespace httplib {
 class Server;
 struct Response;
-}
+}  // namespace httplib
 
 namespace bs {
 
@@ -24,6 +24,7 @@ enum class PromoFault {
     InvalidJson,         // descriptor only: 200 with text that is not JSON
     WrongContentType,    // video only: application/octet-stream
     MissingContentType,  // video only: no Content-Type header at all
+    NotVideo,            // video only: 200 and video/mp4, with bytes that are no video
 };
 const char* PromoFaultName(PromoFault fault);
 bool ParsePromoFault(std::string_view name, PromoFault& out);
@@ -35,7 +36,8 @@ inline constexpr PromoFault ALL_PROMO_FAULTS[] = {PromoFault::None,
                                                   PromoFault::Truncated,
                                                   PromoFault::InvalidJson,
                                                   PromoFault::WrongContentType,
-                                                  PromoFault::MissingContentType};
+                                                  PromoFault::MissingContentType,
+                                                  PromoFault::NotVideo};
 
 // A real HTTP server on 127.0.0.1 serving a promotion descriptor ("/BannerInfo.json") and its video
 // ("/Banner.mp4") for the game's banner loader, with faults on demand. The test fixture and the

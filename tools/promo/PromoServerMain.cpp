@@ -24,7 +24,8 @@ const char* USAGE =
     "  --content-type TYPE     the video's Content-Type (default video/mp4)\n"
     "  --store-link URL        the descriptor's PlayMarketLink\n"
     "  --fault F               descriptor fault: none refused 404 500 slow truncated invalid-json\n"
-    "  --video-fault F         video fault: none refused 404 500 slow truncated wrong-type no-type\n";
+    "  --video-fault F         video fault: none refused 404 500 slow truncated wrong-type no-type\n"
+    "                          not-video\n";
 }  // namespace
 
 int main(int argc, char** argv) {

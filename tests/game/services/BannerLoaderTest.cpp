@@ -53,7 +53,8 @@ TEST_F(BannerLoaderTest, ANewVersionWaitsInTheBufferAndReplacesTheVideoAtTheNext
     StartRun();
     SetVersion("2");
     StartRun();
-    EXPECT_EQ(OnDisk(), CacheOf("2", "1", "2")) << "the cached video is untouched while a run may play it";
+    EXPECT_EQ(OnDisk(), CacheOf("1", "1", "2")) << "the cached video is untouched while a run may play it, and "
+                                                   "each video keeps its own descriptor beside it";
     EXPECT_EQ(loaded, 1);
     EXPECT_EQ(Logged("Video Downloaded in: " + (data / "Banner_buff.mp4")), 1u);
 
@@ -87,7 +88,9 @@ TEST_F(BannerLoaderTest, OfflineTheCachedVideoStaysAndNoDescriptorArrives) {
     StartRun();
     server.SetDescriptorFault(PromoFault::Refused);
     StartRun();
-    EXPECT_EQ(Logged("Links Download Error"), 1u);
+    EXPECT_EQ(LoggedStarting("Links Download Error: "), 1u);
+    EXPECT_NE(LineStarting("Links Download Error: ").find("connect"), std::string::npos)
+        << "the cause on the same line";
     EXPECT_FALSE(loader->HasBannerInfo());
     EXPECT_EQ(loader->GetBannerInfo().PlayMarketLink, "");
     EXPECT_EQ(loaded, 0);
@@ -101,13 +104,13 @@ TEST_F(BannerLoaderTest, AFailedVideoDownloadKeepsTheOldCacheAndTheNextRunFetche
     SetVersion("2");
     server.SetVideoFault(PromoFault::ServerError);
     StartRun();
-    EXPECT_EQ(Logged("Video Download Error"), 1u);
+    EXPECT_EQ(Logged("Video Download Error: HTTP status 500"), 1u);
     EXPECT_EQ(OnDisk(), CacheOf("1", "1")) << "the cache never claims a version whose video it lacks";
     EXPECT_EQ(loaded, 0);
 
     server.SetVideoFault(PromoFault::None);
     StartRun();
-    EXPECT_EQ(OnDisk(), CacheOf("2", "1", "2"));
+    EXPECT_EQ(OnDisk(), CacheOf("1", "1", "2"));
     StartRun();
     EXPECT_EQ(OnDisk(), CacheOf("2", "2"));
 }
@@ -131,7 +134,11 @@ TEST_F(BannerLoaderTest, OnlyVideoContentTypesAreAccepted) {
         EXPECT_EQ(data.Has("Banner.mp4"), c.accepted) << name;
         EXPECT_EQ(data.Has("BannerInfo.json"), c.accepted) << name;
         EXPECT_EQ(loaded, c.accepted ? 1 : 0) << name;
-        EXPECT_EQ(Logged("Not supported type"), c.accepted ? 0u : 1u) << name;
+        EXPECT_EQ(LoggedStarting("Not supported type"), c.accepted ? 0u : 1u) << name;
+        if (!c.accepted) {
+            EXPECT_EQ(LineStarting("Not supported type"),
+                      "Not supported type: " + std::string(c.type ? c.type : "the answer has no Content-Type"));
+        }
         if (c.type) {
             EXPECT_EQ(Logged(c.type), 1u) << "the header is logged: " << name;
         } else {
@@ -149,22 +156,24 @@ TEST_F(BannerLoaderTest, EveryServerFaultLeavesTheCacheAsItWas) {
     struct Case {
         bool descriptor;
         PromoFault fault;
-        const char* message;
+        const char* message;  // the fixed text, kept exactly
+        const char* cause;    // a part of what follows it on the same line
     };
     const Case cases[] = {
-        {true, PromoFault::Refused, "Links Download Error"},
-        {true, PromoFault::NotFound, "Links Download Error"},
-        {true, PromoFault::ServerError, "Links Download Error"},
-        {true, PromoFault::Slow, "Links Download Error"},
-        {true, PromoFault::Truncated, "Links Download Error"},
-        {true, PromoFault::InvalidJson, "json file Damaged"},
-        {false, PromoFault::Refused, "Video Download Error"},
-        {false, PromoFault::NotFound, "Video Download Error"},
-        {false, PromoFault::ServerError, "Video Download Error"},
-        {false, PromoFault::Slow, "Video Download Error"},
-        {false, PromoFault::Truncated, "Video Download Error"},
-        {false, PromoFault::WrongContentType, "Not supported type"},
-        {false, PromoFault::MissingContentType, "Not supported type"},
+        {true, PromoFault::Refused, "Links Download Error", "connect"},
+        {true, PromoFault::NotFound, "Links Download Error", "HTTP status 404"},
+        {true, PromoFault::ServerError, "Links Download Error", "HTTP status 500"},
+        {true, PromoFault::Slow, "Links Download Error", "timed out"},
+        {true, PromoFault::Truncated, "Links Download Error", "bytes remaining"},
+        {true, PromoFault::InvalidJson, "json file Damaged", "banner descriptor: "},
+        {false, PromoFault::Refused, "Video Download Error", "connect"},
+        {false, PromoFault::NotFound, "Video Download Error", "HTTP status 404"},
+        {false, PromoFault::ServerError, "Video Download Error", "HTTP status 500"},
+        {false, PromoFault::Slow, "Video Download Error", "timed out"},
+        {false, PromoFault::Truncated, "Video Download Error", "bytes remaining"},
+        {false, PromoFault::WrongContentType, "Not supported type", "application/octet-stream"},
+        {false, PromoFault::MissingContentType, "Not supported type", "no Content-Type"},
+        {false, PromoFault::NotVideo, "Video Download Error", "the answer does not open as video"},
     };
     StartRun();
     SetVersion("2");
@@ -172,7 +181,9 @@ TEST_F(BannerLoaderTest, EveryServerFaultLeavesTheCacheAsItWas) {
         std::string name = std::string(c.descriptor ? "descriptor " : "video ") + PromoFaultName(c.fault);
         (c.descriptor ? server.SetDescriptorFault(c.fault) : server.SetVideoFault(c.fault));
         StartRun();
-        EXPECT_EQ(Logged(c.message), 1u) << name;
+        const std::string prefix = std::string(c.message) + ": ";
+        EXPECT_EQ(LoggedStarting(prefix), 1u) << name;
+        EXPECT_NE(LineStarting(prefix).find(c.cause), std::string::npos) << name << ": " << LineStarting(prefix);
         EXPECT_EQ(OnDisk(), CacheOf("1", "1")) << name;
         EXPECT_EQ(loaded, 0) << name;
         EXPECT_TRUE(Strays().empty()) << name;
@@ -184,14 +195,14 @@ TEST_F(BannerLoaderTest, EveryServerFaultLeavesTheCacheAsItWas) {
         server.SetVideoFault(PromoFault::None);
     }
     StartRun();
-    EXPECT_EQ(OnDisk(), CacheOf("2", "1", "2")) << "once the server is well again";
+    EXPECT_EQ(OnDisk(), CacheOf("1", "1", "2")) << "once the server is well again";
 }
 
 TEST_F(BannerLoaderTest, AVideoOverTheSizeLimitIsADownloadError) {
     std::string huge(BannerLoader::VideoOptions().maxBodyBytes + 1, 'x');
     server.SetVideo(huge);
     StartRun();
-    EXPECT_EQ(Logged("Video Download Error"), 1u);
+    EXPECT_EQ(LoggedStarting("Video Download Error: the response is larger than the limit"), 1u);
     EXPECT_EQ(OnDisk(), Cache{});
 }
 
@@ -205,11 +216,11 @@ TEST_F(BannerLoaderTest, DescriptorsThatNameNoFetchableVideoStopBeforeAnyRequest
     const Case cases[] = {
         {"", "http://127.0.0.1:1/Banner.mp4", "Version Is Empty"},
         {"5", "", "Video Link Is Empty"},
-        {"5", "file:///etc/passwd", "UriIsBroken"},
-        {"5", "/etc/passwd", "UriIsBroken"},
-        {"5", "ftp://127.0.0.1/Banner.mp4", "UriIsBroken"},
-        {"5", "javascript:alert(1)", "UriIsBroken"},
-        {"5", "http://exa mple.org/v.mp4", "UriIsBroken"},
+        {"5", "file:///etc/passwd", "UriIsBroken: file:///etc/passwd"},
+        {"5", "/etc/passwd", "UriIsBroken: /etc/passwd"},
+        {"5", "ftp://127.0.0.1/Banner.mp4", "UriIsBroken: ftp://127.0.0.1/Banner.mp4"},
+        {"5", "javascript:alert(1)", "UriIsBroken: javascript:alert(1)"},
+        {"5", "http://exa mple.org/v.mp4", "UriIsBroken: http://exa mple.org/v.mp4"},
     };
     for (const Case& c : cases) {
         server.SetDescriptorText(std::string("{\"VersionID\": \"") + c.version + "\", \"VideoURI\": \"" + c.video +
@@ -226,8 +237,11 @@ TEST_F(BannerLoaderTest, ADamagedDescriptorCacheIsReportedAndReplacedByTheNextGo
     data.Write("BannerInfo.json", "{\"VersionID\": \"1\", \"Vid");
     data.Write("Banner.mp4", VideoOf("0"));
     StartRun();
-    EXPECT_EQ(Logged("json file Damaged"), 1u);
-    EXPECT_EQ(OnDisk(), CacheOf("1", "0", "1"));
+    EXPECT_EQ(LoggedStarting("json file Damaged: " + (data / "BannerInfo.json") + ": banner descriptor: "), 1u)
+        << ::testing::PrintToString(Messages());
+    Cache c = CacheOf(std::nullopt, "0", "1");
+    c.version = "<damaged>";  // kept until a good descriptor takes its place
+    EXPECT_EQ(OnDisk(), c) << "the video's own version is unknown: the new one is fetched";
     StartRun();
     EXPECT_EQ(OnDisk(), CacheOf("1", "1"));
 }
@@ -246,7 +260,7 @@ TEST_F(BannerLoaderTest, WithoutAnAddressTheLoaderSaysSoAndTheGameGoesOn) {
     ServiceSettings::Reset();
     loader = Node::Create("MoreGame")->AddComponent<BannerLoader>();
     Settle();
-    EXPECT_EQ(Logged("Links Download Error"), 1u);
+    EXPECT_EQ(Logged("Links Download Error: no promotion address is set"), 1u);
     EXPECT_EQ(server.DescriptorRequests(), 0);
     EXPECT_EQ(log->Count(LogLevel::Error), 0u);
     EXPECT_TRUE(data.Files().empty());
@@ -262,22 +276,24 @@ TEST_F(BannerLoaderTest, WithoutAnAddressTheLoaderSaysSoAndTheGameGoesOn) {
     EXPECT_EQ(OnDisk(), CacheOf("1", "1"));
 }
 
-TEST_F(BannerLoaderTest, SeveralChecksAtOnceLeaveOneConsistentCache) {
+// Checks asked for while one runs (the loader's own and the banner view's, in one frame) join it: one
+// descriptor and one video request, no second copy in the buffer. A later check runs on its own.
+TEST_F(BannerLoaderTest, ChecksAskedForWhileOneRunsJoinIt) {
     StartRun(false);
     loader->ReInitialize();
     loader->DownloadBanner();
     Settle();
-    EXPECT_EQ(server.DescriptorRequests(), 3);
-    Cache c = OnDisk();
-    EXPECT_EQ(c.version, "1");
-    EXPECT_EQ(c.video, VideoOf("1"));
-    if (c.buffer) {
-        EXPECT_EQ(c.buffer, VideoOf("1"));
-    }
-    EXPECT_GE(loaded, 1);
+    EXPECT_EQ(server.DescriptorRequests(), 1);
+    EXPECT_EQ(server.VideoRequests(), 1);
+    EXPECT_EQ(Logged("A banner check is running: this one joins it"), 2u);
+    EXPECT_EQ(OnDisk(), CacheOf("1", "1")) << "no buffer";
+    EXPECT_EQ(loaded, 1);
     EXPECT_TRUE(Strays().empty());
-    StartRun();
-    EXPECT_EQ(OnDisk(), CacheOf("1", "1"));
+    loader->DownloadBanner();
+    Settle();
+    EXPECT_EQ(server.DescriptorRequests(), 2);
+    EXPECT_EQ(server.VideoRequests(), 1);
+    EXPECT_EQ(loaded, 2) << "the same version: ready at once";
 }
 
 TEST_F(BannerLoaderTest, OneLoaderLivesForTheRunAndSurvivesSceneLoads) {
@@ -306,7 +322,7 @@ TEST_F(BannerLoaderTest, WithoutALiveLoaderInstanceMakesOneFromTheTemplate) {
     EXPECT_TRUE(BannerLoader::IsInstanciated());
     EXPECT_EQ(made->GetNode()->Name(), "BannerLoader");
     Settle();
-    EXPECT_EQ(server.DescriptorRequests(), 2) << "initialised on creation and once more";
+    EXPECT_EQ(server.DescriptorRequests(), 1) << "initialised on creation; once more joins that check";
     EXPECT_EQ(OnDisk().version, "1");
 }
 
@@ -319,7 +335,7 @@ namespace {
 TEST_F(BannerLoaderTest, WithoutADataFolderNothingIsFetchedOrWritten) {
     DataFolder::SetOverride("/proc/bandstage-cannot-be-made");
     StartRun();
-    EXPECT_EQ(Logged("Links Download Error"), 1u);
+    EXPECT_EQ(Logged("Links Download Error: there is no data folder to keep the banner in"), 1u);
     EXPECT_EQ(server.DescriptorRequests(), 0);
     EXPECT_FALSE(loader->VideoIsLoaded());
     EXPECT_EQ(loader->VideoPath(), "") << "never the file system's root";

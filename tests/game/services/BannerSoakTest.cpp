@@ -25,8 +25,9 @@ TEST_F(BannerSoakTest, AThousandChecksThroughEveryFaultNeverLeaveABrokenCache) {
                                            PromoFault::ServerError, PromoFault::Slow,    PromoFault::Truncated,
                                            PromoFault::InvalidJson};
     const PromoFault videoFaults[] = {
-        PromoFault::None, PromoFault::Refused,   PromoFault::NotFound,         PromoFault::ServerError,
-        PromoFault::Slow, PromoFault::Truncated, PromoFault::WrongContentType, PromoFault::MissingContentType};
+        PromoFault::None,    PromoFault::Refused,   PromoFault::NotFound,         PromoFault::ServerError,
+        PromoFault::Slow,    PromoFault::Truncated, PromoFault::WrongContentType, PromoFault::MissingContentType,
+        PromoFault::NotVideo};
     constexpr int CHECKS = 1000;
     std::set<std::string> served;
     bool hadVideo = false;
@@ -37,7 +38,7 @@ TEST_F(BannerSoakTest, AThousandChecksThroughEveryFaultNeverLeaveABrokenCache) {
         SetVersion(version);
         served.insert(version);
         server.SetDescriptorFault(descriptorFaults[i % 7]);
-        server.SetVideoFault(videoFaults[(i / 7) % 8]);
+        server.SetVideoFault(videoFaults[(i / 7) % 9]);
         if (i % 50 == 49) {
             StartRun(false);  // a restart: the loader's creation runs the check
         } else {
@@ -46,12 +47,13 @@ TEST_F(BannerSoakTest, AThousandChecksThroughEveryFaultNeverLeaveABrokenCache) {
             ServiceSettings::Set(s);
             loader->ReInitialize();
         }
-        int before = loaded;
+        int before = loaded, videosBefore = server.VideoRequests();
         Settle();
+        ASSERT_LE(server.VideoRequests() - videosBefore, 1) << "one video download per check at most";
         downloads += loaded - before;
 
         SCOPED_TRACE("check " + std::to_string(i) + ", descriptor " + PromoFaultName(descriptorFaults[i % 7]) +
-                     ", video " + PromoFaultName(videoFaults[(i / 7) % 8]));
+                     ", video " + PromoFaultName(videoFaults[(i / 7) % 9]));
         ASSERT_TRUE(Strays().empty()) << Strays().front();
         Cache c = OnDisk();
         auto isServedVideo = [&](const std::optional<std::string>& bytes) {
@@ -64,8 +66,11 @@ TEST_F(BannerSoakTest, AThousandChecksThroughEveryFaultNeverLeaveABrokenCache) {
         ASSERT_TRUE(isServedVideo(c.buffer)) << "the buffer is one complete video";
         if (c.version) {
             ASSERT_TRUE(served.count(*c.version)) << "descriptor " << *c.version;
-            ASSERT_TRUE(c.video == VideoOf(*c.version) || c.buffer == VideoOf(*c.version))
-                << "the cached descriptor's video is on disk";
+            ASSERT_EQ(c.video, VideoOf(*c.version)) << "the descriptor beside the video is the video's own";
+        }
+        ASSERT_EQ(c.buffer.has_value(), c.bufferVersion.has_value()) << "a buffer always beside its descriptor";
+        if (c.buffer) {
+            ASSERT_EQ(c.buffer, VideoOf(*c.bufferVersion));
         }
         hadVideo = hadVideo || c.video.has_value();
         ASSERT_TRUE(!hadVideo || c.video) << "the last good video stays playable";

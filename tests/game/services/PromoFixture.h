@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/game/services/ServicesFixture.h"
+#include "tests/support/CraftedMp4.h"
 #include "tools/promo/PromoServer.h"
 
 namespace bs::test {
@@ -38,10 +39,10 @@ protected:
         server.SetVersion(version);
         server.SetVideo(VideoOf(version));
     }
+    // A small real clip; bytes after the end of an MP4 are ignored by readers, so each version's differ.
     static std::string VideoOf(const std::string& version) {
-        std::string v = "VIDEO v" + version + " ";
-        while (v.size() < 3000) v += char('a' + v.size() % 26);
-        return v;
+        static const std::string clip = CraftedMp4{}.Bytes();
+        return clip + "version " + version;
     }
 
     // Starts a run of the game with the menu's loader and waits until its checks are over.
@@ -59,29 +60,36 @@ protected:
     }
 
 public:
-    // The cache as the loader left it: descriptor version (nullopt: no file), video and buffer bytes.
+    // The cache as the loader left it: each video's bytes and the version of the descriptor beside it
+    // (nullopt: no file).
     struct Cache {
         std::optional<std::string> version;
         std::optional<std::string> video;
         std::optional<std::string> buffer;
+        std::optional<std::string> bufferVersion;
         bool operator==(const Cache&) const = default;
     };
+    std::optional<std::string> VersionIn(const std::string& name) const {
+        if (!data.Has(name)) return std::nullopt;
+        auto info = BannerInfo::Parse(data.Read(name));
+        return info ? info->VersionID : "<damaged>";
+    }
     Cache OnDisk() const {
         Cache c;
-        if (data.Has("BannerInfo.json")) {
-            auto info = BannerInfo::Parse(data.Read("BannerInfo.json"));
-            c.version = info ? info->VersionID : "<damaged>";
-        }
+        c.version = VersionIn("BannerInfo.json");
+        c.bufferVersion = VersionIn("Banner_buff.json");
         if (data.Has("Banner.mp4")) c.video = data.Read("Banner.mp4");
         if (data.Has("Banner_buff.mp4")) c.buffer = data.Read("Banner_buff.mp4");
         return c;
     }
+    // A cache whose video (and buffer) each sit beside the descriptor of their own version.
     static Cache CacheOf(std::optional<std::string> version, std::optional<std::string> videoVersion,
                          std::optional<std::string> bufferVersion = std::nullopt) {
         Cache c;
         c.version = std::move(version);
         if (videoVersion) c.video = VideoOf(*videoVersion);
         if (bufferVersion) c.buffer = VideoOf(*bufferVersion);
+        c.bufferVersion = bufferVersion;
         return c;
     }
 
@@ -90,7 +98,8 @@ protected:
     std::vector<std::string> Strays() const {
         std::vector<std::string> out;
         for (auto& f : data.Files())
-            if (f != "BannerInfo.json" && f != "Banner.mp4" && f != "Banner_buff.mp4") out.push_back(f);
+            if (f != "BannerInfo.json" && f != "Banner.mp4" && f != "Banner_buff.mp4" && f != "Banner_buff.json")
+                out.push_back(f);
         return out;
     }
 
@@ -104,7 +113,13 @@ inline void PrintTo(const PromoFixture::Cache& c, std::ostream* os) {
     auto show = [](const std::optional<std::string>& s) {
         return s ? "\"" + s->substr(0, 12) + "\"" : std::string("none");
     };
-    *os << "{descriptor " << show(c.version) << ", video " << show(c.video) << ", buffer " << show(c.buffer) << "}";
+    auto clip = [](const std::optional<std::string>& s) {
+        if (!s) return std::string("none");
+        size_t at = s->rfind("version ");
+        return at == std::string::npos ? "<" + std::to_string(s->size()) + " bytes>" : "\"" + s->substr(at) + "\"";
+    };
+    *os << "{descriptor " << show(c.version) << ", video " << clip(c.video) << ", buffer " << clip(c.buffer)
+        << ", buffer descriptor " << show(c.bufferVersion) << "}";
 }
 
 }  // namespace bs::test

@@ -132,6 +132,19 @@ protected:
             if (e.message == text) ++n;
         return n;
     }
+    // How many log lines begin with this text (a fixed message and the cause after it).
+    size_t LoggedStarting(std::string_view text) const {
+        size_t n = 0;
+        for (auto& e : log->Entries())
+            if (std::string_view(e.message).starts_with(text)) ++n;
+        return n;
+    }
+    // The first log line that begins with this text ("" without one).
+    std::string LineStarting(std::string_view text) const {
+        for (auto& e : log->Entries())
+            if (std::string_view(e.message).starts_with(text)) return e.message;
+        return {};
+    }
     std::vector<std::string> Messages() const {
         std::vector<std::string> out;
         for (auto& e : log->Entries()) out.push_back(e.message);
