@@ -43,6 +43,8 @@ public:
     static void Describe(ComponentTypeBuilder<SceneLoader>& t);
 
 private:
+    void LetThePointerThrough();
+
     std::string _scene;
     Ref<PanelGlider> _panelGlider;
 
