@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "game/scroller/PanelGlider.h"
 #include "tests/game/scenes/RealScenesFixture.h"
@@ -65,7 +67,10 @@ TEST_F(MenuSwipeTest, ASwipeOfAThirdOfTheVisiblePanelTurnsThePage) {
         {"a quick short flick still turns", 1, -0.12f, 0.1f, false, 2},
         {"a third and slowly back again: stays", 2, -0.36f, 1.0f, true, 2, true},
     };
-    for (const Shape& shape : SHAPES) {
+    // The four landscape shapes, and a phone held upright, where the window shows only part of a panel.
+    std::vector<Shape> shapes(std::begin(SHAPES), std::end(SHAPES));
+    shapes.push_back({"9:16", 1080, 1920});
+    for (const Shape& shape : shapes) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(shape.name) + ": " + c.swipe);
             SetShape(shape);
