@@ -80,11 +80,12 @@ TEST_F(MenuControlsTest, TheGuidingHandNeverCoversThePageDotsAndStaysInTheWindow
         float leftmost = 1e9f, rightmost = -1e9f;
         for (int f = 0; f < 60 * 5; ++f) {
             Step();
+            Rect w = WorldRect(hand);
+            for (size_t d = 0; d < pagination->ChildCount(); ++d)
+                ASSERT_FALSE(Overlap(w, WorldRect(pagination->Child(d)))) << "frame " << f << ", dot " << d;
             Rect h = ScreenRect(hand);
             leftmost = std::min(leftmost, h.x);
             rightmost = std::max(rightmost, h.x + h.width);
-            for (size_t d = 0; d < pagination->ChildCount(); ++d)
-                ASSERT_FALSE(Overlap(h, ScreenRect(pagination->Child(d)))) << "frame " << f << ", dot " << d;
             ASSERT_TRUE(h.x >= window.x && h.y >= window.y && h.x + h.width <= window.width &&
                         h.y + h.height <= window.height)
                 << "frame " << f;

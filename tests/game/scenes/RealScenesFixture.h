@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -96,6 +97,16 @@ protected:
         return {x0, y0, x1 - x0, y1 - y0};
     }
     static Vector2 ScreenOf(const Node* n) { return ScreenRect(n).center(); }
+    // A UI node's rect in world units (x, y), from its corners.
+    static Rect WorldRect(const Node* n) {
+        Rect r = n->GetRect();
+        float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (Vector2 c : {r.min(), r.max(), Vector2{r.x, r.y + r.height}, Vector2{r.x + r.width, r.y}}) {
+            Vector3 w = n->TransformPoint({c.x, c.y, 0});
+            x0 = std::min(x0, w.x), x1 = std::max(x1, w.x), y0 = std::min(y0, w.y), y1 = std::max(y1, w.y);
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
     static bool Overlap(const Rect& a, const Rect& b) {
         return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     }
