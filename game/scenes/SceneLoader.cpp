@@ -1,5 +1,6 @@
 #include "game/scenes/SceneLoader.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/AsyncOperation.h"
@@ -102,9 +103,10 @@ void SceneLoader::Update() {
         if (_alpha < 0) {
             _fadeOut = false;
             Destroy(TransitionRoot(GetNode()));
-        } else if (_alpha < dt * SCENE_LOADING_SPEED) {
+        } else if (_alpha < std::min(dt * SCENE_LOADING_SPEED, LAST_FRAME_LEVEL)) {
             // The next frame takes the cover away, after that frame's taps have been dealt out: the
-            // cover, all but invisible now, lets them through to the scene below.
+            // cover, all but invisible now, lets them through to the scene below. (After a long frame
+            // a cover still well visible keeps them.)
             LetThePointerThrough();
         }
     }
