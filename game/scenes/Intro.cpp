@@ -2,12 +2,28 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/io/Prefs.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/scenes/SceneLoader.h"
 
 namespace bs {
 
-void Intro::Start() { StartRoutine(PlayThenLoad()); }
+// The first launch plays the intro whole. It is remembered at once, on disk, so a launch that ends
+// during the intro (closed, killed) still counts; a value of the wrong kind counts as not seen.
+void Intro::Start() {
+    Prefs& prefs = Prefs::Shared();
+    _skippable = prefs.GetInt(INTRO_SEEN_KEY, 0) > 0;
+    if (!_skippable) {
+        prefs.SetInt(INTRO_SEEN_KEY, 1);
+        prefs.Save();
+    }
+    StartRoutine(PlayThenLoad());
+}
+
+// The loader ignores a request while its transition runs, so taps during the fade start nothing more.
+void Intro::OnPointerClick(PointerEventData&) {
+    if (_skippable && _sceneLoader) _sceneLoader->LoadScene();
+}
 
 Routine Intro::PlayThenLoad() {
     SceneLoader::LastScene = "NewYork";
@@ -18,6 +34,8 @@ Routine Intro::PlayThenLoad() {
     _sceneLoader->LoadScene();
 }
 
-void Intro::Describe(ComponentTypeBuilder<Intro>& t) { t.Field("_sceneLoader", &Intro::_sceneLoader); }
+void Intro::Describe(ComponentTypeBuilder<Intro>& t) {
+    t.Field("_sceneLoader", &Intro::_sceneLoader).State("_skippable", &Intro::_skippable);
+}
 
 }  // namespace bs

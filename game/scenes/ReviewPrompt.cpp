@@ -1,18 +1,35 @@
 #include "game/scenes/ReviewPrompt.h"
 
+#include <climits>
+
+#include "engine/core/Engine.h"
+#include "engine/core/EngineService.h"
 #include "engine/io/Prefs.h"
 #include "engine/platform/ReviewClient.h"
 #include "game/services/Ads.h"
 
 namespace bs {
 
+namespace {
+// Lives as long as the engine, which is one run of the game: whether this run has asked already.
+struct ReviewAskedThisRun final : EngineService {
+    bool asked = false;
+};
+}  // namespace
+
 void ReviewPrompt::Start() {
     Prefs& prefs = Prefs::Shared();
     bool again = prefs.HasKey(SHOW_RATE_KEY);
-    prefs.SetInt(SHOW_RATE_KEY, again ? prefs.GetInt(SHOW_RATE_KEY) + 1 : 1);
+    int count = again ? prefs.GetInt(SHOW_RATE_KEY) : 0;
+    // A count at the top of the range stays there rather than wrapping round.
+    prefs.SetInt(SHOW_RATE_KEY, count < INT_MAX ? count + 1 : INT_MAX);
     // Written at once, atomically: a run that ends in a crash or a kill still counts.
     prefs.Save();
-    if (again) StartRoutine(WaitAndroidRate());
+    auto& run = Engine::Current().Service<ReviewAskedThisRun>();
+    if (again && !run.asked) {
+        run.asked = true;
+        StartRoutine(WaitAndroidRate());
+    }
     Ads::ShowBanner();
 }
 

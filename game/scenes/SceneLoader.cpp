@@ -1,5 +1,6 @@
 #include "game/scenes/SceneLoader.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/AsyncOperation.h"
@@ -50,12 +51,18 @@ void SceneLoader::Awake() {
     glider.startingPanel = index;
     glider.Setup();
 
+    // The previews sit on the list's panels, not under the loader: every panel's flag is cleared, so
+    // the authored default of panel 0 does not stay beside the panel the menu opens at.
     std::vector<MainMenuScenePreview*> previews;
     GetNode()->GetComponentsInChildren(previews);
     for (auto* p : previews) p->Default = false;
-    if (Node* content = glider.Content())
+    if (Node* content = glider.Content()) {
+        previews.clear();
+        content->GetComponentsInChildren(previews, true);
+        for (auto* p : previews) p->Default = false;
         if (Node* panel = content->Child(size_t(index)))
             if (auto* preview = panel->GetComponent<MainMenuScenePreview>()) preview->Default = true;
+    }
     LastScene.clear();
 }
 
@@ -96,10 +103,20 @@ void SceneLoader::Update() {
         if (_alpha < 0) {
             _fadeOut = false;
             Destroy(TransitionRoot(GetNode()));
+        } else if (_alpha < std::min(dt * SCENE_LOADING_SPEED, LAST_FRAME_LEVEL)) {
+            // The next frame takes the cover away, after that frame's taps have been dealt out: the
+            // cover, all but invisible now, lets them through to the scene below. (After a long frame
+            // a cover still well visible keeps them.)
+            LetThePointerThrough();
         }
     }
     if (_image) _image->SetColor({1, 1, 1, _alpha});
     if (_fadeGroup) _fadeGroup->SetAlpha(_alpha);
+}
+
+void SceneLoader::LetThePointerThrough() {
+    if (_fadeGroup) _fadeGroup->blocksRaycasts = false;
+    if (_image) _image->SetRaycastTarget(false);
 }
 
 void SceneLoader::Describe(ComponentTypeBuilder<SceneLoader>& t) {

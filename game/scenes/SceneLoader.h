@@ -18,6 +18,8 @@ class PanelGlider;
 class SceneLoader : public Component {
 public:
     static constexpr float SCENE_LOADING_SPEED = 1;
+    // Below this level, in the frame before the cover goes, taps pass it.
+    static constexpr float LAST_FRAME_LEVEL = 0.1f;
     // The scene asked for by name last: the intro writes it, every named request records it and the
     // menu's loader reads and clears it. Lives for the whole run.
     static std::string LastScene;
@@ -43,6 +45,8 @@ public:
     static void Describe(ComponentTypeBuilder<SceneLoader>& t);
 
 private:
+    void LetThePointerThrough();
+
     std::string _scene;
     Ref<PanelGlider> _panelGlider;
 

@@ -170,6 +170,7 @@ void PanelGlider::Setup() {
     LayOutPanels();
     OpenOnStartingPanel();
     WireButtons();
+    ShowUsefulArrows();
     SetUpPagination();
     MeasureSpacing();
     SettleAroundView();
@@ -249,6 +250,14 @@ void PanelGlider::WireButtons() {
             if (self) self->GoToNextPanel();
         });
     }
+}
+
+// An arrow that leads nowhere (at the first or last panel of a list that does not wrap) is hidden, and
+// shown again as soon as the list is on its way elsewhere.
+void PanelGlider::ShowUsefulArrows() {
+    int last = NumberOfPanels() - 1;
+    if (Button* prev = previousButton.Get()) prev->GetNode()->SetActive(infinitelyScroll || _targetPanel > 0);
+    if (Button* next = nextButton.Get()) next->GetNode()->SetActive(infinitelyScroll || _targetPanel < last);
 }
 
 // One page dot per panel: turning dot i on goes to panel i. The scroller sets the dots without
@@ -365,7 +374,7 @@ void PanelGlider::SelectTargetPanel() {
     _nearestPanel = DetermineNearestPanel();
     Vector2 d = DisplacementFromRest(_nearestPanel);
     if (snapTarget == SnapTarget::Nearest || releaseSpeed <= minimumSwipeSpeed) {
-        GoToPanel(_nearestPanel);
+        if (!TurnOnLongSwipe()) GoToPanel(_nearestPanel);
         return;
     }
     Direction dir = releaseDirection;
@@ -410,6 +419,7 @@ void PanelGlider::GoToPanel(int panelNumber) {
     selected = true;
     _targetPanel = panelNumber;
     onPanelSelected.Invoke();
+    ShowUsefulArrows();
     if (pagination) ShowTargetOnToggles();
     if (hardSnap && scrollView) scrollView->inertia = false;
 }
@@ -472,8 +482,11 @@ void PanelGlider::DetermineVelocity() {
 void PanelGlider::OnPointerDown(PointerEventData&) { pressing = true; }
 void PanelGlider::OnPointerUp(PointerEventData&) { pressing = false; }
 
-void PanelGlider::OnBeginDrag(PointerEventData&) {
+void PanelGlider::OnBeginDrag(PointerEventData& e) {
     if (hardSnap && scrollView) scrollView->inertia = true;
+    _swipeStartPanel = DetermineNearestPanel();
+    _swipeVisibleLength = VisiblePanelLength(_swipeStartPanel, e.camera);
+    _swipeTravel = 0;
     dragging = true;
     selected = false;
 }
@@ -482,8 +495,10 @@ void PanelGlider::OnDrag(PointerEventData&) {
     if (dragging) onPanelSelecting.Invoke();
 }
 
-void PanelGlider::OnEndDrag(PointerEventData&) {
+void PanelGlider::OnEndDrag(PointerEventData& e) {
     dragging = false;
+    Vector2 travel = e.position - e.pressPosition;
+    _swipeTravel = movementAxis == MovementAxis::Horizontal ? travel.x : travel.y;
     Vector2 v = scrollView ? scrollView->velocity : Vector2{};
     if (movementAxis == MovementAxis::Horizontal)
         releaseDirection = v.x > 0 ? Direction::Right : Direction::Left;

@@ -14,6 +14,7 @@
 namespace bs {
 
 class Button;
+class Camera;
 void SetNameToNumber(Node* node, int number);
 class Graphic;
 class ScrollRect;
@@ -68,6 +69,9 @@ public:
     int startingPanel = 0;
     bool swipeGestures = true;
     float minimumSwipeSpeed = 0;
+    // A slow swipe that carries the finger this fraction of the current panel's visible width (the part
+    // inside the window) turns the page; 0: only speed and the nearest panel decide.
+    float minimumSwipeFraction = 0;
     Ref<Button> previousButton;
     Ref<Button> nextButton;
     Ref<Node> pagination;
@@ -180,6 +184,8 @@ private:
     };
 
     float FrameTime() const;
+    float VisiblePanelLength(int index, const Camera* camera) const;
+    bool TurnOnLongSwipe();
     Vector2 OpeningOffset() const;
     Vector2 ContentOffsetFromCenter() const;
     Vector2 DisplacementFromRest(int index) const;
@@ -187,6 +193,7 @@ private:
     void LayOutPanels();
     void OpenOnStartingPanel();
     void WireButtons();
+    void ShowUsefulArrows();
     void SetUpPagination();
     void MeasureSpacing();
     void SettleAroundView();
@@ -222,6 +229,11 @@ private:
     bool dragging = false;
     bool pressing = false;
     Vector2 velocity{};
+    // The swipe under way: the panel it began on, that panel's visible length and the finger's travel
+    // along the axis, in screen pixels.
+    int _swipeStartPanel = 0;
+    float _swipeVisibleLength = 0;
+    float _swipeTravel = 0;
     bool _wrappedLastFrame = false;  // strays left by a wrap are looked at again in the next frame
     std::unordered_map<const Node*, EffectAngles> _effectAngles;
 };

@@ -29,6 +29,7 @@ void PanelGlider::Describe(ComponentTypeBuilder<PanelGlider>& t) {
         .Field("startingPanel", &PanelGlider::startingPanel)
         .Field("swipeGestures", &PanelGlider::swipeGestures)
         .Field("minimumSwipeSpeed", &PanelGlider::minimumSwipeSpeed)
+        .Field("minimumSwipeFraction", &PanelGlider::minimumSwipeFraction)
         .Field("previousButton", &PanelGlider::previousButton)
         .Field("nextButton", &PanelGlider::nextButton)
         .Field("pagination", &PanelGlider::pagination)

@@ -312,6 +312,28 @@ TEST_F(GameFlowTest, ShowRateCountsMenuStartsAcrossRunsEvenWhenTheStoreFails) {
     EXPECT_EQ(Output().find("launched"), std::string::npos) << "a refused request launches nothing";
 }
 
+// The intro is whole on the first launch; from the second one on (the data folder remembers it) a tap
+// goes to the menu through the loader's fade.
+TEST_F(GameFlowTest, FromTheSecondLaunchATapSkipsTheIntro) {
+    for (int launch = 1; launch <= 3; ++launch) {
+        SCOPED_TRACE("launch " + std::to_string(launch));
+        const std::string dump = Path("launch" + std::to_string(launch));
+        std::ofstream(Path("skip.txt")) << "wait 2\npress 512 384\nrelease\nwait 0.5\npress 512 384\nrelease\n"
+                                        << "wait 1\ndump " << dump << ".json\n";
+        ASSERT_EQ(Run("--window 1024x768 --script " + Path("skip.txt")), 0) << Output();
+        nlohmann::json d = Dump("launch" + std::to_string(launch));
+        if (launch == 1) {
+            EXPECT_EQ(ActiveScene(d), "Intro") << "the first launch plays the intro whole";
+            EXPECT_EQ(Transition(d), nullptr);
+        } else {
+            EXPECT_EQ(ActiveScene(d), "MainMenu") << "the tap at 2 s faded into the menu";
+            ASSERT_NE(Transition(d), nullptr) << "whose cover is still fading out";
+            EXPECT_TRUE((*Transition(d))["_fadeOut"].get<bool>());
+            EXPECT_EQ(CurrentPanel(d), 0);
+        }
+    }
+}
+
 TEST_F(GameFlowTest, WithoutASceneThePlayerStartsAtTheIntroAndListsTheNewScenes) {
     ASSERT_EQ(Run("--seconds 0.2 --dump " + Path("start.json")), 0) << Output();
     EXPECT_EQ(ActiveScene(Dump("start")), "Intro");

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Writes the intro and the main menu (assets/scenes/Intro.json, assets/scenes/MainMenu.json).
 
-The intro plays the intro video and hands over to the menu. The menu is a swipeable list of the four
-stages: each panel shows its stage with three of its musicians playing and plays a taste of that
-stage's band when the list arrives on it; a tap on a panel (or its pulsing play button) loads the
-stage, the layout for screens narrower than 1.76 on tablets. Around it: page dots, previous/next,
-a guiding hand, a settings panel for grown-ups with the privacy policy and the terms of use, the
-version and the review prompt. Authored data: committed, not run by the build.
+The intro plays the intro video and hands over to the menu; from the second launch on a tap skips it.
+The menu is a swipeable list of the four stages: each panel shows its stage with three of its
+musicians playing and plays a taste of that stage's band when the list arrives on it; a tap on a panel
+(or its pulsing play button) loads the stage, the layout for screens narrower than 1.76 on tablets.
+Around it: page dots, previous/next (each hidden at the end it cannot leave), a guiding hand, a
+settings panel for grown-ups with the privacy policy and the terms of use, the version and the review
+prompt. Authored data: committed, not run by the build.
 """
 import json
 import os
@@ -34,6 +35,7 @@ PREVIEW_BANDS = {
     "Christmas": ["Skripka", "RedAkkordeon", "Truba"],
 }
 PANEL_SIZE = [820, 500]
+HAND_FROM, HAND_TO = [120, -150], [-280, -150]
 
 
 def camera(colour):
@@ -118,6 +120,8 @@ def menu():
     glider = {
         "type": "PanelGlider", "sizeControl": 0, "size": PANEL_SIZE, "automaticLayoutSpacing": 0.25,
         "snapTarget": 2, "minimumSwipeSpeed": 300, "snappingSpeed": 8,
+        # A slow swipe across a third of the panel the window shows turns the page too.
+        "minimumSwipeFraction": 1 / 3,
         "previousButton": "Canvas/Previous:Button", "nextButton": "Canvas/Next:Button",
         "pagination": "Canvas/Pagination",
         # On arrival, not on selection: CurrentPanel is the new panel only once the list gets there.
@@ -146,10 +150,11 @@ def menu():
          "children": [dot(i) for i in range(len(stages))]},
         {"name": "Pulse", "components": [
             {"type": "PulseElement", "objs": ["%s/Panel%d/Play" % (CONTENT, i) for i in range(len(stages))]}]},
-        # The guiding hand swipes across the list until the menu goes; its tweens go with it.
-        {"name": "Hand", "anchoredPosition": [200, -290], "sizeDelta": [150, 150],
+        # The guiding hand swipes across the list until the menu goes; its tweens go with it. It strokes
+        # the panel's lower part, above the page dots and left of the play button.
+        {"name": "Hand", "anchoredPosition": HAND_FROM, "sizeDelta": [150, 150],
          "components": [{"type": "Image", "sprite": "sprites/hand.png", "raycastTarget": False},
-                        {"type": "TweenAnimation", "property": 0, "to": [-200, -290, 0], "duration": 1.6,
+                        {"type": "TweenAnimation", "property": 0, "to": HAND_TO + [0], "duration": 1.6,
                          "delay": 1, "loops": -1, "loopType": 0, "ease": 4},
                         {"type": "HandTweenKiller"}]},
         {"name": "SettingsButton", "anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [-95, -95],
@@ -177,7 +182,8 @@ def intro():
     video = {"name": "Video", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
              "components": [
                  # Until its first picture is ready the video shows the stage it opens on.
-                 {"type": "Image", "sprite": "sprites/backgrounds/NewYork.png", "raycastTarget": False},
+                 # It takes the tap that skips the intro once it has been seen.
+                 {"type": "Image", "sprite": "sprites/backgrounds/NewYork.png"},
                  {"type": "VideoPlayer", "clip": INTRO_VIDEO, "playOnAwake": True},
                  {"type": "Intro", "_sceneLoader": "Loader/Cover:SceneLoader"}]}
     return {"scene": INTRO_SCENE,

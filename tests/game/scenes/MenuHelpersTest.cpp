@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 
@@ -110,19 +111,45 @@ protected:
     std::string dir;
 };
 
-TEST_F(ReviewPromptTest, CountsEveryStartAndAsksFromTheSecondOnEvenWhenTheStoreFails) {
-    auto backend = std::make_unique<FailingReviewBackend>();
-    FailingReviewBackend* failing = backend.get();
-    engine->Service<ReviewService>().SetBackend(std::move(backend));
+TEST_F(ReviewPromptTest, CountsEveryStartAndAsksOncePerRunFromTheSecondStartOnEvenWhenTheStoreFails) {
+    auto failingStore = [&] {
+        auto backend = std::make_unique<FailingReviewBackend>();
+        FailingReviewBackend* failing = backend.get();
+        engine->Service<ReviewService>().SetBackend(std::move(backend));
+        return failing;
+    };
+    FailingReviewBackend* failing = failingStore();
     StartMenu();
     EXPECT_EQ(Prefs::Shared().GetInt("ShowRate"), 1);
     EXPECT_EQ(failing->Requests(), 0) << "no review on the very first start";
     StartMenu();
     StartMenu();
     EXPECT_EQ(Prefs::Shared().GetInt("ShowRate"), 3);
-    EXPECT_EQ(failing->Requests(), 2) << "a failed request still counts the start";
+    EXPECT_EQ(failing->Requests(), 1) << "one request in a run, a failed one too";
     EXPECT_FALSE(Prefs::Shared().HasUnsavedChanges()) << "written at once";
     EXPECT_EQ(engine->GetScheduler().RoutineCount(), 0u) << "a failed request ends the routine";
+
+    // The next run of the game (a new engine) asks again, once.
+    engine.reset();
+    engine = std::make_unique<Engine>();
+    InstallFixtureServices(*engine);
+    engine->Scenes().CreateScene("Test");
+    failing = failingStore();
+    StartMenu();
+    StartMenu();
+    EXPECT_EQ(Prefs::Shared().GetInt("ShowRate"), 5);
+    EXPECT_EQ(failing->Requests(), 1);
+}
+
+TEST_F(ReviewPromptTest, ShowRateStopsAtItsLargestValue) {
+    for (int stored : {INT_MAX - 1, INT_MAX}) {
+        SCOPED_TRACE(stored);
+        Prefs::Shared().SetInt("ShowRate", stored);
+        StartMenu();
+        EXPECT_EQ(Prefs::Shared().GetInt("ShowRate"), INT_MAX);
+        StartMenu();
+        EXPECT_EQ(Prefs::Shared().GetInt("ShowRate"), INT_MAX) << "and stays there";
+    }
 }
 
 TEST_F(ReviewPromptTest, AGrantedRequestLaunchesTheFlowInALaterFrame) {

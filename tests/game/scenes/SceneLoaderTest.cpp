@@ -62,6 +62,7 @@ struct Sample {
     float coverAlpha;
     float noteAlpha;
     std::string scene;
+    bool coverCatchesTaps;
 };
 
 TEST_F(SceneLoaderTest, TimelineOfOneTransition) {
@@ -69,10 +70,23 @@ TEST_F(SceneLoaderTest, TimelineOfOneTransition) {
     EXPECT_TRUE(image->Enabled()) << "the cover turns on with the request";
     std::vector<Sample> samples;
     for (int f = 1; f <= 240 && loader; ++f) {
-        float level = loader->Level(), cover = group->Alpha(), note = loading->Color().a;
+        // What the frame leaves; the cover's last frame leaves nothing, so it shows what it started with.
+        Sample s{f,
+                 loader->Level(),
+                 group->Alpha(),
+                 loading->Color().a,
+                 "",
+                 image->RaycastTarget() && group->blocksRaycasts};
         Step();
-        if (loader) level = loader->Level(), cover = group->Alpha(), note = loading->Color().a;
-        samples.push_back({f, level, cover, note, ActiveScene()});
+        if (loader)
+            s = {f,
+                 loader->Level(),
+                 group->Alpha(),
+                 loading->Color().a,
+                 "",
+                 image->RaycastTarget() && group->blocksRaycasts};
+        s.scene = ActiveScene();
+        samples.push_back(s);
     }
     ASSERT_FALSE(loader) << "the loader goes with its root at the end";
     EXPECT_EQ(engine->Scenes().DontDestroyScene().Roots().size(), 0u);
@@ -101,6 +115,11 @@ TEST_F(SceneLoaderTest, TimelineOfOneTransition) {
     EXPECT_NEAR(noteHidden - seaFrame, 54, 1);
     // Out below 0, about 2 s after the load: 120 frames at 1/60 s.
     EXPECT_NEAR(samples.back().frame - seaFrame, 120, 1);
+    // The cover takes every tap until the frame before it goes: that frame's taps reach the scene.
+    for (size_t i = 0; i + 2 < samples.size(); ++i) EXPECT_TRUE(samples[i].coverCatchesTaps) << samples[i].frame;
+    ASSERT_GE(samples.size(), 2u);
+    EXPECT_FALSE(samples[samples.size() - 2].coverCatchesTaps);
+    EXPECT_LT(samples[samples.size() - 2].level, FRAME);
 }
 
 TEST_F(SceneLoaderTest, RequestsDuringATransition) {
@@ -147,8 +166,10 @@ TEST_F(SceneLoaderTest, AFrameLongerThanASecondFinishesTheFadeInAndCountsTowards
     EXPECT_TRUE(loader->FadingOut());
     EXPECT_NEAR(loader->Level(), 2 - 1.25f, 1e-5f) << "the same frame subtracts its time from level 2";
     EXPECT_EQ(loading->Color().a, 1) << "the note shows while the level is at or above 1.1";
+    EXPECT_TRUE(image->RaycastTarget()) << "a cover still well visible takes the taps";
     Step();
     EXPECT_EQ(ActiveScene(), "Sea");
+    EXPECT_TRUE(image->RaycastTarget());
     Step(1, 1.25f);
     EXPECT_FALSE(loader) << "a second long frame takes the level below 0";
 }

@@ -101,6 +101,61 @@ TEST_F(PanelGliderConfigTest, ButtonsAreWiredOnceEvenAfterAnotherSetup) {
     EXPECT_EQ(glider->TargetPanel(), 1) << "each click moves one panel: one listener per button";
 }
 
+// An arrow that cannot lead anywhere is hidden: at the ends of a list that does not wrap, both on a list
+// of one panel, never on an endless list; it shows again once the target or the list's length moves.
+TEST_F(PanelGliderConfigTest, ArrowsHideWhereTheyLeadNowhere) {
+    struct Case {
+        const char* list;
+        int panels;
+        bool endless;
+        int target;
+        bool previousShown, nextShown;
+    };
+    const Case cases[] = {
+        {"first of five", 5, false, 0, false, true}, {"middle of five", 5, false, 2, true, true},
+        {"last of five", 5, false, 4, true, false},  {"one panel", 1, false, 0, false, false},
+        {"endless, first", 5, true, 0, true, true},  {"endless, last", 5, true, 4, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        Node* prevNode = MakeNode("Prev", canvasNode);
+        prevNode->AddComponent<Image>();
+        auto* prev = prevNode->AddComponent<Button>();
+        Node* nextNode = MakeNode("Next", canvasNode);
+        nextNode->AddComponent<Image>();
+        auto* next = nextNode->AddComponent<Button>();
+        Build(c.panels, [&](PanelGlider& g) {
+            g.previousButton = prev;
+            g.nextButton = next;
+            g.infinitelyScroll = c.endless;
+            g.startingPanel = c.target;
+        });
+        EXPECT_EQ(prevNode->ActiveSelf(), c.previousShown) << "opened there";
+        EXPECT_EQ(nextNode->ActiveSelf(), c.nextShown) << "opened there";
+        glider->GoToPanel(c.panels > 2 ? 2 : 0);
+        glider->GoToPanel(c.target);
+        EXPECT_EQ(prevNode->ActiveSelf(), c.previousShown) << "gone there";
+        EXPECT_EQ(nextNode->ActiveSelf(), c.nextShown) << "gone there";
+        Object::DestroyImmediate(scroller);
+        Object::DestroyImmediate(prevNode);
+        Object::DestroyImmediate(nextNode);
+        panelNodes.clear();
+    }
+    // The last panel targeted, then a panel added behind it: there is somewhere to go again.
+    Node* nextNode = MakeNode("Next", canvasNode);
+    nextNode->AddComponent<Image>();
+    auto* next = nextNode->AddComponent<Button>();
+    Build(3, [&](PanelGlider& g) {
+        g.nextButton = next;
+        g.startingPanel = 2;
+    });
+    EXPECT_FALSE(nextNode->ActiveSelf());
+    glider->AddToBack(panelNodes[0]);
+    EXPECT_TRUE(nextNode->ActiveSelf());
+    glider->RemoveFromBack();
+    EXPECT_FALSE(nextNode->ActiveSelf());
+}
+
 TEST_F(PanelGliderConfigTest, AddAndRemoveReportBadIndicesAndKeepTheTarget) {
     Build(5, [](PanelGlider& g) { g.startingPanel = 3; });
     Node* extra = panelNodes[0];
