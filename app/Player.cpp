@@ -107,18 +107,27 @@ void Player::FallBackToHeadless(const std::string& why) {
 bool Player::UseDataFolder() {
     if (!_options.dataDir) return true;
     namespace fs = std::filesystem;
-    const std::string& dir = *_options.dataDir;
+    // Taken from the folder the player was started in, once: "x/../data" names "data" even without an "x".
+    const std::string dir = Absolute(*_options.dataDir);
     std::error_code ec;
     if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
-        std::cerr << "bandstage: --data-dir " << Absolute(dir) << " is a file, not a folder\n";
+        std::cerr << "bandstage: --data-dir " << dir << " is a file, not a folder\n";
         return false;
     }
     if (!fs::is_directory(dir, ec) && !fs::create_directories(dir, ec)) {
-        std::cerr << "bandstage: --data-dir " << Absolute(dir) << " cannot be created: " << ec.message() << "\n";
+        std::cerr << "bandstage: --data-dir " << dir << " cannot be created: " << ec.message() << "\n";
         return false;
     }
     DataFolder::SetOverride(dir);
     return true;
+}
+
+// Every path the game derives from the data folder must be absolute (the banner's video is refused
+// otherwise), so a relative folder, from --data-dir or the environment, is taken from where the player
+// was started, once, before anything reads it.
+void Player::MakeDataFolderAbsolute() {
+    std::string chosen = DataFolder::Resolve();
+    if (!chosen.empty() && !std::filesystem::path(chosen).is_absolute()) DataFolder::SetOverride(Absolute(chosen));
 }
 
 bool Player::OpenOutput() {
@@ -223,6 +232,7 @@ int Player::Start() {
     }
     RegisterGameTypes();
     if (!UseDataFolder()) return EXIT_USAGE;
+    MakeDataFolderAbsolute();
     ChooseServices();
     _engine = std::make_unique<Engine>();
     InstallEngineServices(*_engine);
@@ -295,7 +305,8 @@ void Player::BeginLoop() {
     _loop = std::make_unique<Loop>();
     Loop& l = *_loop;
     if (_options.headless) {
-        double seconds = _options.seconds ? *_options.seconds : (_script ? 3600.0 : DEFAULT_HEADLESS_SECONDS);
+        double seconds =
+            _options.seconds ? *_options.seconds : (_script ? MAX_SCRIPT_SECONDS : DEFAULT_HEADLESS_SECONDS);
         l.frames = long(seconds / HEADLESS_DT + 0.5);
         // Nobody watches a headless run: only the frames a screenshot keeps are drawn (the game, its
         // sound and its dumps are the same either way), which makes long runs many times cheaper.
@@ -404,10 +415,30 @@ bool Player::Frame() {
     if (headless && (!sf.screenshots.empty() || (last && _options.screenshot)))
         _engine->Service<SceneRenderer>().RenderFrame();
     TakeCaptures(sf);
+    if (last) SayWhyTheScriptStopped();
     if (last && _options.screenshot) Screenshot(*_options.screenshot);
     _backend->EndFrame();
     if (!headless && !_startup.logged) AfterFirstFrame();
     return !last;
+}
+
+// A run that ends before its script does says so: cut short by --seconds (as asked), or by the
+// longest headless run (a failure: the script's later lines never ran).
+void Player::SayWhyTheScriptStopped() {
+    if (!_script || _script->Finished() || _noDisplayBand) return;
+    std::ostringstream seconds;
+    if (_options.seconds) {
+        seconds << *_options.seconds;
+        std::cout << "Stopped after --seconds " << seconds.str() << " with the script at line "
+                  << _script->CurrentLine() << ".\n";
+        return;
+    }
+    if (!_options.headless) return;
+    seconds << MAX_SCRIPT_SECONDS;
+    std::cerr << "bandstage: stopped after " << seconds.str()
+              << " s of game time (the longest headless run) with the script at line " << _script->CurrentLine()
+              << "\n";
+    _outputFailed = true;
 }
 
 // Frame pacing for renderers without vsync; a headless run goes as fast as it can.

@@ -18,6 +18,9 @@ public:
     static constexpr const char* DEFAULT_SCENE = "Intro";
     static constexpr const char* NO_DISPLAY_SCENE = "NewYork";  // a run without a display shows a band
     static constexpr double DEFAULT_HEADLESS_SECONDS = 5;
+    // A headless script runs until its last line (and its last wait) is done, but not past a day of
+    // game time (the longest --seconds): a script still running then is stopped, with a line saying so.
+    static constexpr double MAX_SCRIPT_SECONDS = 86400;
     // Without a display and without a script, the run places a few musicians so that its recording is
     // the band: the carousel's entrance, four drags, then the band plays on for a few seconds.
     static constexpr const char* NO_DISPLAY_BAND_SCRIPT = "wait 2\nplace 0\nplace 2\nplace 5\nplace 6\nwait 4\n";
@@ -46,6 +49,7 @@ public:
 private:
     struct Loop;
     bool UseDataFolder();
+    void MakeDataFolderAbsolute();
     bool OpenOutput();
     void FallBackToHeadless(const std::string& why);
     void ChooseServices();
@@ -60,6 +64,7 @@ private:
     void OutputFailed(const std::string& what, const std::string& path);
     void TakeCaptures(const ScriptPlayer::Frame& frame);
     void AfterFirstFrame();
+    void SayWhyTheScriptStopped();
 
     PlayerOptions _options;
     std::unique_ptr<Engine> _engine;

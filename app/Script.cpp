@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <sstream>
 
 namespace bs {
@@ -92,11 +93,23 @@ Result<std::vector<ScriptAction>> ParseScript(const std::string& text) {
     return out;
 }
 
-void ScriptPlayer::ExpandPlace(const ScriptAction& place, Frame& frame) {
+bool ScriptPlayer::ExpandPlace(const ScriptAction& place, double budget, Frame& frame) {
+    const std::string where = "script line " + std::to_string(place.line) + ": ";
     PlannedDrag drag = _planner ? _planner(place) : PlannedDrag{{}, {}, "no stage to place musicians on"};
+    if (drag.notYet) {
+        if (_elapsed + budget < PLACE_WAIT_SECONDS - 1e-9) {
+            _elapsed += budget;
+            return false;
+        }
+        std::ostringstream seconds;
+        seconds << PLACE_WAIT_SECONDS;
+        drag.error = "place: gave up after " + seconds.str() + " s of game time: " + drag.error;
+    }
+    _elapsed = 0;
+    ++_index;
     if (!drag.error.empty()) {
-        frame.errors.push_back("script line " + std::to_string(place.line) + ": " + drag.error);
-        return;
+        frame.errors.push_back(where + drag.error);
+        return true;
     }
     auto step = [&](ScriptAction::Kind kind, Vector2 at, double seconds) {
         ScriptAction a{};
@@ -108,10 +121,20 @@ void ScriptPlayer::ExpandPlace(const ScriptAction& place, Frame& frame) {
     };
     using K = ScriptAction::Kind;
     Vector2 lifted{drag.from.x, drag.from.y - PLACE_LIFT_PIXELS};
-    const ScriptAction steps[] = {step(K::Press, drag.from, 0), step(K::Move, lifted, PLACE_LIFT_SECONDS),
-                                  step(K::Move, drag.to, PLACE_CARRY_SECONDS), step(K::Release, {}, 0),
-                                  step(K::Wait, {}, PLACE_REST_SECONDS)};
-    _actions.insert(_actions.begin() + std::ptrdiff_t(_index), std::begin(steps), std::end(steps));
+    std::vector<ScriptAction> steps = {step(K::Press, drag.from, 0), step(K::Move, lifted, PLACE_LIFT_SECONDS),
+                                       step(K::Move, drag.to, PLACE_CARRY_SECONDS), step(K::Release, {}, 0),
+                                       step(K::Wait, {}, PLACE_REST_SECONDS)};
+    if (drag.landed) {
+        ScriptAction check = step(K::Check, {}, 0);
+        check.check = [landed = std::move(drag.landed), where] {
+            std::string why = landed();
+            return why.empty() ? why : where + why;
+        };
+        steps.push_back(std::move(check));
+    }
+    _actions.insert(_actions.begin() + std::ptrdiff_t(_index), std::make_move_iterator(steps.begin()),
+                    std::make_move_iterator(steps.end()));
+    return true;
 }
 
 ScriptPlayer::Frame ScriptPlayer::Advance(double dt) {
@@ -125,8 +148,13 @@ ScriptPlayer::Frame ScriptPlayer::Advance(double dt) {
         if (pointerChange && (!f.screenshots.empty() || !f.dumps.empty())) break;  // after the captures
         if (a.kind == ScriptAction::Kind::Place) {
             ScriptAction place = a;
+            if (!ExpandPlace(place, budget, f)) break;  // waiting for the stage to take a drag
+            continue;
+        }
+        if (a.kind == ScriptAction::Kind::Check) {
+            std::string why = a.check ? a.check() : std::string();
+            if (!why.empty()) f.errors.push_back(why);
             ++_index;
-            ExpandPlace(place, f);
             continue;
         }
         if (a.kind == ScriptAction::Kind::Press) {

@@ -140,5 +140,67 @@ TEST(ScriptTest, PlaceBecomesADragFromWhereThePlannerSaysAndReportsWhatItCannotP
     }
 }
 
+// A `place` waits while the stage takes no drag, for at most PLACE_WAIT_SECONDS of script time, and
+// after its drag and rest asks whether the musician landed; either failure is one error naming the line.
+TEST(ScriptTest, PlaceWaitsForTheStageThenChecksTheLandingAndGivesUpAfterItsBound) {
+    constexpr double DT = 1.0 / 60;
+    struct Case {
+        int busyFrames;      // frames the planner says "not yet"
+        const char* landed;  // what the landing check says
+        const char* error;   // the one error expected ("" for none)
+    };
+    const Case cases[] = {
+        {0, "", ""},
+        {90, "", ""},
+        {30, "place: Tuba did not land on Spot3 (it is in the carousel)",
+         "script line 2: place: Tuba did not land on Spot3 (it is in the carousel)"},
+        {1000000, "", "script line 2: place: gave up after 15 s of game time: the carousel is moving in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.busyFrames);
+        auto actions = ParseScript("wait 0\nplace 3 Tuba\ndump after.json\n");
+        ASSERT_TRUE(actions);
+        int asked = 0;
+        ScriptPlayer player(*actions, [&](const ScriptAction&) {
+            PlannedDrag drag;
+            if (++asked <= c.busyFrames) {
+                drag.notYet = true;
+                drag.error = "the carousel is moving in";
+                return drag;
+            }
+            drag.from = {100, 900};
+            drag.to = {400, 300};
+            drag.landed = [&] { return std::string(c.landed); };
+            return drag;
+        });
+        std::vector<std::string> errors;
+        int frames = 0, pressFrame = -1, dumpFrame = -1;
+        while (!player.Finished() && frames < 2000) {
+            ScriptPlayer::Frame f = player.Advance(DT);
+            ++frames;
+            if (f.held && pressFrame < 0) pressFrame = frames;
+            if (!f.dumps.empty()) dumpFrame = frames;
+            errors.insert(errors.end(), f.errors.begin(), f.errors.end());
+        }
+        ASSERT_TRUE(player.Finished());
+        EXPECT_GT(dumpFrame, 0) << "the line after it runs";
+        if (std::string(c.error).empty()) {
+            EXPECT_TRUE(errors.empty()) << errors[0];
+        } else {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0], c.error);
+        }
+        if (c.busyFrames > 1000) {
+            EXPECT_EQ(pressFrame, -1) << "no drag once it gave up";
+            EXPECT_NEAR(dumpFrame * DT, ScriptPlayer::PLACE_WAIT_SECONDS, 2 * DT) << "gave up at its bound";
+        } else {
+            EXPECT_EQ(pressFrame, c.busyFrames + 1) << "pressed in the first frame the stage takes a drag";
+            const double drag =
+                ScriptPlayer::PLACE_LIFT_SECONDS + ScriptPlayer::PLACE_CARRY_SECONDS + ScriptPlayer::PLACE_REST_SECONDS;
+            EXPECT_NEAR((dumpFrame - pressFrame) * DT, drag, 3 * DT) << "checked after the drag and its rest";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace bs

@@ -114,7 +114,9 @@ TEST_F(MenuRoundTripTest, TheBackArrowAnswersFromTheFrameTheCoverGoes) {
                 Step();
             }
             const std::string stage = ActiveScene();
-            ASSERT_EQ(stage, float(shape.width) / float(shape.height) < 1.76f ? "SeaPad" : "Sea");
+            // The layout follows the game view's shape (the window less a banner ad's strip, when it shows).
+            const Rect& view = engine->GameViewRect();
+            ASSERT_EQ(stage, view.width / view.height < 1.76f ? "SeaPad" : "Sea");
             Step(c.framesLater);
             Node* back = Find("Canvas/Back");
             ASSERT_NE(back, nullptr);
