@@ -11,6 +11,7 @@
 
 #include "engine/audio/ClipLoader.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameView.h"
 #include "engine/core/Node.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/GameTypes.h"
@@ -342,18 +343,52 @@ protected:
         const nlohmann::json& entry = d["spots"][size_t(spot)];
         return entry["musician"].is_null() ? std::string() : entry["musician"].get<std::string>();
     }
-    std::string Window(Point world) const {
+    // The flow's game view in window pixels (left, top, width, height): from the menu on the banner ad
+    // takes 150 of the window's 1080 UI units at the bottom, and the game lays itself out above it.
+    struct View {
+        double left, top, width, height;
+    };
+    View FlowView() const {
         const ShapeCase& c = GetParam();
-        const double perUnit = c.height / 10.0;
-        return std::to_string(std::lround(c.width / 2.0 + world.x * perUnit)) + " " +
-               std::to_string(std::lround(c.height / 2.0 - world.y * perUnit));
+        const Rect r = GameView::Fit(c.width, c.height, int(std::ceil(150.0 * c.height / 1080)));
+        return {r.x, c.height - r.y - r.height, r.width, r.height};
+    }
+    static View DumpView(const nlohmann::json& d) {
+        const auto& v = d["view"];
+        return {v[0].get<double>(), v[1].get<double>(), v[2].get<double>() - v[0].get<double>(),
+                v[3].get<double>() - v[1].get<double>()};
+    }
+    static std::string At(double x, double y) {
+        return std::to_string(std::lround(x)) + " " + std::to_string(std::lround(y));
     }
     // A point in the menu's UI units from the canvas centre, in window pixels.
     std::string Ui(double x, double y) const {
-        const ShapeCase& c = GetParam();
-        const double scale = c.height / 1080.0;
-        return std::to_string(std::lround(c.width / 2.0 + x * scale)) + " " +
-               std::to_string(std::lround(c.height / 2.0 - y * scale));
+        const View v = FlowView();
+        const double scale = v.height / 1080.0;
+        return At(v.left + v.width / 2 + x * scale, v.top + v.height / 2 - y * scale);
+    }
+    // The centre of a control that a run of the stage alone dumped, where the flow shows it: the game's
+    // back button keeps its place from the view's centre (its panel is centred), the stage's arrow from
+    // the view's top-left corner, both in units of the view's height.
+    std::string FromCentre(const nlohmann::json& rect, const View& alone) const {
+        const View v = FlowView();
+        const double x = (rect[0].get<double>() + rect[2].get<double>()) / 2,
+                     y = (rect[1].get<double>() + rect[3].get<double>()) / 2;
+        const double k = v.height / alone.height;
+        return At(v.left + v.width / 2 + (x - alone.left - alone.width / 2) * k,
+                  v.top + v.height / 2 + (y - alone.top - alone.height / 2) * k);
+    }
+    std::string FromTopLeft(const nlohmann::json& rect, const View& alone) const {
+        const View v = FlowView();
+        const double x = (rect[0].get<double>() + rect[2].get<double>()) / 2,
+                     y = (rect[1].get<double>() + rect[3].get<double>()) / 2;
+        const double k = v.height / alone.height;
+        return At(v.left + (x - alone.left) * k, v.top + (y - alone.top) * k);
+    }
+    static const nlohmann::json* Control(const nlohmann::json& d, const std::string& path) {
+        for (auto& c : d["controls"])
+            if (c["node"] == path) return &c;
+        return nullptr;
     }
     std::string WindowOption() const {
         return "--window " + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
@@ -361,8 +396,8 @@ protected:
 
     static constexpr const char* BAND = "place 0\nplace 2\nplace 1\nwait 1\n";  // spot 1 opens the game
     struct StageButtons {
-        Box gameBack, stageBack;
-        std::string gameBackPath;
+        Box gameBack;
+        std::string gameBackPath, gameBackTap, stageBackTap;
     };
 };
 
@@ -371,11 +406,12 @@ TEST_P(EveryStageTest, IntroMenuEachStageItsMiniGameAndBackToTheMenu) {
     std::vector<std::string> scenes;
     for (const char* stage : STAGES) scenes.push_back(std::string(stage) + (c.tablet ? "Pad" : ""));
 
-    // Where each stage's buttons stand once its game is open, from a run of that stage alone.
+    // Where each stage's buttons stand once its game is open, from a run of that stage alone. While the
+    // game shows, its own back button answers inside the view and the stage's arrow does not; the arrow
+    // answers again once the game has closed.
     std::vector<StageButtons> buttons;
-    std::string fault;
     for (const std::string& scene : scenes) {
-        std::ofstream(Path("alone.txt")) << BAND << "dump " << Path("alone.json") << "\n";
+        std::ofstream(Path("alone.txt")) << BAND << "dump " << Path("alone.json") << "\nwait 0.2\n";
         ASSERT_EQ(Run(WindowOption() + " --scene " + scene + " --script " + Path("alone.txt")), 0) << Output();
         nlohmann::json alone = Dump("alone");
         const nlohmann::json* game = OpenGame(alone);
@@ -383,23 +419,21 @@ TEST_P(EveryStageTest, IntroMenuEachStageItsMiniGameAndBackToTheMenu) {
         std::string backPath = (*game)["_backBtn"].get<std::string>();
         backPath = backPath.substr(0, backPath.find(':'));
         const nlohmann::json* gameBack = Node(alone, backPath);
-        const nlohmann::json* stageBack = Node(alone, "Canvas/Back");
-        ASSERT_TRUE(gameBack && stageBack) << scene;
-        StageButtons b{BoxOf(*gameBack), BoxOf(*stageBack), backPath};
-        // The layout faults known on narrow windows (being fixed in the stage layouts): the tap could not
-        // reach the game's own back button.
-        const double halfWidth = 5.0 * c.width / c.height;
-        std::string problem;
-        if (std::abs(b.gameBack.centre.x) > halfWidth || std::abs(b.gameBack.centre.y) > 5)
-            problem = "the mini-game's back button lies outside the portrait window (portrait fitting)";
-        else if (std::abs(b.gameBack.centre.x - b.stageBack.centre.x) < b.gameBack.half.x + b.stageBack.half.x &&
-                 std::abs(b.gameBack.centre.y - b.stageBack.centre.y) < b.gameBack.half.y + b.stageBack.half.y)
-            problem = "the mini-game's back button lies under the stage's back arrow (4:3 layout)";
-        if (fault.empty() && !problem.empty()) fault = scene + ": " + problem;  // the first stage names it
-        buttons.push_back(b);
+        const nlohmann::json* gameBackControl = Control(alone, backPath);
+        const nlohmann::json* stageBackControl = Control(alone, "Canvas/Back");
+        ASSERT_TRUE(gameBack && gameBackControl && stageBackControl) << scene;
+        EXPECT_TRUE((*gameBackControl)["answers"].get<bool>()) << scene << ": the game's back button answers";
+        EXPECT_FALSE((*stageBackControl)["answers"].get<bool>())
+            << scene << ": the stage's arrow answers over the game";
+        const View view = DumpView(alone);
+        const auto& r = (*gameBackControl)["rect"];
+        EXPECT_TRUE(r[0].get<double>() >= view.left && r[2].get<double>() <= view.left + view.width &&
+                    r[1].get<double>() >= view.top && r[3].get<double>() <= view.top + view.height)
+            << scene << ": the game's back button lies outside the view";
+        buttons.push_back(
+            {BoxOf(*gameBack), backPath, FromCentre(r, view), FromTopLeft((*stageBackControl)["rect"], view)});
     }
-    // With a known fault the run stops at the first open game: everything up to there is still checked.
-    const size_t played = fault.empty() ? scenes.size() : 1;
+    const size_t played = scenes.size();
 
     const double intro = IntroLength();
     std::ofstream script(Path("flow.txt"));
@@ -409,10 +443,9 @@ TEST_P(EveryStageTest, IntroMenuEachStageItsMiniGameAndBackToTheMenu) {
         const std::string n = std::to_string(k);
         script << "press " << Ui(0, 30) << "\nrelease\nwait 3.2\ndump " << Path("stage" + n + ".json") << "\n"
                << BAND << "dump " << Path("open" + n + ".json") << "\n";
-        if (!fault.empty()) break;
-        script << "press " << Window(buttons[k].gameBack.centre) << "\nrelease\nwait 1.5\ndump "
-               << Path("closed" + n + ".json") << "\npress " << Window(buttons[k].stageBack.centre)
-               << "\nrelease\nwait 3.5\ndump " << Path("menu" + n + ".json") << "\n";
+        script << "press " << buttons[k].gameBackTap << "\nrelease\nwait 1.5\ndump " << Path("closed" + n + ".json")
+               << "\npress " << buttons[k].stageBackTap << "\nrelease\nwait 3.5\ndump " << Path("menu" + n + ".json")
+               << "\n";
         // One short swipe to the left: the next stage's panel.
         if (k + 1 < played)
             script << "press " << Ui(250, 30) << "\nmove " << Ui(-150, 30) << " 0.15\nrelease\nwait 1.5\ndump "
@@ -444,11 +477,12 @@ TEST_P(EveryStageTest, IntroMenuEachStageItsMiniGameAndBackToTheMenu) {
         ASSERT_NE(back, nullptr);
         EXPECT_NEAR(BoxOf(*back).centre.x, buttons[k].gameBack.centre.x, 1e-3) << "where the stage alone had it";
         EXPECT_NEAR(BoxOf(*back).centre.y, buttons[k].gameBack.centre.y, 1e-3);
-        if (!fault.empty()) break;
 
         nlohmann::json closed = Dump("closed" + n);
         EXPECT_EQ(ActiveScene(closed), scenes[k]) << "the game's back button closes the game, not the stage";
         EXPECT_FALSE(AnyGameOpen(closed));
+        const nlohmann::json* arrow = Control(closed, "Canvas/Back");
+        EXPECT_TRUE(arrow && (*arrow)["answers"].get<bool>()) << "the stage's arrow answers once the game has closed";
         EXPECT_EQ(OnSpot(closed, 1), "") << "the opening musician went back to the carousel";
         EXPECT_EQ(OnSpot(closed, 0), OnSpot(open, 0)) << "the band stays";
         EXPECT_EQ(OnSpot(closed, 2), OnSpot(open, 2));
@@ -461,7 +495,6 @@ TEST_P(EveryStageTest, IntroMenuEachStageItsMiniGameAndBackToTheMenu) {
             EXPECT_EQ(CurrentPanel(Dump("next" + n)), int(k) + 1) << "the swipe went on one panel";
         }
     }
-    if (!fault.empty()) GTEST_SKIP() << "known layout fault, the rest of the flow is not played: " << fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryStageTest,
