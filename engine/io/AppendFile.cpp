@@ -31,8 +31,8 @@ Result<Done> AppendLines(const std::string& path, std::string_view lines, size_t
     if (::fstat(fd, &st) != 0) return refuse(ErrorKind::Io, std::strerror(errno));
     if (!S_ISREG(st.st_mode)) return refuse(ErrorKind::Io, NotAFile(st.st_mode));
     if (size_t(st.st_size) >= maxBytes)
-        return refuse(ErrorKind::Format, "is " + std::to_string(st.st_size) + " bytes; at most " +
-                                             std::to_string(maxBytes) + " are kept");
+        return refuse(ErrorKind::Format,
+                      "is " + std::to_string(st.st_size) + " bytes; at most " + std::to_string(maxBytes) + " are kept");
     std::string out;
     char last = '\n';
     if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
@@ -45,7 +45,8 @@ Result<Done> AppendLines(const std::string& path, std::string_view lines, size_t
     while (done < out.size()) {
         ssize_t n = ::write(fd, out.data() + done, out.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return refuse(ErrorKind::Io, std::string("cannot append: ") + std::strerror(n < 0 ? errno : ENOSPC));
+        if (n <= 0)
+            return refuse(ErrorKind::Io, std::string("cannot append: ") + std::strerror(n < 0 ? errno : ENOSPC));
         done += size_t(n);
     }
     if (::close(fd) != 0) return failWith(ErrorKind::Io, std::string("cannot append: ") + std::strerror(errno));

@@ -55,7 +55,9 @@ void SyncFolderOf(const std::string& path) {
 }  // namespace
 
 std::string NotAFile(unsigned mode) {
-    return S_ISDIR(mode) ? "is a folder, not a file" : S_ISFIFO(mode) ? "is a named pipe, not a file" : "is not a regular file";
+    return S_ISDIR(mode)    ? "is a folder, not a file"
+           : S_ISFIFO(mode) ? "is a named pipe, not a file"
+                            : "is not a regular file";
 }
 
 std::string AtomicFile::TempPath(const std::string& path) { return path + ".tmp-" + std::to_string(::getpid()); }
@@ -135,7 +137,8 @@ Result<std::string> ReadWholeFile(const std::string& path, size_t maxBytes) {
     // Larger than anything the caller reads is not what it claims to be: refused before a byte is read.
     if (size_t(st.st_size) > maxBytes) {
         ::close(fd);
-        std::string why = "is " + std::to_string(st.st_size) + " bytes; at most " + std::to_string(maxBytes) + " are read";
+        std::string why =
+            "is " + std::to_string(st.st_size) + " bytes; at most " + std::to_string(maxBytes) + " are read";
         return Error{ErrorKind::Format, path + ": " + why, path, {}, why};
     }
     // Read straight into the string, sized by the file; then on in blocks, for a file that grew while

@@ -12,10 +12,10 @@ namespace bs {
 // Whole-file writes that never leave a half-written file behind.
 class AtomicFile {
 public:
-    // Refuses (without touching it) a path that holds anything but a regular file. Writes bytes to "<path>.tmp-<pid>", flushes it to the disk and renames it over path, so a reader
-    // (or the next run after a crash) sees the old content or the new, never a mix. The folder must exist.
-    // False on failure: the reason goes to *error, or to the log when error is null; the old file is
-    // untouched and the temporary file removed.
+    // Refuses (without touching it) a path that holds anything but a regular file. Writes bytes to "<path>.tmp-<pid>",
+    // flushes it to the disk and renames it over path, so a reader (or the next run after a crash) sees the old content
+    // or the new, never a mix. The folder must exist. False on failure: the reason goes to *error, or to the log when
+    // error is null; the old file is untouched and the temporary file removed.
     static bool Write(const std::string& path, std::string_view bytes, std::string* error = nullptr);
     // The same, creating the folders on the way first (for the generators' output trees); an
     // ErrorKind::Io error naming the path on failure.

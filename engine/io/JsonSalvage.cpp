@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <optional>
 #include <cstdlib>
+#include <optional>
 
 namespace bs {
 
@@ -19,8 +19,10 @@ std::string WithoutOverflowingNumbers(std::string_view text) {
         char c = text[i];
         if (inString) {
             out += c;
-            if (c == '\\' && i + 1 < text.size()) out += text[++i];
-            else if (c == '"') inString = false;
+            if (c == '\\' && i + 1 < text.size())
+                out += text[++i];
+            else if (c == '"')
+                inString = false;
             ++i;
         } else if (c == '"') {
             inString = true;
@@ -91,8 +93,8 @@ public:
         _errorAt = position;
         std::string what = e.what();
         size_t colon = what.find(": ", what.find("column "));
-        _out.problem = "byte " + std::to_string(position) + ": " +
-                       (colon == std::string::npos ? what : what.substr(colon + 2));
+        _out.problem =
+            "byte " + std::to_string(position) + ": " + (colon == std::string::npos ? what : what.substr(colon + 2));
         return false;
     }
 

@@ -80,10 +80,12 @@ void Prefs::Load() {
     _keepDamaged = true;
     std::string message = "Prefs file " + _path + " is corrupt";
     if (!doc.problem.empty())
-        message += _values.empty() ? "; starting with empty preferences (" + doc.problem + ")"
-                                   : " (" + doc.problem + "); keeping what reads well (" +
-                                         std::to_string(_values.size()) + (_values.size() == 1 ? " entry)" : " entries)");
-    if (!dropped.empty()) message += ": entries " + dropped + " are not whole 32-bit numbers or strings and were dropped";
+        message += _values.empty()
+                       ? "; starting with empty preferences (" + doc.problem + ")"
+                       : " (" + doc.problem + "); keeping what reads well (" + std::to_string(_values.size()) +
+                             (_values.size() == 1 ? " entry)" : " entries)");
+    if (!dropped.empty())
+        message += ": entries " + dropped + " are not whole 32-bit numbers or strings and were dropped";
     Log::Warning(message + "; the file is kept as " + DamagedPath() + " at the next save");
 }
 

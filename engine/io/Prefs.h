@@ -54,7 +54,7 @@ private:
     std::string _path;
     bool _loaded = false;
     bool _dirty = false;
-    std::string _unreadable;   // why the file could not be read; saves are refused while set
+    std::string _unreadable;    // why the file could not be read; saves are refused while set
     bool _keepDamaged = false;  // the file is damaged: kept beside the new one at the first save
     std::map<std::string, Value, std::less<>> _values;
 };

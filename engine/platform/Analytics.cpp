@@ -3,11 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <atomic>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -198,12 +198,12 @@ void JsonLinesAnalytics::Append(std::string_view name, std::string_view paramete
     if (ended)
         Log::Warning("Analytics file " + _path +
                      ": its last line was cut short (a run ended mid-write); it is ended there and skipped by readers");
-    // One line per fault, not one per event: quiet until an event is written again.
+    // One line per fault, not one per event: the same fault again is not told until an event is written.
     if (appended) {
-        _failing = false;
-    } else if (!_failing) {
-        _failing = true;
-        Log::Warning("Analytics file " + appended.error().message + "; events are not recorded");
+        _lastFault.clear();
+    } else if (appended.error().message != _lastFault) {
+        _lastFault = appended.error().message;
+        Log::Warning("Analytics file " + _lastFault + "; events are not recorded");
     }
 }
 

@@ -85,7 +85,7 @@ private:
     void Append(std::string_view name, std::string_view parameter, const double* value);
     std::string _path;
     Clock _clock;
-    bool _failing = false;  // the last append failed and was reported
+    std::string _lastFault;  // the fault last told, while appends keep failing
 };
 
 // Analytics switched off: nothing is written, the check reports UnavailableDisabled.

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,7 +83,8 @@ TEST_F(PrefsTest, ADamagedFileKeepsWhatReadsWellAndIsKeptBesideTheNewOne) {
         dir.Write("prefs.json", c.content);
         Prefs prefs(File());
         EXPECT_EQ(prefs.GetInt("ShowRate", -1), c.showRate);
-        for (const char* key : {"a", "b", "c", "d", "e", "big", "small", "huge", "far"}) EXPECT_FALSE(prefs.HasKey(key)) << key;
+        for (const char* key : {"a", "b", "c", "d", "e", "big", "small", "huge", "far"})
+            EXPECT_FALSE(prefs.HasKey(key)) << key;
         prefs.GetString("name");
         ASSERT_EQ(log.Count(LogLevel::Warning), 1u) << "reported once, on first use";
         EXPECT_TRUE(log.Contains(LogLevel::Warning, "Prefs file " + File())) << log.Entries()[0].message;
@@ -123,7 +123,8 @@ TEST_F(PrefsTest, AFileTooLargeIsRefusedFromItsSizeAndKept) {
     Prefs prefs(path);
     EXPECT_FALSE(prefs.HasKey("ShowRate"));
     ASSERT_EQ(log.Count(LogLevel::Warning), 1u);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "is 209715200 bytes; at most 1048576 are read")) << log.Entries()[0].message;
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "is 209715200 bytes; at most 1048576 are read"))
+        << log.Entries()[0].message;
     prefs.SetInt("ShowRate", 1);
     ASSERT_TRUE(prefs.Save());
     EXPECT_EQ(std::filesystem::file_size(path + ".damaged"), uintmax_t(200) << 20);
@@ -152,7 +153,8 @@ TEST_F(PrefsTest, AnUnreadableFileIsAnIoFaultAndNeverWrittenOver) {
         ASSERT_EQ(log.Count(LogLevel::Warning), 1u);
         const std::string& said = log.Entries()[0].message;
         EXPECT_EQ(said.find("corrupt"), std::string::npos) << said;
-        EXPECT_TRUE(log.Contains(LogLevel::Warning, "Prefs file " + File() + " cannot be read (" + c.why + ")")) << said;
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "Prefs file " + File() + " cannot be read (" + c.why + ")"))
+            << said;
         prefs.SetInt("ShowRate", 1);
         EXPECT_FALSE(prefs.Save()) << "never written over blind";
         EXPECT_FALSE(prefs.Save());

@@ -33,7 +33,8 @@ TEST(ServiceSettingsTest, TheFileSetsTheSwitchesAndAWrongMemberTakesItsProtectiv
         {nullptr, DEFAULTS, 0},
         {R"({"analytics": false, "promotionUrl": "http://127.0.0.1:8080/BannerInfo.json", "parentalGate": true,
              "ads": "none"})",
-         {false, "http://127.0.0.1:8080/BannerInfo.json", true, "none"}, 0},
+         {false, "http://127.0.0.1:8080/BannerInfo.json", true, "none"},
+         0},
         {R"({"analytics": true, "parentalGate": false, "ads": "house"})", DEFAULTS, 0},
         // A member of the wrong kind: it was meant to say something, so it says the protective thing; the
         // members that read well keep their values.
@@ -59,7 +60,8 @@ TEST(ServiceSettingsTest, TheFileSetsTheSwitchesAndAWrongMemberTakesItsProtectiv
         EXPECT_EQ(s.parentalGate, c.expected.gate) << name;
         EXPECT_EQ(s.ads, c.expected.ads) << name;
         EXPECT_EQ(log.Count(LogLevel::Warning), c.warnings) << name;
-        for (auto& e : log.Entries()) EXPECT_NE(e.message.find("Settings file " + path), std::string::npos) << e.message;
+        for (auto& e : log.Entries())
+            EXPECT_NE(e.message.find("Settings file " + path), std::string::npos) << e.message;
     }
     fs::remove(path);
 }
@@ -97,7 +99,8 @@ TEST(ServiceSettingsTest, AFileThatIsThereButCannotBeReadKeepsTheProtectiveValue
         EXPECT_EQ(s.ads, "none");
         EXPECT_EQ(s.promotionUrl, "");
         ASSERT_EQ(log.Count(LogLevel::Warning), 1u);
-        EXPECT_TRUE(log.Contains(LogLevel::Warning, "Settings file " + path + " is unusable")) << log.Entries()[0].message;
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "Settings file " + path + " is unusable"))
+            << log.Entries()[0].message;
         EXPECT_TRUE(log.Contains(LogLevel::Warning, c.why)) << log.Entries()[0].message;
     }
     fs::remove_all(dir);
