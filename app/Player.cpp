@@ -1,8 +1,8 @@
 #include "app/Player.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -12,6 +12,7 @@
 #include "app/Script.h"
 #include "app/StageSummary.h"
 #include "app/StartupClock.h"
+#include "game/GameTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -23,7 +24,6 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ServiceSettings.h"
-#include "game/GameTypes.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/WebPlatform.h"
 #endif
@@ -61,7 +61,7 @@ struct Player::Loop {
     std::chrono::steady_clock::time_point last, frameStart;
     double elapsed = 0;  // game seconds so far
     long frame = 0;
-    long frames = 0;       // headless: the run's fixed number of frames
+    long frames = 0;  // headless: the run's fixed number of frames
     PointerLatch pointer;  // every press and release gets a frame of its own
 };
 
@@ -331,21 +331,11 @@ bool Player::PollWindow() {
     bool quit = false;
     while (l.events->Poll(e)) {
         switch (e.type) {
-            case WindowEvent::Type::Quit:
-                quit = true;
-                break;
-            case WindowEvent::Type::Resized:
-                _engine->SetScreenSize(e.size.width, e.size.height);
-                break;
-            case WindowEvent::Type::PointerDown:
-                l.pointer.Press(e.position);
-                break;
-            case WindowEvent::Type::PointerUp:
-                l.pointer.Release(e.position);
-                break;
-            case WindowEvent::Type::PointerMove:
-                l.pointer.Move(e.position);
-                break;
+            case WindowEvent::Type::Quit: quit = true; break;
+            case WindowEvent::Type::Resized: _engine->SetScreenSize(e.size.width, e.size.height); break;
+            case WindowEvent::Type::PointerDown: l.pointer.Press(e.position); break;
+            case WindowEvent::Type::PointerUp: l.pointer.Release(e.position); break;
+            case WindowEvent::Type::PointerMove: l.pointer.Move(e.position); break;
             case WindowEvent::Type::KeyDown:
 #ifndef __EMSCRIPTEN__
                 if (e.key == WindowEvent::Key::Escape) quit = true;  // a page is closed by its tab, not a key
@@ -355,8 +345,7 @@ bool Player::PollWindow() {
                     SwitchFullscreen(_options.fullscreen);
                 }
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     if (Application::SleepTimeout() != l.sleep) {

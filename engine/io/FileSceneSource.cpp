@@ -33,8 +33,7 @@ std::shared_ptr<PreparedScene> FileSceneSource::Prepare(const std::string& name)
     std::string error;
     std::string full = Resources::Find(assetPath, error);
     if (full.empty())
-        prepared->compiled =
-            Error{ErrorKind::Io, "Scene '" + name + "' couldn't be loaded: " + error, assetPath, {}, error};
+        prepared->compiled = Error{ErrorKind::Io, "Scene '" + name + "' couldn't be loaded: " + error, assetPath, {}, error};
     else
         prepared->compiled = detail::LoadSceneFile(assetPath, full, detail::FileKind::Scene);
     return prepared;

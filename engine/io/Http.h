@@ -22,12 +22,12 @@ struct HttpOptions {
 
 enum class HttpOutcome {
     Pending,
-    Success,  // a response arrived (its status may still be an error: see IsHttpError)
-    Failed,   // no response: unreachable host, refused connection, broken transfer
+    Success,      // a response arrived (its status may still be an error: see IsHttpError)
+    Failed,       // no response: unreachable host, refused connection, broken transfer
     TimedOut,
-    TooLarge,  // the body passed maxBodyBytes
+    TooLarge,     // the body passed maxBodyBytes
     Cancelled,
-    RefusedUrl,  // not an http or https URL; nothing was sent
+    RefusedUrl,   // not an http or https URL; nothing was sent
 };
 
 // One GET: on its own worker thread with libcurl (HttpCurl.cpp), or in a page as one of the browser's

@@ -1,5 +1,7 @@
 // The desktop backend: each request runs libcurl on its own thread.
 #ifndef __EMSCRIPTEN__
+#include "engine/io/Http.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "engine/io/Http.h"
 
 namespace bs {
 
@@ -60,8 +61,7 @@ struct HttpRequest::Worker {
         if (line.starts_with("HTTP/")) {
             w->headers.clear();  // a new response (after a redirect or "100 Continue")
         } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
-            w->headers.emplace_back(std::string(Trim(line.substr(0, colon))),
-                                    std::string(Trim(line.substr(colon + 1))));
+            w->headers.emplace_back(std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1))));
         }
         return n;
     }

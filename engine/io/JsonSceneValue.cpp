@@ -14,20 +14,14 @@ JsonSceneValue JsonSceneValue::Root(std::shared_ptr<const Json> document) {
 
 SceneValue::Kind JsonSceneValue::GetKind() const {
     switch (_value->type()) {
-        case Json::value_t::boolean:
-            return Kind::Bool;
+        case Json::value_t::boolean: return Kind::Bool;
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float:
-            return Kind::Number;
-        case Json::value_t::string:
-            return Kind::String;
-        case Json::value_t::array:
-            return Kind::Array;
-        case Json::value_t::object:
-            return Kind::Object;
-        default:
-            return Kind::Null;
+        case Json::value_t::number_float: return Kind::Number;
+        case Json::value_t::string: return Kind::String;
+        case Json::value_t::array: return Kind::Array;
+        case Json::value_t::object: return Kind::Object;
+        default: return Kind::Null;
     }
 }
 

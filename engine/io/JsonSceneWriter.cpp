@@ -39,8 +39,7 @@ void JsonSceneWriter::BeginArray() { _stack.push_back(Put(Json::array())); }
 void JsonSceneWriter::BeginObject() { _stack.push_back(Put(Json::object())); }
 
 void JsonSceneWriter::Key(std::string_view key) {
-    if (_stack.empty() || !_stack.back()->is_object())
-        throw std::logic_error("JsonSceneWriter: a key outside an object");
+    if (_stack.empty() || !_stack.back()->is_object()) throw std::logic_error("JsonSceneWriter: a key outside an object");
     if (_hasKey) throw std::logic_error("JsonSceneWriter: two keys in a row");
     _key = std::string(key);
     _hasKey = true;

@@ -83,29 +83,25 @@ private:
 
         Object* Resolve(const SceneValue& v) override {
             if (!v.IsString())
-                throw SceneError(v.Location(), std::string("expected a reference (a node path or \"@id\"), found ") +
-                                                   KindName(v.GetKind()));
+                throw SceneError(v.Location(),
+                                 std::string("expected a reference (a node path or \"@id\"), found ") + KindName(v.GetKind()));
             std::string text = v.AsString();
             std::string nodePart = text, typeName;
             if (size_t colon = text.rfind(':'); colon != std::string::npos) {
                 nodePart = text.substr(0, colon);
                 typeName = text.substr(colon + 1);
-                if (typeName.empty())
-                    throw SceneError(v.Location(), "the reference '" + text + "' has no type after ':'");
+                if (typeName.empty()) throw SceneError(v.Location(), "the reference '" + text + "' has no type after ':'");
             }
             Node* node = FindNode(nodePart);
             if (!node) {
                 bool byId = !nodePart.empty() && nodePart[0] == '@';
-                throw SceneError(v.Location(),
-                                 "dangling reference '" + text + "': " +
-                                     (byId ? "no node in this file has the id '" + nodePart.substr(1) + "'"
-                                           : std::string("no node at that path in this file")));
+                throw SceneError(v.Location(), "dangling reference '" + text + "': " +
+                                                   (byId ? "no node in this file has the id '" + nodePart.substr(1) + "'"
+                                                         : std::string("no node at that path in this file")));
             }
             if (typeName.empty()) return node;
             const ComponentType* type = ComponentRegistry::Find(typeName);
-            if (!type)
-                throw SceneError(v.Location(),
-                                 "unknown component type '" + typeName + "' in the reference '" + text + "'");
+            if (!type) throw SceneError(v.Location(), "unknown component type '" + typeName + "' in the reference '" + text + "'");
             for (auto& c : node->Components())
                 if (ComponentRegistry::Find(*c) == type) return c.get();
             throw SceneError(v.Location(), "dangling reference '" + text + "': the node has no " + typeName);

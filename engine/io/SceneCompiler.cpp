@@ -89,7 +89,9 @@ public:
     }
 };
 
-const char* KindOf(const Json& j) { return KindName(JsonSceneValue(nullptr, &j, "").GetKind()); }
+const char* KindOf(const Json& j) {
+    return KindName(JsonSceneValue(nullptr, &j, "").GetKind());
+}
 
 void CollectChildren(const NodePlan& node, std::vector<const NodePlan*>& out) {
     if (node.templ) CollectChildren(node.templ->Compiled().roots[0], out);
@@ -180,8 +182,7 @@ private:
     TemplatePtr Template(const Json& j, const std::string& location) const {
         std::string path = String(j, location);
         std::string normalized, error;
-        if (!Resources::CheckPath(path, normalized, error))
-            Fail(location, "bad template path '" + path + "': " + error);
+        if (!Resources::CheckPath(path, normalized, error)) Fail(location, "bad template path '" + path + "': " + error);
         if (IsCompiling(normalized)) Fail(location, CycleText(normalized));
         if (auto cached = CachedAsset(typeid(SceneTemplate), normalized))
             return std::static_pointer_cast<const SceneTemplate>(cached);
@@ -194,8 +195,7 @@ private:
 
     NodePlan CompileNode(const Json& j, const std::string& location, int depth) {
         if (!j.is_object()) Fail(location, std::string("expected a node object, found ") + KindOf(j));
-        if (depth > MAX_NODE_DEPTH)
-            Fail(location, "nodes nested deeper than " + std::to_string(MAX_NODE_DEPTH) + " levels");
+        if (depth > MAX_NODE_DEPTH) Fail(location, "nodes nested deeper than " + std::to_string(MAX_NODE_DEPTH) + " levels");
         NodePlan plan;
         plan.location = location;
         // The template first: "set" is checked against it.
@@ -242,8 +242,7 @@ private:
                 plan.scale = Scale(v, loc);
             } else if (key == "components") {
                 if (!v.is_array()) Fail(loc, std::string("expected an array of components, found ") + KindOf(v));
-                for (size_t i = 0; i < v.size(); ++i)
-                    plan.components.push_back(CompileComponent(v[i], loc + "/" + std::to_string(i)));
+                for (size_t i = 0; i < v.size(); ++i) plan.components.push_back(CompileComponent(v[i], loc + "/" + std::to_string(i)));
             } else if (key == "children") {
                 if (!v.is_array()) Fail(loc, std::string("expected an array of nodes, found ") + KindOf(v));
                 for (size_t i = 0; i < v.size(); ++i)
@@ -261,8 +260,7 @@ private:
         if (overrides) {
             if (!plan.templ) Fail(overridesLocation, "\"set\" needs a \"template\" to override");
             if (!overrides->is_object())
-                Fail(overridesLocation,
-                     std::string("expected an object {\"Type.field\": value}, found ") + KindOf(*overrides));
+                Fail(overridesLocation, std::string("expected an object {\"Type.field\": value}, found ") + KindOf(*overrides));
             for (auto it = overrides->begin(); it != overrides->end(); ++it)
                 plan.overrides.push_back(Override(plan, it.key(), *it, Key(overridesLocation, it.key())));
         }
@@ -270,8 +268,7 @@ private:
     }
 
     ComponentPlan CompileComponent(const Json& j, const std::string& location) const {
-        if (!j.is_object())
-            Fail(location, std::string("expected a component object {\"type\": ...}, found ") + KindOf(j));
+        if (!j.is_object()) Fail(location, std::string("expected a component object {\"type\": ...}, found ") + KindOf(j));
         ComponentPlan plan;
         plan.location = location;
         auto typeIt = j.find("type");
@@ -312,8 +309,7 @@ private:
             std::string digits = typePart.substr(open + 1);
             bool ok = digits.size() >= 2 && digits.back() == ']' &&
                       std::all_of(digits.begin(), digits.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
-            if (!ok)
-                typePart.clear();
+            if (!ok) typePart.clear();
             else {
                 auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size() - 1, o.index);
                 if (ec != std::errc() || end != digits.data() + digits.size() - 1)
@@ -388,8 +384,7 @@ void PreloadValue(const CompiledFile& file, const Json& v, const std::string& lo
     } else if (v.is_array()) {
         for (size_t i = 0; i < v.size(); ++i) PreloadValue(file, v[i], location + "/" + std::to_string(i));
     } else if (v.is_object()) {
-        for (auto it = v.begin(); it != v.end(); ++it)
-            PreloadValue(file, *it, location + "/" + EscapePointerToken(it.key()));
+        for (auto it = v.begin(); it != v.end(); ++it) PreloadValue(file, *it, location + "/" + EscapePointerToken(it.key()));
     }
 }
 

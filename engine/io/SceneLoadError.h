@@ -13,10 +13,7 @@ class SceneLoadError : public std::runtime_error {
 public:
     SceneLoadError(const std::string& file, const std::string& location, const std::string& reason,
                    ErrorKind kind = ErrorKind::Format)
-        : std::runtime_error(Format(file, location, reason)),
-          _kind(kind),
-          _file(file),
-          _location(location),
+        : std::runtime_error(Format(file, location, reason)), _kind(kind), _file(file), _location(location),
           _reason(reason) {}
     explicit SceneLoadError(const std::string& message, ErrorKind kind = ErrorKind::Format)
         : std::runtime_error(message), _kind(kind) {}
