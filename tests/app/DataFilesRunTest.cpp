@@ -56,6 +56,12 @@ struct FileKind {
 };
 
 const std::string ZEROS(4096, '\0');
+
+uintmax_t Size(const std::string& path) {
+    std::error_code ec;
+    uintmax_t size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
 const std::string PROTECTIVE = "Services: analytics off, parental gate on, ads none, promotion none";
 const std::string GOOD_SETTINGS = "Services: analytics on, parental gate off, ads house, promotion none";
 
@@ -130,7 +136,7 @@ std::vector<FileKind> Kinds() {
                     break;
                 case Damage::Huge:
                     EXPECT_EQ(showRate(), 1);
-                    EXPECT_EQ(fs::file_size(o.Path("prefs.json.damaged")), uintmax_t(200) << 20);
+                    EXPECT_EQ(Size(o.Path("prefs.json.damaged")), uintmax_t(200) << 20);
                     break;
                 case Damage::Unreadable:
                 case Damage::FullDisk:
@@ -193,7 +199,7 @@ std::vector<FileKind> Kinds() {
                     EXPECT_EQ(o.Bytes("analytics.jsonl"), k.good) << "the events it held are kept";
                     break;
                 case Damage::Huge:
-                    EXPECT_EQ(fs::file_size(o.Path("analytics.jsonl")), uintmax_t(200) << 20) << "left as it is";
+                    EXPECT_EQ(Size(o.Path("analytics.jsonl")), uintmax_t(200) << 20) << "left as it is";
                     break;
                 case Damage::Folder:
                 case Damage::NamedPipe:
