@@ -95,13 +95,13 @@ void Analytics::UseDesktopBackend(const std::string& dataFolder, bool enabled) {
 }
 
 void Analytics::CheckAndFixDependenciesAsync(Completion done) {
-    AnalyticsState& s = State();
 #ifdef __EMSCRIPTEN__
     // A page has no worker threads: the check runs now (it only looks at the backend's settings).
     std::shared_ptr<AnalyticsBackend> backend = Backend();
     DependencyStatus status = backend->CheckDependencies();
     if (done) done(status);
 #else
+    AnalyticsState& s = State();
     std::optional<DependencyStatus> known;
     {
         std::lock_guard lock(s.mutex);
