@@ -51,30 +51,25 @@ ServiceSettings ServiceSettings::Load(const std::string& path) {
     // whoever wrote it meant to set it and the game cannot tell which way.
     ServiceSettings s;
     const ServiceSettings safe = Protective();
-    for (auto& [key, value] : json.items()) {
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        const std::string& key = it.key();
+        const Json& value = it.value();
         auto wrong = [&](const char* expected, const std::string& fallback) {
             Log::Warning("Settings file " + path + ": '" + key + "' is not " + expected + "; " + fallback);
         };
         if (key == "analytics") {
-            if (value.is_boolean())
-                s.analytics = value.get<bool>();
-            else
-                s.analytics = safe.analytics, wrong("true or false", "analytics off");
+            s.analytics = value.is_boolean() ? value.get<bool>() : safe.analytics;
+            if (!value.is_boolean()) wrong("true or false", "analytics off");
         } else if (key == "promotionUrl") {
-            if (value.is_string())
-                s.promotionUrl = value.get<std::string>();
-            else
-                s.promotionUrl = safe.promotionUrl, wrong("a text", "no promotion is fetched");
+            s.promotionUrl = value.is_string() ? value.get<std::string>() : safe.promotionUrl;
+            if (!value.is_string()) wrong("a text", "no promotion is fetched");
         } else if (key == "parentalGate") {
-            if (value.is_boolean())
-                s.parentalGate = value.get<bool>();
-            else
-                s.parentalGate = safe.parentalGate, wrong("true or false", "the parental gate is on");
+            s.parentalGate = value.is_boolean() ? value.get<bool>() : safe.parentalGate;
+            if (!value.is_boolean()) wrong("true or false", "the parental gate is on");
         } else if (key == "ads") {
-            if (value.is_string() && (value == "house" || value == "none"))
-                s.ads = value.get<std::string>();
-            else
-                s.ads = safe.ads, wrong("\"house\" or \"none\"", "no ads");
+            const bool known = value.is_string() && (value == "house" || value == "none");
+            s.ads = known ? value.get<std::string>() : safe.ads;
+            if (!known) wrong("\"house\" or \"none\"", "no ads");
         } else {
             Log::Warning("Settings file " + path + ": ignoring '" + key + "' (unknown)");
         }
