@@ -20,6 +20,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BS_SOAK_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define BS_SOAK_ASAN 1
+#endif
+// The address sanitizer's allocator keeps freed memory aside (its quarantine) and maps new blocks
+// until that fills: about one mapping a round of its own. A thread left unjoined costs two a scene.
+#ifdef BS_SOAK_ASAN
+constexpr long MAPPINGS_ALLOWED = 300;
+#else
+constexpr long MAPPINGS_ALLOWED = 16;
+#endif
+
 // What the process holds, read from /proc: its threads, its mappings and its address space.
 struct ProcessSize {
     long threads = 0, mappings = 0, addressKb = 0;
@@ -86,7 +102,7 @@ TEST(ServicesSoakTest, TwoHundredMenuStageAndMiniGameRoundsKeepThreadsMappingsAn
 
     EXPECT_EQ(miniGames, 200) << "every round opened the stage's mini-game";
     EXPECT_LE(end.threads, warm.threads) << "threads after 20 rounds " << warm.threads << ", after 200 " << end.threads;
-    EXPECT_LE(end.mappings, warm.mappings + 16)
+    EXPECT_LE(end.mappings, warm.mappings + MAPPINGS_ALLOWED)
         << "mappings after 20 rounds " << warm.mappings << ", after 200 " << end.mappings;
     EXPECT_LE(end.addressKb, warm.addressKb + 64 * 1024)
         << "address space after 20 rounds " << warm.addressKb << " kB, after 200 " << end.addressKb << " kB";
