@@ -215,6 +215,10 @@ void Player::ChooseServices() {
         AdMediation::UseNoAds();
     else
         AdMediation::UseHouseAds();
+    // One line, so a person (or a test) sees what a damaged settings file left switched on.
+    Log::Info(std::string("Services: analytics ") + (settings.analytics ? "on" : "off") + ", parental gate " +
+              (settings.parentalGate ? "on" : "off") + ", ads " + settings.ads + ", promotion " +
+              (settings.promotionUrl.empty() ? "none" : settings.promotionUrl));
     ServiceSettings::Set(std::move(settings));
 }
 

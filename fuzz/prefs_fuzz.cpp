@@ -1,4 +1,5 @@
-// A preferences file: whatever it holds, what the game reads from it reads back the same after a save.
+// A preferences file: whatever it holds, what the game reads from it reads back the same after a save, and
+// a damaged one is kept byte for byte beside the new one.
 #include <unistd.h>
 
 #include <filesystem>
@@ -6,7 +7,9 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/io/Json.h"
+#include "engine/io/JsonSalvage.h"
 #include "engine/io/Prefs.h"
 #include "fuzz/FuzzHarness.h"
 
@@ -27,16 +30,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(g_file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
-    // The member names the file offers; the store may keep or drop each.
+    // The member names the file offers, whole or damaged; the store may keep or drop each.
     std::vector<std::string> keys{"ShowRate"};
-    bs::Json doc;
-    std::string error;
-    if (bs::ParseJson(bs::fuzz::Text(data, size), doc, error) && doc.is_object())
-        for (auto it = doc.begin(); it != doc.end() && keys.size() < 64; ++it) keys.push_back(it.key());
+    bs::JsonSalvage salvage = bs::JsonSalvage::Read(bs::fuzz::Text(data, size));
+    for (auto it = salvage.members.begin(); it != salvage.members.end() && keys.size() < 64; ++it)
+        keys.push_back(it.key());
+    const std::string damaged = g_file.string() + ".damaged";
+    std::filesystem::remove(damaged);
 
     bs::Prefs first(g_file.string());
     first.SetInt("fuzz.probe", 7);
     FUZZ_CHECK(first.Save(), "the store saves");
+    const bool told = g_log->Contains(bs::LogLevel::Warning, "is corrupt");
+    FUZZ_CHECK(told == std::filesystem::exists(damaged), "a damaged file, and only one, is kept at the save");
+    if (told) {
+        std::optional<std::string> kept = bs::ReadFile(damaged);
+        FUZZ_CHECK(kept && *kept == bs::fuzz::Text(data, size), "the damaged file is kept byte for byte");
+    }
     bs::Prefs second(g_file.string());
     FUZZ_CHECK(second.GetInt("fuzz.probe") == 7, "a saved value reads back");
     for (auto& k : keys) {

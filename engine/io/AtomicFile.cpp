@@ -54,12 +54,25 @@ void SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
+std::string NotAFile(unsigned mode) {
+    return S_ISDIR(mode)    ? "is a folder, not a file"
+           : S_ISFIFO(mode) ? "is a named pipe, not a file"
+                            : "is not a regular file";
+}
+
 std::string AtomicFile::TempPath(const std::string& path) { return path + ".tmp-" + std::to_string(::getpid()); }
 
 bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::string* error) {
     std::lock_guard lock(g_writeMutex);
+    // Only a file replaces a file: a folder, a pipe or a device in its place is someone else's, and left.
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return Fail(error, "cannot replace '" + path + "': " + NotAFile(existing.st_mode));
     const std::string temp = TempPath(path);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A leftover of a killed run (or anything else under that name) goes first: the new file is ours alone,
+    // and opening it never waits on a pipe.
+    ::unlink(temp.c_str());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return Fail(error, Reason("cannot create", temp));
     auto abandon = [&](const std::string& reason) {
         ::close(fd);
@@ -120,9 +133,14 @@ Result<std::string> ReadWholeFile(const std::string& path, size_t maxBytes) {
     std::string out;
     struct stat st {};
     if (::fstat(fd, &st) != 0) return refuse(std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return refuse(S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file");
-    if (size_t(st.st_size) > maxBytes)
-        return refuse("is " + std::to_string(st.st_size) + " bytes; at most " + std::to_string(maxBytes) + " are read");
+    if (!S_ISREG(st.st_mode)) return refuse(NotAFile(st.st_mode));
+    // Larger than anything the caller reads is not what it claims to be: refused before a byte is read.
+    if (size_t(st.st_size) > maxBytes) {
+        ::close(fd);
+        std::string why =
+            "is " + std::to_string(st.st_size) + " bytes; at most " + std::to_string(maxBytes) + " are read";
+        return Error{ErrorKind::Format, path + ": " + why, path, {}, why};
+    }
     // Read straight into the string, sized by the file; then on in blocks, for a file that grew while
     // read or one that does not know its size (st_size 0).
     out.resize(size_t(st.st_size));

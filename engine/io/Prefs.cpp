@@ -1,5 +1,8 @@
 #include "engine/io/Prefs.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 
@@ -7,6 +10,7 @@
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/Json.h"
+#include "engine/io/JsonSalvage.h"
 
 namespace bs {
 
@@ -24,18 +28,6 @@ std::optional<int> AsInt(const Json& v) {
         if (i >= INT_MIN && i <= INT_MAX) return int(i);
     }
     return std::nullopt;
-}
-
-// The file's document: ErrorKind::Io when it cannot be read, Format when it is not a JSON object (the
-// message then the parser's words alone: the log line names the file).
-Result<Json> ReadDocument(const std::string& path) {
-    Result<std::string> text = ReadWholeFile(path);
-    if (!text) return std::move(text).error();
-    Json doc;
-    std::string error;
-    if (!ParseJson(*text, doc, error)) return Error{ErrorKind::Format, error, path, {}, error};
-    if (!doc.is_object()) return Error{ErrorKind::Format, "it is not a JSON object", path, {}, "it is not a JSON object"};
-    return doc;
 }
 
 }  // namespace
@@ -60,16 +52,20 @@ void Prefs::EnsureLoaded() {
 }
 
 void Prefs::Load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(_path, ec)) return;  // first run
-    Result<Json> read = ReadDocument(_path);
-    if (!read) {
-        Log::Warning("Prefs file " + _path + " is corrupt; starting with empty preferences (" + read.error().message + ")");
+    // Only a file that is not there is a first run; lstat so that a dangling link counts as there.
+    struct stat st {};
+    if (::lstat(_path.c_str(), &st) != 0 && errno == ENOENT) return;
+    Result<std::string> text = ReadWholeFile(_path, SMALL_FILE_BYTES);
+    if (!text && text.error().kind == ErrorKind::Io) {
+        // Not damage: the file may be fine and only out of reach now. It is never written over blind.
+        _unreadable = text.error().reason;
+        Log::Warning("Prefs file " + _path + " cannot be read (" + _unreadable +
+                     "); preferences are not saved while it stays so");
         return;
     }
-    const Json& doc = *read;
+    JsonSalvage doc = text ? JsonSalvage::Read(*text) : JsonSalvage{Json::object(), text.error().reason};
     std::string dropped;
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
+    for (auto it = doc.members.begin(); it != doc.members.end(); ++it) {
         const Json& v = *it;
         if (v.is_string()) {
             _values[it.key()] = v.get<std::string>();
@@ -79,9 +75,42 @@ void Prefs::Load() {
             dropped += (dropped.empty() ? "'" : ", '") + it.key() + "'";
         }
     }
+    if (doc.problem.empty() && dropped.empty()) return;
+    // Whatever the file held beyond what was read goes beside the new file at the next save.
+    _keepDamaged = true;
+    std::string message = "Prefs file " + _path + " is corrupt";
+    if (!doc.problem.empty())
+        message += _values.empty()
+                       ? "; starting with empty preferences (" + doc.problem + ")"
+                       : " (" + doc.problem + "); keeping what reads well (" + std::to_string(_values.size()) +
+                             (_values.size() == 1 ? " entry)" : " entries)");
     if (!dropped.empty())
-        Log::Warning("Prefs file " + _path + " is corrupt: entries " + dropped +
-                     " are not whole 32-bit numbers or strings and were dropped");
+        message += ": entries " + dropped + " are not whole 32-bit numbers or strings and were dropped";
+    Log::Warning(message + "; the file is kept as " + DamagedPath() + " at the next save");
+}
+
+std::string Prefs::DamagedPath() const { return _path + ".damaged"; }
+
+// Keeps the damaged file's bytes under DamagedPath: a hard link, so that prefs.json holds them until the
+// new file replaces it (a crash in between loses nothing); a copy where the disk has no links.
+bool Prefs::KeepDamagedFile(std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string keep = DamagedPath(), temp = AtomicFile::TempPath(keep);
+    fs::remove(temp, ec);
+    fs::create_hard_link(_path, temp, ec);
+    if (ec == std::errc::no_such_file_or_directory) return true;  // gone meanwhile: nothing to keep
+    if (ec) {
+        Result<std::string> bytes = ReadWholeFile(_path);
+        if (!bytes) return error = bytes.error().message, false;
+        return AtomicFile::Write(keep, *bytes, &error);
+    }
+    fs::rename(temp, keep, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        return error = "cannot keep it as " + keep + ": " + ec.message(), false;
+    }
+    return true;
 }
 
 bool Prefs::HasKey(std::string_view key) {
@@ -146,6 +175,17 @@ bool Prefs::Save() {
         Log::Error("Prefs: no data folder to save preferences in");
         return false;
     }
+    if (!_unreadable.empty()) {
+        Log::Error("Prefs: not saving preferences: " + _path + " cannot be read (" + _unreadable +
+                   ") and is left as it is");
+        return false;
+    }
+    std::string keepError;
+    if (_keepDamaged && !KeepDamagedFile(keepError)) {
+        Log::Error("Prefs: not saving preferences over the damaged " + _path + ": " + keepError);
+        return false;
+    }
+    _keepDamaged = false;
     Json doc = Json::object();
     for (auto& [key, value] : _values) {
         if (const int* i = std::get_if<int>(&value))

@@ -3,6 +3,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/io/Json.h"
 
 namespace bs {
 
@@ -41,10 +44,14 @@ public:
     static void UseDesktopBackend(const std::string& dataFolder, bool enabled);
 
     using Completion = std::function<void(DependencyStatus)>;
-    // Runs the backend's dependency check on a worker thread and calls done there.
+    // The backend is checked once: the first call runs the check on a worker thread and calls done there
+    // (as it does for calls made while it runs); once the outcome is known, done is called at once, on the
+    // caller's thread. A finished worker is joined by the next call into Analytics.
     static void CheckAndFixDependenciesAsync(Completion done);
-    // Waits for every dependency check still running (tests, shutdown).
+    // Waits for the dependency check still running (tests, shutdown).
     static void JoinWorkers();
+    // Check threads started and not yet joined (0 or 1), a finished one joined first.
+    static int UnjoinedWorkers();
 
     static void LogEvent(std::string_view name);
     static void LogEvent(std::string_view name, std::string_view parameter, double value);
@@ -54,7 +61,8 @@ public:
 
 // Appends one JSON object per line: {"name": ..., "parameters": {...}, "time": "2026-12-25T05:52:02Z"}.
 // Each line goes out in a single append, so a crash leaves at most a last line without its newline,
-// which a reader skips.
+// which the next append ends and a reader skips. A file that cannot take the event (a folder or a pipe in
+// its place, a full disk, MAX_FILE_BYTES reached) is reported once, naming it, and the game goes on.
 class JsonLinesAnalytics : public AnalyticsBackend {
 public:
     using Clock = std::function<std::string()>;  // the "time" text; UTC ISO 8601 by default
@@ -66,11 +74,18 @@ public:
     const std::string& Path() const { return _path; }
 
     static std::string UtcNow();
+    // The events of a file, in order: a line that is not a JSON object with a "name" (cut short, damaged)
+    // is skipped and counted in *skipped; the lines around it are kept. Nothing for an unreadable file.
+    static std::vector<Json> ReadEvents(const std::string& path, size_t* skipped = nullptr);
+
+    // Years of play; a file beyond it is kept as it is and takes no more events.
+    static constexpr size_t MAX_FILE_BYTES = size_t(8) << 20;
 
 private:
     void Append(std::string_view name, std::string_view parameter, const double* value);
     std::string _path;
     Clock _clock;
+    std::string _lastFault;  // the fault last told, while appends keep failing
 };
 
 // Analytics switched off: nothing is written, the check reports UnavailableDisabled.

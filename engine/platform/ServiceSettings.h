@@ -19,9 +19,15 @@ struct ServiceSettings {
     // The settings of this run (defaults until Set).
     static const ServiceSettings& Current();
     static void Set(ServiceSettings settings);
-    // Reads a settings file; a missing file gives the defaults, a damaged one the defaults and a warning.
-    // Unknown members are ignored with a warning, so a typo is seen.
+    // Reads a settings file. Only a missing file gives the defaults. One that is there but unusable (not
+    // a regular file, unreadable, over SMALL_FILE_BYTES, not a JSON object) gives Protective() and one
+    // warning naming it and why. In a good object, a member of the wrong kind takes its protective value
+    // with a warning and the other members keep theirs; unknown members are ignored with a warning, so a
+    // typo is seen.
     static ServiceSettings Load(const std::string& path);
+    // What holds when the settings cannot be trusted: no analytics, the parental gate on, no ads, no
+    // promotion download.
+    static ServiceSettings Protective();
     static void Reset() { Set(ServiceSettings{}); }
 };
 

@@ -6,6 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/AdMediation.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
@@ -40,13 +41,18 @@ void Ads::Start() {
     m.interstitial.onClosed = [] { InterstitialAdClosedEvent(); };
 
     banner = m.CreateBanner(AdSize::Standard(), AdPosition::BottomCenter);
-    // A banner that fails to load is loaded again at once, each time.
-    banner->onLoadFailed = [](const std::string&) {
-        if (banner) banner->Load();
-    };
+    // A banner that fails to load is loaded again after a wait that grows with each failure (Update).
+    reload = ReloadBackoff{};
+    banner->onLoadFailed = [](const std::string&) { reload.Failed(Time::UnscaledTimeSinceStart()); };
+    banner->onLoaded = [] { reload.Succeeded(); };
     banner->Load();
 
     StartRoutine(StartPause());
+}
+
+void Ads::Update() {
+    // Real time, as the interstitial gate counts: a paused or slowed game still retries.
+    if (banner && reload.Due(Time::UnscaledTimeSinceStart())) banner->Load();
 }
 
 Routine Ads::StartPause() {
@@ -74,6 +80,7 @@ void Ads::HideBanner() {
 
 void Ads::ResetRun() {
     banner.reset();
+    reload = ReloadBackoff{};
     manager = nullptr;
     showInterstitial = false;
     AdMediation::Reset();

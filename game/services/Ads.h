@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/platform/AdMediation.h"
+#include "game/services/ReloadBackoff.h"
 
 namespace bs {
 
@@ -17,6 +18,8 @@ public:
     float iOSIntestitialPeriod = 2;
 
     void Start() override;
+    // Reloads a banner that failed to load, once its back-off wait is over.
+    void Update() override;
 
     static void ShowIntestitial();
     static void ShowBanner();
@@ -38,6 +41,7 @@ private:
     static inline AdManager* manager = nullptr;
     static inline bool showInterstitial = false;
     static inline std::unique_ptr<AdBannerView> banner;
+    static inline ReloadBackoff reload;
 };
 
 // Lets a control in any scene ask for an interstitial.

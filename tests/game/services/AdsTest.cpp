@@ -172,7 +172,7 @@ TEST_F(AdsTest, TheRenderedSoundIsSilentWhileAnInterstitialShows) {
 TEST_F(AdsTest, TheBannerReloadsAfterEachFailureAndShowsOnlyWhenAsked) {
     bannerFailures = 3;
     StartAds();
-    Step(5);
+    StepSeconds(8);  // reloads 1, 2 and 4 s after each failure
     EXPECT_EQ(scripted->bannerLoads, 4) << "three failures, three reloads";
     AdBannerView* banner = Ads::Banner();
     ASSERT_NE(banner, nullptr);
@@ -185,6 +185,43 @@ TEST_F(AdsTest, TheBannerReloadsAfterEachFailureAndShowsOnlyWhenAsked) {
     EXPECT_TRUE(banner->IsVisible());
     Ads::HideBanner();
     EXPECT_FALSE(banner->IsVisible());
+}
+
+// Offline every load fails: a reload each frame would be sixty requests a second. The wait doubles from
+// 1 s to 5 minutes and starts again at 1 s after a load that works.
+TEST_F(AdsTest, AFailingBannerIsReloadedAfterAWaitThatDoublesToFiveMinutes) {
+    bannerFailures = 1000000;
+    StartAds();
+    const double start = Time::UnscaledTimeSinceStart();
+    std::vector<double> loadTimes;
+    int seen = scripted->bannerLoads;
+    auto watch = [&](double seconds) {
+        for (int f = 0; f < int(seconds / FRAME + 0.5); ++f) {
+            Step();
+            for (; seen < scripted->bannerLoads; ++seen) loadTimes.push_back(Time::UnscaledTimeSinceStart() - start);
+        }
+    };
+    watch(30 * 60);
+    // The first load at set-up, then one 1, 2, 4, ... 256 s, then every 300 s after the failure is told
+    // (in the frame after the load).
+    std::vector<double> expected;
+    double at = 0;
+    for (double wait = 1; at + FRAME + wait <= 30 * 60; wait = std::min(wait * 2, 300.0))
+        expected.push_back(at += FRAME + wait);
+    ASSERT_EQ(loadTimes.size(), expected.size()) << "loads in half an hour offline, the first not counted";
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(loadTimes[i], expected[i], 1.5 * FRAME) << "reload " << i;
+
+    // Back online: the next reload works, and the wait after a later failure is 1 s again.
+    scripted->bannerFailures = 0;
+    watch(301);
+    EXPECT_TRUE(Ads::Banner()->IsLoaded());
+    scripted->bannerFailures = 1;
+    Ads::Banner()->Load();
+    loadTimes.clear();
+    seen = scripted->bannerLoads;
+    watch(1.5);
+    ASSERT_EQ(loadTimes.size(), 1u) << "reset on success";
+    EXPECT_NEAR(loadTimes[0], Time::UnscaledTimeSinceStart() - start - 0.5, 3 * FRAME);
 }
 
 TEST_F(AdsTest, CallsBeforeSetUpDoNothing) {

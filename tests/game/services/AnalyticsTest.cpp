@@ -1,3 +1,9 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "engine/io/Json.h"
@@ -124,6 +130,86 @@ TEST_F(AnalyticsTest, TheDependencyCheckCompletesOnAWorkerAndOnlyStoresOrLogs) {
         EXPECT_EQ(Lines().back()["name"], "SeaTimeSession");
         Object::DestroyImmediate(analytic->GetNode());
     }
+}
+
+// Every menu and stage scene starts an Analytic; the check is one per run, and every caller hears it.
+TEST_F(AnalyticsTest, TheDependencyCheckRunsOncePerRunWhateverTheScenesStart) {
+    struct Backend : JsonLinesAnalytics {
+        using JsonLinesAnalytics::JsonLinesAnalytics;
+        std::atomic<int> checks{0};
+        DependencyStatus CheckDependencies() override {
+            ++checks;
+            return DependencyStatus::UnavailableMissing;
+        }
+    };
+    auto owned = std::make_unique<Backend>(data / Analytics::FILE_NAME, [] { return "T"; });
+    Backend* backend = owned.get();
+    Analytics::SetBackend(std::move(owned));
+    log->Clear();
+    for (int scene = 0; scene < 50; ++scene) {
+        engine->Scenes().CreateScene(scene % 2 ? "Sea" : "MainMenu");
+        Node::Create("Services")->AddComponent<Analytic>();
+        Step();  // Start
+    }
+    Analytics::JoinWorkers();
+    EXPECT_EQ(backend->checks.load(), 1);
+    EXPECT_EQ(log->Count(LogLevel::Error), 50u) << "each start still says what the check found";
+}
+
+// A run killed mid-write leaves a line without its end; the next event must not be glued to it.
+TEST_F(AnalyticsTest, ALineCutShortByACrashCostsOnlyItselfAndTheFileSaysSoOnce) {
+    data.Write(Analytics::FILE_NAME,
+               "{\"name\":\"LavaTimeSession\",\"parameters\":{\"sec\":3.0},\"time\":\"T\"}\n"
+               "{\"name\":\"SeaTimeSes");
+    Analytics::LogEvent("ShowInterstitial");
+    Analytics::LogEvent("ShowInterstitial");
+    std::vector<std::string> names;
+    size_t broken = 0;
+    std::istringstream in(data.Read(Analytics::FILE_NAME));
+    for (std::string line; std::getline(in, line);) {
+        Json e;
+        std::string error;
+        if (ParseJson(line, e, error) && e.is_object())
+            names.push_back(e["name"]);
+        else
+            ++broken;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"LavaTimeSession", "ShowInterstitial", "ShowInterstitial"}));
+    EXPECT_EQ(broken, 1u);
+    size_t skipped = 0;
+    EXPECT_EQ(JsonLinesAnalytics::ReadEvents(data / Analytics::FILE_NAME, &skipped).size(), 3u);
+    EXPECT_EQ(skipped, 1u);
+    EXPECT_EQ(log->Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "Analytics file " + data / Analytics::FILE_NAME)) << "names the file";
+}
+
+// Nothing reads the far end of a pipe in the data folder: the game must not wait on it for ever.
+TEST_F(AnalyticsTest, APipeOrAFolderInPlaceOfTheFileIsToldOnceAndTheGameGoesOn) {
+    const std::string path = data / Analytics::FILE_NAME;
+    for (const char* kind : {"pipe", "folder"}) {
+        SCOPED_TRACE(kind);
+        std::filesystem::remove_all(path);
+        if (std::string(kind) == "pipe")
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        else
+            std::filesystem::create_directory(path);
+        log->Clear();
+        auto events = std::async(std::launch::async, [] {
+            for (int i = 0; i < 3; ++i) Analytics::LogEvent("ShowInterstitial");
+        });
+        if (events.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "the first event waits on the pipe for ever";
+            int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);  // lets the writer go
+            events.wait();
+            ::close(fd);
+        }
+        EXPECT_EQ(log->Count(LogLevel::Warning), 1u) << "one line, not one per event";
+        EXPECT_TRUE(log->Contains(LogLevel::Warning, "Analytics file " + path + ": is a " +
+                                                         (std::string(kind) == "pipe" ? "named pipe" : "folder")));
+    }
+    std::filesystem::remove_all(path);
+    Analytics::LogEvent("ShowInterstitial");
+    EXPECT_EQ(Lines().size(), 1u) << "a file again: events are written again";
 }
 
 TEST_F(AnalyticsTest, SwitchedOffNothingIsWrittenAndTheCheckSaysSo) {
