@@ -96,6 +96,14 @@ write("rig", "animation_scales_chain_1e6.json", json.dumps({
             {"bone": b["name"], "property": "scale", "keys": [{"time": 0, "value": 1}, {"time": 2, "value": [1e6, -1e6]}]}
             for b in plain]}]}))
 
+# --- pictures ---
+# A header, then a text chunk that claims 2 GiB and holds 46 bytes: libpng allocated the claimed length
+# before reading it (the fuzzer's malloc limit calls that out of memory).
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", __import__("zlib").crc32(kind + data))
+write("png", "text_chunk_claims_2_gib.png", b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", 16, 16, 8, 6, 0, 0, 0)) +
+      struct.pack(">I", 0x7FFFFFFF) + b"tEXt" + b"Title\x00" + b"x" * 40)
+
 # --- prefs ---
 write("prefs", "number_beyond_double.json", '{"volume": 1e400}')
 write("prefs", "key_given_twice.json", '{"ShowRate": 1, "ShowRate": 2}')
