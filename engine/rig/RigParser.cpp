@@ -277,8 +277,27 @@ std::string Detail(const std::string& what) {
     return at == std::string::npos ? what : what.substr(at + 2);
 }
 
+// Names from the file can hold line breaks and other control characters: a message stays one line.
+std::string OneLine(const std::string& text) {
+    static const char HEX[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 0x20 || c == 0x7f)
+            out += std::string("\\x") + HEX[c >> 4] + HEX[c & 15];
+        else
+            out += char(c);
+    }
+    return out;
+}
+
 RigLoadResult Failure(std::string_view source, std::string location, std::string reason,
                       ErrorKind kind = ErrorKind::Format) {
+    location = OneLine(location);
+    reason = OneLine(reason);
     std::string message = std::string(source) + ": " + (location.empty() ? "" : location + ": ") + reason;
     return Error{kind, std::move(message), std::string(source), std::move(location), std::move(reason)};
 }

@@ -96,6 +96,9 @@ write("rig", "animation_scales_chain_1e6.json", json.dumps({
             {"bone": b["name"], "property": "scale", "keys": [{"time": 0, "value": 1}, {"time": 2, "value": [1e6, -1e6]}]}
             for b in plain]}]}))
 
+# A bone named with a line break, twice: the refusal quoted the name and broke its one line in two.
+write("rig", "bone_name_with_line_break.json", json.dumps({"bones": [{"name": "arm\nInjected: line"}] * 2}))
+
 # --- pictures ---
 # A header, then a text chunk that claims 2 GiB and holds 46 bytes: libpng allocated the claimed length
 # before reading it (the fuzzer's malloc limit calls that out of memory).
