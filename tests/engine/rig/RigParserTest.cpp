@@ -239,6 +239,9 @@ std::vector<BrokenCase> BrokenCases() {
         {"setup_scales_multiply_past_reach", TwoBoneRig("1e6", "1e6"), "bones[0]",
          "bone 'arm' reaches 1.41e+12 units from the rig's origin in the setup pose (scales multiply and offsets add "
          "up down its chain of 2 bones); a posed rig stays within 1e+09 units"},
+        {"scale_key_past_any_float",
+         WithTimeline(R"({"bone": "root", "property": "scale", "keys": [{"time": 0, "value": [1, 1e39]}]})"),
+         "animations[0].timelines[0].keys[0].value[1]", "bad number: 1e+39 is out of range"},
         {"name_with_a_line_break", WithBones(R"({"name": "a\nb\u0007"}, {"name": "a\nb\u0007"})"), "bones[1].name",
          R"(a second bone named 'a\nb\x07')"},
         {"negative_scales_count_too", TwoBoneRig("-1e6", "-1e6"), "bones[0]", "bone 'arm' reaches 1.41e+12 units"},
