@@ -1,5 +1,5 @@
 // Rig JSON: a rig whose every animation poses, at its start, middle, end and past it, to finite
-// vertices, or one error naming the file.
+// vertices, or one error naming the file, on one line.
 #include <cmath>
 
 #include "engine/render/DrawList.h"
@@ -13,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bs::RigLoadResult r = bs::ParseRig(bs::fuzz::Text(data, size), "fuzz.rig");
     if (!r) {
         FUZZ_CHECK(r.error().message.rfind("fuzz.rig", 0) == 0, "a refused rig names its file");
+        for (unsigned char c : r.error().message)
+            FUZZ_CHECK(c >= 0x20 && c != 0x7f, "a refused rig says why in one line");
         return 0;
     }
     bs::RigPose pose(*r);

@@ -22,6 +22,25 @@ BitmapResult Fail(const std::string& source, const std::string& reason, ErrorKin
     return Error::In(kind, source, reason);
 }
 
+// libpng allocates a chunk's declared length before reading it (a length past its limits is only a warning
+// when reading), so a 100-byte file could ask for 2 GiB. Every chunk before the image data must fit in the
+// bytes we hold; the image data itself is read in pieces. Returns what is wrong, or nothing.
+std::string ChunkPastTheEnd(std::span<const uint8_t> bytes) {
+    for (size_t at = 8; bytes.size() - at >= 8;) {
+        const uint8_t* p = bytes.data() + at;
+        uint32_t length = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        if (std::memcmp(p + 4, "IDAT", 4) == 0) return {};
+        if (uint64_t(length) + 12 > bytes.size() - at) {
+            auto letter = [](uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+            bool letters = std::all_of(p + 4, p + 8, letter);
+            std::string chunk = letters ? "chunk '" + std::string(p + 4, p + 8) + "'" : "a chunk";
+            return chunk + " claims " + std::to_string(length) + " bytes, more than the file holds";
+        }
+        at += size_t(length) + 12;
+    }
+    return {};  // cut before the image data: libpng says so
+}
+
 // libpng's writer reports errors by longjmp: plain data only between setjmp and the end of Write.
 struct PngSink {
     std::vector<uint8_t>* out;
@@ -92,6 +111,9 @@ void Bitmap::Resize(int width, int height) {
 BitmapResult Bitmap::LoadPngFromMemory(std::span<const uint8_t> bytes, const std::string& source) {
     if (bytes.empty()) return Fail(source, "empty file");
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return Fail(source, "not a PNG file");
+
+    if (std::string broken = ChunkPastTheEnd(bytes); !broken.empty())
+        return Fail(source, "corrupt PNG (" + broken + ")");
 
     // The simplified reader reports every libpng error through `message` instead of longjmp-ing through our frames.
     png_image png;

@@ -26,7 +26,8 @@
 // Colour arrays are 0..1. Timeline values are relative to the setup pose: rotate adds degrees (a
 // number), translate adds units ([x, y]), scale multiplies (a number for both axes, or [x, y]). A
 // key's curve shapes the way to the next key ("smooth" eases in and out). Keys are in time order
-// within 0..duration; the duration defaults to the last key's time.
+// within 0..duration; the duration defaults to the last key's time. Numbers are finite and at most 1e6
+// in size, and no pose may carry a bone farther than MAX_RIG_REACH (RigReach.h) from the origin.
 #include "engine/rig/RigParser.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@
 #include "engine/io/AtomicFile.h"
 #include "engine/io/TextPosition.h"
 #include "engine/rig/RigMesh.h"
+#include "engine/rig/RigReach.h"
 
 namespace bs {
 
@@ -67,6 +69,14 @@ std::string Index(const std::string& loc, size_t i) { return loc + "[" + std::to
 std::string Format(float f) {
     std::ostringstream out;
     out << f;
+    return out.str();
+}
+
+// 1e+12, 3.5e+09: a reach in a message.
+std::string FormatReach(double d) {
+    std::ostringstream out;
+    out.precision(3);
+    out << d;
     return out.str();
 }
 
@@ -267,8 +277,27 @@ std::string Detail(const std::string& what) {
     return at == std::string::npos ? what : what.substr(at + 2);
 }
 
+// Names from the file can hold line breaks and other control characters: a message stays one line.
+std::string OneLine(const std::string& text) {
+    static const char HEX[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 0x20 || c == 0x7f)
+            out += std::string("\\x") + HEX[c >> 4] + HEX[c & 15];
+        else
+            out += char(c);
+    }
+    return out;
+}
+
 RigLoadResult Failure(std::string_view source, std::string location, std::string reason,
                       ErrorKind kind = ErrorKind::Format) {
+    location = OneLine(location);
+    reason = OneLine(reason);
     std::string message = std::string(source) + ": " + (location.empty() ? "" : location + ": ") + reason;
     return Error{kind, std::move(message), std::string(source), std::move(location), std::move(reason)};
 }
@@ -292,6 +321,7 @@ public:
         ParseBones(root, d);
         ParseSlots(root, d);
         ParseAnimations(root, d);
+        CheckReach(d);
         return d;
     }
 
@@ -344,6 +374,7 @@ private:
             for (size_t i = 0; i < n; ++i)
                 if (newIndex[i] < 0 && (parentOf[i] < 0 || newIndex[size_t(parentOf[i])] >= 0)) {
                     newIndex[i] = int(d._bones.size());
+                    _boneFileIndex.push_back(i);
                     d._bones.push_back(read[i]);
                     d._bones.back().parent = parentOf[i] < 0 ? -1 : newIndex[size_t(parentOf[i])];
                 }
@@ -473,7 +504,30 @@ private:
         }
     }
 
+    // Every value is in range on its own, but scales multiply down a chain of bones: refuse a rig whose
+    // setup pose or any animation could carry a bone past MAX_RIG_REACH (at worst, to infinity).
+    void CheckReach(const RigData& d) {
+        for (int a = -1; a < d.AnimationCount(); ++a) {
+            const RigAnimation* animation = a < 0 ? nullptr : &d._animations[size_t(a)];
+            RigReach reach = FindRigReach(d, animation);
+            if (reach.bone < 0) continue;
+            const RigBone& bone = d._bones[size_t(reach.bone)];
+            int chain = 1;
+            for (int p = bone.parent; p >= 0; p = d._bones[size_t(p)].parent) ++chain;
+            std::string distance = FormatReach(reach.reach) + " units from the rig's origin";
+            std::string why = " (scales multiply and offsets add up down its chain of " + std::to_string(chain) +
+                              (chain == 1 ? " bone" : " bones") + "); a posed rig stays within " +
+                              FormatReach(MAX_RIG_REACH) + " units";
+            if (!animation)
+                Fail(Index("bones", _boneFileIndex[size_t(reach.bone)]),
+                     "bone '" + bone.name + "' reaches " + distance + " in the setup pose" + why);
+            Fail(Index("animations", size_t(a)),
+                 "animation '" + animation->name + "' can carry bone '" + bone.name + "' " + distance + why);
+        }
+    }
+
     std::string _source;
+    std::vector<size_t> _boneFileIndex;  // the file's index of each bone, parents first
 };
 
 RigLoadResult ParseRig(std::string_view text, std::string_view source) {

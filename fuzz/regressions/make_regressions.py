@@ -75,6 +75,38 @@ write("rig", "polygon_of_24000_points.json", json.dumps({
     "slots": [{"name": "body", "bone": "root", "shape": {"type": "polygon", "points": points}}],
     "animations": [{"name": "idle", "duration": 1, "timelines": []}]}))
 
+# Seven bones in a chain, each scaled a million times: the product (1e42) is past any float, so every
+# vertex posed to infinity and the rig drew nothing without a word.
+chain = [{"name": "b0", "parent": None, "scaleX": 1e6, "scaleY": 1e6}]
+chain += [{"name": "b%d" % i, "parent": "b%d" % (i - 1), "scaleX": 1e6, "scaleY": 1e6} for i in range(1, 7)]
+write("rig", "chain_of_7_bones_scaled_1e6.json", json.dumps({
+    "name": "Tower",
+    "bones": chain,
+    "slots": [{"name": "top", "bone": "b6", "shape": {"type": "rect", "w": 1, "h": 1}}],
+    "animations": [{"name": "idle", "duration": 1, "timelines": []}]}))
+# The same tower built by an animation: the setup pose is plain, the second animation scales every bone.
+plain = [{"name": "b0", "parent": None}] + [{"name": "b%d" % i, "parent": "b%d" % (i - 1)} for i in range(1, 7)]
+write("rig", "animation_scales_chain_1e6.json", json.dumps({
+    "name": "Grower",
+    "bones": plain,
+    "slots": [{"name": "top", "bone": "b6", "shape": {"type": "ellipse", "rx": 2, "ry": 2}}],
+    "animations": [
+        {"name": "idle", "duration": 1, "timelines": []},
+        {"name": "playing", "duration": 2, "timelines": [
+            {"bone": b["name"], "property": "scale", "keys": [{"time": 0, "value": 1}, {"time": 2, "value": [1e6, -1e6]}]}
+            for b in plain]}]}))
+
+# A bone named with a line break, twice: the refusal quoted the name and broke its one line in two.
+write("rig", "bone_name_with_line_break.json", json.dumps({"bones": [{"name": "arm\nInjected: line"}] * 2}))
+
+# --- pictures ---
+# A header, then a text chunk that claims 2 GiB and holds 46 bytes: libpng allocated the claimed length
+# before reading it (the fuzzer's malloc limit calls that out of memory).
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", __import__("zlib").crc32(kind + data))
+write("png", "text_chunk_claims_2_gib.png", b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", 16, 16, 8, 6, 0, 0, 0)) +
+      struct.pack(">I", 0x7FFFFFFF) + b"tEXt" + b"Title\x00" + b"x" * 40)
+
 # --- prefs ---
 write("prefs", "number_beyond_double.json", '{"volume": 1e400}')
 write("prefs", "key_given_twice.json", '{"ShowRate": 1, "ShowRate": 2}')

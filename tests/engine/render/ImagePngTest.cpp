@@ -175,5 +175,44 @@ TEST_F(ImagePng, CorruptDataFailsWithAReasonInsteadOfCrashing) {
     }
 }
 
+TEST_F(ImagePng, AChunkClaimingMoreThanTheFileHoldsIsRefusedBeforeItIsAllocated) {
+    // libpng would allocate the claimed length first (2 GiB for a 90-byte file): refused by name instead.
+    const std::vector<uint8_t> good = test::Pattern(16, 16).EncodePng();
+    auto claiming = [&](const char* type, uint32_t length, bool afterTheImage) {
+        // The whole picture less its end chunk, or only its header; then the chunk and 46 bytes of it.
+        std::vector<uint8_t> b(good.begin(), afterTheImage ? good.end() - 12 : good.begin() + 33);
+        size_t at = b.size();
+        b.resize(at + 8);
+        PutBe32(b, at, length);
+        std::memcpy(&b[at + 4], type, 4);
+        for (char c : std::string("Title") + '\0' + std::string(40, 'x')) b.push_back(uint8_t(c));
+        return b;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string message;  // empty: the picture loads
+    };
+    const Case cases[] = {
+        {"text chunk claiming 2 GiB", claiming("tEXt", 0x7fffffff, false),
+         "banner.png: corrupt PNG (chunk 'tEXt' claims 2147483647 bytes, more than the file holds)"},
+        {"unnamed chunk one byte past the end", claiming("\x01\x02\x03\x04", 43, false),
+         "banner.png: corrupt PNG (a chunk claims 43 bytes, more than the file holds)"},
+        // The reader stops with the image data: what follows it is never read, so never refused.
+        {"cut chunk after the image", claiming("tEXt", 0x7fffffff, true), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitmapResult r = Bitmap::LoadPngFromMemory(c.bytes, "banner.png");
+        if (c.message.empty()) {
+            ASSERT_TRUE(r) << r.error().message;
+            EXPECT_EQ(r->Width(), 16);
+        } else {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error().message, c.message);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace bs

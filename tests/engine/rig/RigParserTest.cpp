@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include "RigFixtures.h"
+#include "engine/render/DrawList.h"
 #include "engine/rig/RigParser.h"
+#include "engine/rig/RigPose.h"
+#include "engine/rig/RigTessellator.h"
 
 namespace bs::test {
 namespace {
@@ -138,6 +141,17 @@ std::string WithTimeline(const std::string& timeline, const std::string& animati
                                    timeline + "]}]");
 }
 
+// Bones "arm" (scaled by `armScale`, listed first) under "root" (scaled by `rootScale`), a 2 x 2 rect on
+// the arm, and an idle animation with the given timelines.
+std::string TwoBoneRig(const std::string& rootScale, const std::string& armScale, const std::string& timelines = "") {
+    return R"({"bones": [{"name": "arm", "parent": "root", "x": 10, "scaleX": )" + armScale + R"(, "scaleY": 1},
+        {"name": "root", "scaleX": )" +
+           rootScale + R"(, "scaleY": )" + rootScale + R"(}],
+        "slots": [{"name": "s", "bone": "arm", "shape": {"type": "rect", "w": 2, "h": 2}}],
+        "animations": [{"name": "idle", "duration": 1}, {"name": "grow", "duration": 1, "timelines": [)" +
+           timelines + "]}]}";
+}
+
 std::vector<BrokenCase> BrokenCases() {
     std::string deep(100, '[');
     return {
@@ -221,6 +235,24 @@ std::vector<BrokenCase> BrokenCases() {
         {"polygon_of_1025_points", WithSlot(R"({"name": "s", "bone": "root", "shape": {"type": "polygon", "points": [)" +
                                                 PolygonPoints(1025) + "]}}"),
          "slots[0].shape.points", "a polygon has at most 1024 points (found 1025)"},
+        // Each number is in range, but a pose multiplies them: the first bone that can go past the reach is named.
+        {"setup_scales_multiply_past_reach", TwoBoneRig("1e6", "1e6"), "bones[0]",
+         "bone 'arm' reaches 1.41e+12 units from the rig's origin in the setup pose (scales multiply and offsets add "
+         "up down its chain of 2 bones); a posed rig stays within 1e+09 units"},
+        {"scale_key_past_any_float",
+         WithTimeline(R"({"bone": "root", "property": "scale", "keys": [{"time": 0, "value": [1, 1e39]}]})"),
+         "animations[0].timelines[0].keys[0].value[1]", "bad number: 1e+39 is out of range"},
+        {"name_with_a_line_break", WithBones(R"({"name": "a\nb\u0007"}, {"name": "a\nb\u0007"})"), "bones[1].name",
+         R"(a second bone named 'a\nb\x07')"},
+        {"negative_scales_count_too", TwoBoneRig("-1e6", "-1e6"), "bones[0]", "bone 'arm' reaches 1.41e+12 units"},
+        {"animation_scales_past_reach",
+         TwoBoneRig("1", "1", R"({"bone": "root", "property": "scale", "keys": [{"time": 0, "value": 1e6}]},
+             {"bone": "arm", "property": "scale", "keys": [{"time": 0, "value": 1}, {"time": 1, "value": [-1e6, 2]}]})"),
+         "animations[1]", "animation 'grow' can carry bone 'arm' 1.41e+12 units from the rig's origin"},
+        {"animation_moves_a_scaled_bone_past_reach",
+         TwoBoneRig("1e4", "1",
+                    R"({"bone": "arm", "property": "translate", "keys": [{"time": 1, "value": [0, 1e6]}]})"),
+         "animations[1]", "can carry bone 'arm' 1e+10 units"},
         {"loop_string", WithTimeline(R"({"bone": "root", "property": "rotate", "keys": [{"time": 0, "value": 1}]})",
                                      R"(, "loop": "yes")"),
          "animations[0].loop", "expected true or false, found a string"},
@@ -237,7 +269,29 @@ TEST(RigParser, RejectsBrokenFilesNamingFileLocationAndReason) {
         EXPECT_NE(r.error().reason.find(c.reason), std::string::npos) << r.error().reason;
         std::string prefix = "broken.json: " + (c.location.empty() ? "" : c.location + ": ");
         EXPECT_EQ(r.error().message, prefix + r.error().reason);
+        EXPECT_EQ(r.error().message.find('\n'), std::string::npos) << "one line";
     }
+}
+
+TEST(RigParser, KeepsARigThatStaysWithinReachAndItPosesFinite) {
+    // The arm lands about 6e8 units out at the end of "grow": inside the reach, so kept, and drawn there.
+    RigLoadResult r = ParseRig(
+        TwoBoneRig("3e4", "1e4", R"({"bone": "root", "property": "scale", "keys": [{"time": 1, "value": 2}]})"),
+        "Long.json");
+    ASSERT_TRUE(r) << r.error().message;
+    RigPose pose(*r);
+    pose.Sample((*r)->Animations()[1], 1, false);
+    DrawList list;
+    RigDrawParams params;
+    params.rigToPixels = {2, 0, 0, -2, 640, 360};
+    TessellateRig(pose, params, list);
+    ASSERT_EQ(list.vertices.size(), 4u);
+    float farthest = 0;
+    for (const auto& v : list.vertices) {
+        ASSERT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y));
+        farthest = std::max(farthest, std::fabs(v.position.x));
+    }
+    EXPECT_NEAR(farthest, 2 * 6e4 * (1e4 + 10), 1e6);
 }
 
 TEST(RigParser, EveryCutOfAValidFileIsATruncationError) {
