@@ -242,15 +242,15 @@ bool BannerLoader::RewriteBanner() {
     std::string error;
     if (newDescriptor) {
         if (!AtomicFile::Write(DescriptorPath(), *newDescriptor, &error)) {
-            Log::Error("Couldn't replace the banner video with its buffer: " + error);
+            TellOnce(true, "Couldn't replace the banner video with its buffer: " + error);
             return false;
         }
     } else {
         Remove(DescriptorPath());  // the buffer's descriptor is unknown: the old one is not it
     }
     if (!Rename(BufferPath(), VideoPath(), error)) {
-        Log::Error("Couldn't replace the banner video with its buffer: " + VideoPath() + ": " + error +
-                   "; both are kept");
+        TellOnce(true, "Couldn't replace the banner video with its buffer: " + VideoPath() + ": " + error +
+                           "; both are kept");
         if (oldDescriptor)
             AtomicFile::Write(DescriptorPath(), *oldDescriptor);
         else
@@ -281,16 +281,24 @@ std::optional<BannerLoader::CachedVideo> BannerLoader::NewestVideo() {
     return std::nullopt;
 }
 
+void BannerLoader::TellOnce(bool error, const std::string& message) const {
+    if (!_told.insert(message).second) return;
+    if (error)
+        Log::Error(message);
+    else
+        Log::Info(message);
+}
+
 std::optional<BannerInfo> BannerLoader::ReadDescriptor(const std::string& path) const {
     if (!Exists(path)) return std::nullopt;
     Result<std::string> text = ReadWholeFile(path, MAX_DESCRIPTOR_BYTES);
     if (!text) {
-        Log::Info("json file Damaged: " + text.error().message);
+        TellOnce(false, "json file Damaged: " + text.error().message);
         return std::nullopt;
     }
     Result<BannerInfo> info = BannerInfo::Parse(*text);
     if (!info) {
-        Log::Info("json file Damaged: " + path + ": " + info.error().message);
+        TellOnce(false, "json file Damaged: " + path + ": " + info.error().message);
         return std::nullopt;
     }
     return std::move(*info);

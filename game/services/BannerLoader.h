@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 // GCC 12 reports a false "maybe uninitialized" inside <regex> in optimised sanitizer builds.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -97,6 +98,8 @@ public:
     static void Describe(ComponentTypeBuilder<BannerLoader>& t);
 
 private:
+    // A fault of the cache the checks meet again and again in one run is told once.
+    void TellOnce(bool error, const std::string& message) const;
     void Initialize();
     void LoadBannerInfo();
     bool ParseBannerInfo(const std::string& text);
@@ -122,6 +125,7 @@ private:
     // Shared with the running check's routine, which clears it however it ends.
     std::shared_ptr<bool> _checking = std::make_shared<bool>(false);
     bool _swapFailed = false;
+    mutable std::unordered_set<std::string> _told;
 };
 
 }  // namespace bs

@@ -53,6 +53,7 @@ struct FileKind {
     // notice (it never reads the file back).
     std::map<Damage, const char*> said;
     std::function<void(Damage, const FileKind&, const Outcome&)> holds;
+    std::map<std::string, std::string> alongside = {};  // files that go with it, whole
 };
 
 const std::string ZEROS(4096, '\0');
@@ -76,6 +77,18 @@ std::string EarlierEvents() {
     int i = 0;
     while (events.size() + 2 * line(i, "T").size() < 4096) events += line(i++, "T");
     return events + line(i, std::string(4096 - events.size() - line(i, "").size(), 'T'));
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string Descriptor(const std::string& version, const std::string& link) {
+    return "{\"VersionID\":\"" + version + "\",\"PlayMarketLink\":\"" + link + "\",\"AppStoreLink\":\"" + link +
+           "\",\"VideoURI\":\"http://127.0.0.1:9/Promo.mp4\"}";
 }
 
 std::vector<FileKind> Kinds() {
@@ -207,6 +220,73 @@ std::vector<FileKind> Kinds() {
             }
         },
     });
+    // The promotion cache: a video and its descriptor, and a newer download waiting beside them. A run with
+    // no promotion address still reads the cache, plays what opens as video and removes what does not.
+    const std::string promo = ReadFile(std::string(BS_BUILD_DIR) + "/assets/video/Promo.mp4");
+    const std::string info = Descriptor("1", "https://example.org/one"),
+                      newer = Descriptor("2", "https://example.org/two");
+    const char* bannerRun = "--scene BannerDemo --seconds 1";
+    auto plays = [](const Outcome& o, const std::string& file) {
+        return o.output.find("Video should play: " + o.Path(file)) != std::string::npos;
+    };
+    // A damaged video is reported, never played and removed, so the next start fetches it again.
+    auto videoRow = [&](const char* file, std::map<std::string, std::string> alongside, const char* shown) {
+        return FileKind{
+            file,
+            promo,
+            "hello, this is text and not a video\n",
+            bannerRun,
+            {{Damage::CutShort, "does not open as video"},
+             {Damage::Zeros, "does not open as video"},
+             {Damage::WrongTypes, "does not open as video"},
+             {Damage::Unreadable, "does not open as video (Permission denied); removed"},
+             {Damage::Folder, "is a folder, not a file; removed"},
+             {Damage::NamedPipe, "is not a regular file; removed"}},
+            [plays, file, shown](Damage d, const FileKind&, const Outcome& o) {
+                const bool whole = d == Damage::Huge || d == Damage::FullDisk;  // the video's own bytes are all there
+                const bool buffer = std::string(file) == "Banner_buff.mp4";
+                if (buffer && d == Damage::FullDisk) {
+                    // The swap cannot write the descriptor: both stay, and the newer video plays where it is.
+                    EXPECT_TRUE(plays(o, file)) << o.output;
+                    EXPECT_TRUE(fs::exists(o.Path(shown)));
+                } else if (whole || buffer) {
+                    EXPECT_TRUE(plays(o, shown)) << "what reads well plays\n" << o.output;
+                } else {
+                    EXPECT_FALSE(plays(o, file)) << "a damaged video is never played\n" << o.output;
+                }
+                if (!whole) {
+                    EXPECT_FALSE(fs::exists(o.Path(file))) << "removed, to be fetched again";
+                }
+                if (buffer && !whole) {
+                    EXPECT_FALSE(fs::exists(o.Path("Banner_buff.json"))) << "its descriptor goes with it";
+                    auto kept = nlohmann::json::parse(o.Bytes("BannerInfo.json"), nullptr, false);
+                    EXPECT_EQ(kept.value("VersionID", ""), "1") << "the shown video keeps its own descriptor";
+                }
+            },
+            std::move(alongside),
+        };
+    };
+    kinds.push_back(videoRow("Banner.mp4", {{"BannerInfo.json", info}}, "Banner.mp4"));
+    kinds.push_back(videoRow("Banner_buff.mp4",
+                             {{"BannerInfo.json", info}, {"Banner.mp4", promo}, {"Banner_buff.json", newer}},
+                             "Banner.mp4"));
+    kinds.push_back({
+        "BannerInfo.json",
+        info,
+        R"({"VersionID": 5, "PlayMarketLink": [1]})",
+        bannerRun,
+        {{Damage::CutShort, "json file Damaged"},
+         {Damage::Zeros, "json file Damaged"},
+         {Damage::WrongTypes, "the member 'VersionID' is not a string"},
+         {Damage::Huge, "at most 65536 are read"},
+         {Damage::Unreadable, "Permission denied"},
+         {Damage::Folder, "is a folder, not a file; removed"},
+         {Damage::NamedPipe, "is not a regular file; removed"}},
+        [plays](Damage, const FileKind&, const Outcome& o) {
+            EXPECT_TRUE(plays(o, "Banner.mp4")) << "the video that opens still plays\n" << o.output;
+        },
+        {{"Banner.mp4", promo}},
+    });
     return kinds;
 }
 
@@ -216,11 +296,12 @@ protected:
         for (auto& m : mounts) ::umount2(m.c_str(), MNT_DETACH);
         PlayerRunTest::TearDown();
     }
-    // A data folder on a 256 kB file system of its own, filled to the last byte around `file`.
-    bool FullDisk(const std::string& data, const std::string& file, const std::string& bytes) {
-        if (::geteuid() != 0 || ::mount("tmpfs", data.c_str(), "tmpfs", 0, "size=256k") != 0) return false;
+    // A data folder on a 1 MB file system of its own, filled to the last byte around `file` (and what goes with it).
+    bool FullDisk(const std::string& data, const FileKind& kind) {
+        if (::geteuid() != 0 || ::mount("tmpfs", data.c_str(), "tmpfs", 0, "size=1m") != 0) return false;
         mounts.push_back(data);
-        std::ofstream(data + "/" + file, std::ios::binary) << bytes;
+        for (auto& [name, bytes] : kind.alongside) std::ofstream(data + "/" + name, std::ios::binary) << bytes;
+        std::ofstream(data + "/" + kind.file, std::ios::binary) << kind.good;
         int fd = ::open((data + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
         static const std::string block(4096, 'f');
         while (::write(fd, block.data(), block.size()) > 0) {
@@ -243,6 +324,8 @@ TEST_F(DataFilesRunTest, EveryKeptFileBrokenEveryWayLeavesTheGameRunningAndSaysW
             const std::string data = Path("data" + std::to_string(row++));
             const std::string file = data + "/" + kind.file;
             fs::create_directories(data);
+            if (damage != Damage::FullDisk)
+                for (auto& [name, bytes] : kind.alongside) std::ofstream(data + "/" + name, std::ios::binary) << bytes;
             std::string prefix = "timeout -k 5 60";
             switch (damage) {
                 case Damage::CutShort:
@@ -277,7 +360,7 @@ TEST_F(DataFilesRunTest, EveryKeptFileBrokenEveryWayLeavesTheGameRunningAndSaysW
                     ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
                     break;
                 case Damage::FullDisk:
-                    if (!FullDisk(data, kind.file, kind.good)) {
+                    if (!FullDisk(data, kind)) {
                         std::cout << "skipped: no tmpfs mount here (needs root), " << kind.file << "\n";
                         continue;
                     }
