@@ -205,7 +205,8 @@ TEST_P(BannerLayoutTest, TheGameLaysItselfOutAboveTheBannerAndTheCoverDrawsOverI
         EXPECT_FALSE(c.rect.Overlaps(banner)) << c.node << " " << c.rect << " under the banner " << banner;
 
     // Into the first stage by its play button, a band, then the game spot; a picture while it loads.
-    const Control* play = FindControl(Answering(menu), "Panel0/Play");
+    const std::vector<Control> menuControls = Answering(menu);
+    const Control* play = FindControl(menuControls, "Panel0/Play");
     ASSERT_NE(play, nullptr);
     std::ostringstream script;
     script << toMenu << "press " << std::lround((play->rect.left + play->rect.right) / 2) << " "
