@@ -12,6 +12,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 
 namespace bs {

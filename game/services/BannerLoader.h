@@ -1,7 +1,9 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 // GCC 12 reports a false "maybe uninitialized" inside <regex> in optimised sanitizer builds.
