@@ -71,8 +71,9 @@ void CharacterBase::SetPlace(CharacterPlace place) {
 void CharacterBase::PlayPlace() {
     if (_place != CharacterPlace::InSpot && _place != CharacterPlace::InCarousel) return;
     const bool onSpot = _place == CharacterPlace::InSpot;
+    ++_placeChanges;
     AudioSource* audio = GetAudioSource();
-    if (audio) audio->SetVolume(onSpot ? 1.0f : 0.0f);
+    if (audio) SendVolume(onSpot ? 1.0f : 0.0f);
     RigRenderer* rig = _rig.Get();
     if (!rig) return;
     const int animation = onSpot ? 1 : 0;
@@ -98,9 +99,9 @@ void CharacterBase::SetIsLocked(bool locked) {
     if (Image* lock = _lockImage.Get()) lock->SetEnabled(locked);
 }
 
-// Only the pan: every placed musician plays at full volume (the place change right after the pan
-// sets it), so a channel level set here would be overwritten at once. The loops are mixed to sit
-// together at one volume; a quieter spot would only make a child's musician harder to hear.
+// Only the pan: every placed musician plays at full volume (the place change that follows sets it), so a channel level
+// set here would be overwritten at once. The loops are mixed to sit together at one volume; a quieter spot would only
+// make a child's musician harder to hear.
 void CharacterBase::ApplySound(int spotChannel) {
     if (std::optional<float> pan = ChannelPan(spotChannel)) GetAudioSource()->SetPanStereo(*pan);
 }
@@ -108,7 +109,7 @@ void CharacterBase::ApplySound(int spotChannel) {
 void CharacterBase::OnTap() {
     if (_place != CharacterPlace::InCarousel) return;
     if (CharactersCarousel::Instance) CharactersCarousel::Instance->Interacted();
-    GetAudioSource()->SetVolume(TAP_VOLUME);
+    SendVolume(TAP_VOLUME);
     if (!(_scaleTween.IsActive() && _scaleTween.IsPlaying()))
         _scaleTween = Tweens::LocalScale(GetNode(), _initialScale * TAP_SCALE, TAP_DURATION);
 }
@@ -116,7 +117,7 @@ void CharacterBase::OnTap() {
 void CharacterBase::CancelDrag() {
     if (_place != CharacterPlace::InCarousel) return;
     ResetScale();
-    GetAudioSource()->SetVolume(0);
+    SendVolume(0);
 }
 
 // Back to the initial size at once. The press pop dies with it: still running, it would grow the
@@ -135,28 +136,30 @@ void CharacterBase::StartDrag() {
 
 void CharacterBase::RecordDragStart() {
     Node* n = GetNode();
-    _dragStartPos = {n->AnchoredPosition().x, n->AnchoredPosition().y, 0};
-    _dragStartParent = n->Parent();
-    _dragStartSiblingIndex = n->SiblingIndex();
-    _dragStartAnchorMin = n->AnchorMin();
-    _dragStartAnchorMax = n->AnchorMax();
-}
-
-CharacterBase::CarouselSlot CharacterBase::DragStartSlot() const {
-    return {_dragStartParent, _dragStartAnchorMin, _dragStartAnchorMax, _dragStartPos, _dragStartSiblingIndex};
+    _dragStart = {n->Parent(),
+                  n->AnchorMin(),
+                  n->AnchorMax(),
+                  {n->AnchoredPosition().x, n->AnchoredPosition().y, 0},
+                  n->SiblingIndex()};
 }
 
 void CharacterBase::MuteAudio(bool forceMute) {
     AudioSource* audio = GetAudioSource();
     if (forceMute) audio->SetMute(true);
     _lastVolume = audio->Volume();
-    audio->SetVolume(DUCK_VOLUME);
+    SendVolume(DUCK_VOLUME);
 }
 
 void CharacterBase::UnmuteAudio() {
     AudioSource* audio = GetAudioSource();
     audio->SetMute(false);
-    audio->SetVolume(_lastVolume);
+    SendVolume(_lastVolume);
+}
+
+// Every volume the character asks of its player passes here, so that a move can be held to one.
+void CharacterBase::SendVolume(float volume) {
+    ++_volumeCommands;
+    GetAudioSource()->SetVolume(volume);
 }
 
 void CharacterBase::SetOpacity(bool flag) {
@@ -194,9 +197,9 @@ void CharacterBase::Describe(ComponentTypeBuilder<CharacterBase>& t) {
         .Field("_default", &CharacterBase::_default)
         .Field("_lockImage", &CharacterBase::_lockImage)
         .Field("_isLocked", &CharacterBase::_isLocked)
-        .State("DragStartPos", &CharacterBase::_dragStartPos)
-        .State("DragStartParent", &CharacterBase::_dragStartParent)
-        .State("DragStartSiblingIndex", &CharacterBase::_dragStartSiblingIndex)
+        .Reading<Vector3>("DragStartPos", [](const CharacterBase& c) { return c._dragStart.position; })
+        .Reading<Ref<Node>>("DragStartParent", [](const CharacterBase& c) { return c._dragStart.parent; })
+        .Reading<int>("DragStartSiblingIndex", [](const CharacterBase& c) { return c._dragStart.siblingIndex; })
         .State("CurrentSpot", &CharacterBase::CurrentSpot)
         .State("_place", &CharacterBase::_place)
         .State("_initialScale", &CharacterBase::_initialScale)

@@ -33,9 +33,9 @@ public:
     // Where the character left the carousel (recorded by StartDrag and the reveal); the slot chosen
     // by BackToCarousel, or -1 (append at the end), overwrites the sibling index. Read-only: the
     // moves pass a slot to each other explicitly.
-    Vector3 DragStartPos() const { return _dragStartPos; }
-    Node* DragStartParent() const { return _dragStartParent.Get(); }
-    int DragStartSiblingIndex() const { return _dragStartSiblingIndex; }
+    Vector3 DragStartPos() const { return _dragStart.position; }
+    Node* DragStartParent() const { return _dragStart.parent.Get(); }
+    int DragStartSiblingIndex() const { return _dragStart.siblingIndex; }
 
     // --- properties ---
     CharacterPlace Place() const { return _place; }
@@ -47,6 +47,11 @@ public:
     Vector3 InitialScale() const { return _initialScale; }
     Image* LockImage() const;
     bool IsRevealing() const { return _revealing; }
+    // How often the place has been played (volume and animation) and how many volume changes the
+    // character has sent its audio player, since the scene began: a move plays its place once, so a
+    // drop is one of each for every character it moves.
+    unsigned PlaceChanges() const { return _placeChanges; }
+    unsigned VolumeCommands() const { return _volumeCommands; }
 
     // --- tap, drag, ducking ---
     void OnTap();
@@ -81,23 +86,35 @@ private:
         Vector3 position{};
         int siblingIndex = 0;
     };
-    CarouselSlot DragStartSlot() const;
+    // Where a move puts the character, worked out before anything changes and then applied once by
+    // Land: on a spot, into a recorded slot of the row, gliding into the row where it was let go,
+    // or at the row's end.
+    struct Landing {
+        enum class Where { Spot, Slot, IntoRowAt, RowEnd };
+        Where where = Where::RowEnd;
+        DragNDropSpot* spot = nullptr;  // Spot
+        bool closeGap = false;          // Spot: it came out of the row, which closes the gap it left
+        CarouselSlot slot;              // Slot: its own slot, or the one a newcomer left (a swap)
+        bool resetScale = false;        // Slot: back to its initial size first
+        Vector3 point{};                // IntoRowAt: the release point over the row
+        bool slideIn = false;           // RowEnd: the row takes it in with a slide
+    };
     void RecordDragStart();
     void SetUp();
 
-    // --- state: where the character stands ---
+    // --- the moves: where to, then there ---
+    Landing RowLanding(std::optional<Vector3> dragEndPos, const CharacterBase* whoReplaced) const;
+    void Land(const Landing& to);
     void LeaveSpot();
+    void SetOnSpot(DragNDropSpot* spot);      // the node under the spot's anchor
+    void TakeSlot(const CarouselSlot& slot);  // the node back into a place of the row
+    int GlideIntoRow(Vector3 dragEndPos);     // the node towards the row's gap; the gap's index
+
     // --- what its place sounds and looks like: pan, volume, animation, size ---
     void ApplySound(int spotChannel);
     void PlayPlace();
+    void SendVolume(float volume);
     void ResetScale();
-
-    // --- the moves, one per destination ---
-    void SetOnSpot(DragNDropSpot* spot, bool shouldRealign);  // onto a spot
-    void TakeSlot(const CarouselSlot& slot);                  // into a slot of the row (a swap)
-    void ForceUndoDragNDrop();                                // back into its own slot
-    void GlideIntoRow(Vector3 dragEndPos);                    // into the row where it was let go
-    void ReturnToRowEnd(bool backToCarousel);                 // anywhere else: the row's end
 
     Routine Reveal();
 
@@ -115,15 +132,14 @@ private:
     Ref<Image> _lockImage;
     bool _isLocked = false;
     Ref<Canvas> _temporaryCanvas;
-    Vector3 _dragStartPos{};
-    Ref<Node> _dragStartParent;
-    int _dragStartSiblingIndex = 0;
-    Vector2 _dragStartAnchorMin{}, _dragStartAnchorMax{};
+    CarouselSlot _dragStart;
     bool _revealing = false;
     bool _setUp = false;
     // Which of the two place animations the rig was found to lack (bit 0 idle, bit 1 playing):
     // a broken rig is reported once per character, not at every drop.
     unsigned _missingAnimationsLogged = 0;
+    unsigned _placeChanges = 0;
+    unsigned _volumeCommands = 0;
 };
 
 }  // namespace bs

@@ -1,7 +1,8 @@
-// How a character moves between the carousel and the stage spots, one function per destination: onto
-// a spot, into the slot a newcomer left (a swap), back into its own slot, gliding into the row at a
-// point, and to the row's end. Each move first settles where the character is (spot records,
-// parent, place) and then lets the place play (volume, animation) through SetPlace.
+// How a character moves between the carousel and the stage spots. Every move first works out where
+// the character goes (a Landing: a spot, a slot of the row, a glide into the row at a point, or the
+// row's end) and then applies it once, in one order: leave the old spot, take the new place, sound
+// it, let the row realign. Only when the move has ended does a spot hear it got a character, so the
+// mini-game it may open sees the character standing and playing there.
 #include "engine/audio/AudioSource.h"
 #include "game/stage/CharacterBase.h"
 #include "game/stage/CharactersCarousel.h"
@@ -16,20 +17,96 @@ constexpr float GLIDE_DURATION = 0.35f;
 void CharacterBase::EndDrag(DragNDropSpot* spot, std::optional<Vector3> dragEndPos) {
     if (!spot) {
         BackToCarousel(dragEndPos, nullptr);
-    } else {
-        bool hadSpot = bool(CurrentSpot);
-        LeaveSpot();
-        bool shouldRealign;
-        if (CharacterBase* occupant = spot->Character()) {
-            occupant->BackToCarousel(std::nullopt, this);
-            shouldRealign = false;
-        } else {
-            // From the carousel the row closes the gap; from another spot it has none.
-            shouldRealign = !hadSpot;
-        }
-        SetOnSpot(spot, shouldRealign);
+        return;
     }
-    SetPlace(spot ? CharacterPlace::InSpot : CharacterPlace::InCarousel);
+    // Dropped back on its own spot it has no occupant: it leaves the spot and stands on it again.
+    CharacterBase* occupant = spot->Character();
+    if (occupant == this) occupant = nullptr;
+    Landing to;
+    to.where = Landing::Where::Spot;
+    to.spot = spot;
+    // Out of the row the gap closes; from another spot there is none, and a swapped-in occupant
+    // fills it.
+    to.closeGap = !CurrentSpot && !occupant;
+    // The occupant goes first: its way back reads where this character left the row, and the spot
+    // must be free before this one stands on it.
+    if (occupant) occupant->BackToCarousel(std::nullopt, this);
+    Land(to);
+}
+
+void CharacterBase::BackToCarousel(std::optional<Vector3> dragEndPos, CharacterBase* whoReplaced) {
+    Land(RowLanding(dragEndPos, whoReplaced));
+}
+
+void CharacterBase::ForceBackToCarousel() {
+    Landing to;
+    to.where = Landing::Where::RowEnd;
+    to.slideIn = true;
+    Land(to);
+    CharactersCarousel::Instance->ForceRealign(GetNode());
+    ResetScale();
+}
+
+CharacterBase::Landing CharacterBase::RowLanding(std::optional<Vector3> dragEndPos,
+                                                 const CharacterBase* whoReplaced) const {
+    Landing to;
+    const bool inRow = _place == CharacterPlace::InCarousel;
+    if (inRow) {
+        // Still a carousel character: back into its own slot; let go over nothing it also loses the
+        // press pop, let go over the row it keeps it.
+        to.where = Landing::Where::Slot;
+        to.slot = _dragStart;
+        to.resetScale = !dragEndPos;
+    } else if (dragEndPos && _place == CharacterPlace::InSpot) {
+        to.where = Landing::Where::IntoRowAt;
+        to.point = *dragEndPos;
+    } else if (!dragEndPos && whoReplaced && whoReplaced->Place() != CharacterPlace::InSpot) {
+        // Pushed off by a newcomer out of the carousel: the slot it left is free for the occupant.
+        to.where = Landing::Where::Slot;
+        to.slot = whoReplaced->_dragStart;
+    } else {
+        to.where = Landing::Where::RowEnd;
+    }
+    return to;
+}
+
+void CharacterBase::Land(const Landing& to) {
+    CharactersCarousel* carousel = CharactersCarousel::Instance;
+    Node* node = GetNode();
+    const bool onSpot = to.where == Landing::Where::Spot;
+
+    LeaveSpot();
+
+    int realignAt = 0;
+    bool realign = false, slideIn = false;
+    switch (to.where) {
+        case Landing::Where::Spot:
+            SetOnSpot(to.spot);
+            realign = to.closeGap;
+            realignAt = _dragStart.siblingIndex;
+            break;
+        case Landing::Where::Slot:
+            if (to.resetScale) ResetScale();
+            TakeSlot(to.slot);
+            break;
+        case Landing::Where::IntoRowAt:
+            realignAt = _dragStart.siblingIndex = GlideIntoRow(to.point);
+            realign = slideIn = true;
+            break;
+        case Landing::Where::RowEnd:
+            realignAt = _dragStart.siblingIndex = -1;
+            realign = true;
+            slideIn = to.slideIn;
+            break;
+    }
+
+    if (onSpot) ApplySound(to.spot->Channel());
+    SetPlace(onSpot ? CharacterPlace::InSpot : CharacterPlace::InCarousel);
+
+    if (realign) carousel->RealignCharacters(realignAt, node, slideIn);
+
+    // Last: a spot that opens the mini-game may change the whole stage.
+    if (onSpot) to.spot->CharacterArrived();
 }
 
 void CharacterBase::LeaveSpot() {
@@ -37,13 +114,9 @@ void CharacterBase::LeaveSpot() {
     CurrentSpot = nullptr;
 }
 
-void CharacterBase::SetOnSpot(DragNDropSpot* spot, bool shouldRealign) {
-    Ref<DragNDropSpot> keep(spot);
-    ApplySound(spot->Channel());
+void CharacterBase::SetOnSpot(DragNDropSpot* spot) {
     CurrentSpot = spot;
-    // On a spot that triggers the mini-game this opens it before the character moves there.
     spot->SetCharacter(this);
-    if (!keep) return;
     Node* node = GetNode();
     node->SetParent(spot->Spot(), true);
     // Centred on the anchor: with the row's left-middle anchors, anchored (0, 0) would put the
@@ -51,54 +124,22 @@ void CharacterBase::SetOnSpot(DragNDropSpot* spot, bool shouldRealign) {
     node->SetAnchorMin({0.5f, 0.5f});
     node->SetAnchorMax({0.5f, 0.5f});
     node->SetAnchoredPosition({0, 0});
-    SetPlace(CharacterPlace::InSpot);
-    if (shouldRealign) CharactersCarousel::Instance->RealignCharacters(_dragStartSiblingIndex, node, false);
 }
 
-void CharacterBase::BackToCarousel(std::optional<Vector3> dragEndPos, CharacterBase* whoReplaced) {
-    CharacterPlace place = _place;
-    if (!dragEndPos) {
-        if (place == CharacterPlace::InCarousel) {
-            ResetScale();
-            ForceUndoDragNDrop();
-        } else if (whoReplaced && whoReplaced->Place() != CharacterPlace::InSpot) {
-            // The newcomer came out of the carousel: its slot is free for the occupant.
-            TakeSlot(whoReplaced->DragStartSlot());
-        } else {
-            ReturnToRowEnd(false);
-            return;
-        }
-    } else if (place == CharacterPlace::InCarousel) {
-        ForceUndoDragNDrop();  // released over the row: back into its own slot, still popped
-    } else if (place == CharacterPlace::InSpot) {
-        GlideIntoRow(*dragEndPos);
-        return;
-    } else {
-        ReturnToRowEnd(false);
-        return;
-    }
-    LeaveSpot();
-    SetPlace(CharacterPlace::InCarousel);
+void CharacterBase::TakeSlot(const CarouselSlot& slot) {
+    Node* node = GetNode();
+    node->SetParent(slot.parent.Get(), true);
+    node->SetAnchorMin(slot.anchorMin);
+    node->SetAnchorMax(slot.anchorMax);
+    node->SetAnchoredPosition({slot.position.x, slot.position.y});
+    node->SetSiblingIndex(slot.siblingIndex);
+    CharactersCarousel::Instance->InitDragNDrop(node);
 }
 
-void CharacterBase::ForceBackToCarousel() {
-    ReturnToRowEnd(true);
-    CharactersCarousel::Instance->ForceRealign(GetNode());
-    ResetScale();
-}
-
-void CharacterBase::ReturnToRowEnd(bool backToCarousel) {
-    LeaveSpot();
-    SetPlace(CharacterPlace::InCarousel);
-    _dragStartSiblingIndex = -1;
-    CharactersCarousel::Instance->RealignCharacters(-1, GetNode(), backToCarousel);
-}
-
-void CharacterBase::GlideIntoRow(Vector3 dragEndPos) {
+int CharacterBase::GlideIntoRow(Vector3 dragEndPos) {
     CharactersCarousel* carousel = CharactersCarousel::Instance;
     Node* node = GetNode();
     PanelGlider::SiblingHit hit = carousel->GetSiblingIndex(dragEndPos);
-    _dragStartSiblingIndex = hit.siblingIndex;
     if (hit.panel) {
         // The slot left of the nearest panel, held in the row's own space: if the row moves while
         // the character glides (inertia, a swipe), the glide still ends in the gap opening for it.
@@ -115,21 +156,7 @@ void CharacterBase::GlideIntoRow(Vector3 dragEndPos) {
             1.0f, GLIDE_DURATION)
             .SetEase(Ease::InSine);
     }
-    LeaveSpot();
-    SetPlace(CharacterPlace::InCarousel);
-    carousel->RealignCharacters(_dragStartSiblingIndex, node, true);
+    return hit.siblingIndex;
 }
-
-void CharacterBase::TakeSlot(const CarouselSlot& slot) {
-    Node* node = GetNode();
-    node->SetParent(slot.parent.Get(), true);
-    node->SetAnchorMin(slot.anchorMin);
-    node->SetAnchorMax(slot.anchorMax);
-    node->SetAnchoredPosition({slot.position.x, slot.position.y});
-    node->SetSiblingIndex(slot.siblingIndex);
-    CharactersCarousel::Instance->InitDragNDrop(node);
-}
-
-void CharacterBase::ForceUndoDragNDrop() { TakeSlot(DragStartSlot()); }
 
 }  // namespace bs

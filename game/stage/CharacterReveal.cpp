@@ -102,9 +102,9 @@ Routine CharacterBase::Reveal() {
     back.Kill(true);
     if (Canvas* c = _temporaryCanvas.Get()) Object::Destroy(c);
     _temporaryCanvas = nullptr;
-    if (Node* parent = _dragStartParent.Get()) {
+    if (Node* parent = _dragStart.parent.Get()) {
         node->SetParent(parent, true);
-        node->SetSiblingIndex(_dragStartSiblingIndex);
+        node->SetSiblingIndex(_dragStart.siblingIndex);
         // Back among the row's panels: the row re-reads itself with the character in it.
         if (CharactersCarousel* carousel = CharactersCarousel::Instance;
             carousel && parent == carousel->Glider()->Content())

@@ -1,5 +1,7 @@
 #include "game/stage/DragNDropController.h"
 
+#include <optional>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Layers.h"
 #include "engine/input/Camera.h"
@@ -117,12 +119,12 @@ void DragNDropController::OnRelease(CharactersCarousel& carousel) {
         carousel.SetInteractive(true);
         dragged->SetOpacity(false);
         _dragChar = nullptr;  // cleared first: a failing move must not leave a dangling drag
-        if (DragNDropSpot* spot = Raycast<DragNDropSpot>(_spotLayer))
-            dragged->EndDrag(spot, std::nullopt);
-        else if (Raycast<CharactersCarousel>(_carouselLayer))
-            dragged->EndDrag(nullptr, PointerWorldPoint());
-        else
-            dragged->EndDrag(nullptr, std::nullopt);
+        // A spot under the pointer wins over the row behind it; over the row the release point
+        // says where the character slots in; over neither it goes back on its own.
+        DragNDropSpot* spot = Raycast<DragNDropSpot>(_spotLayer);
+        std::optional<Vector3> overRow;
+        if (!spot && Raycast<CharactersCarousel>(_carouselLayer)) overRow = PointerWorldPoint();
+        dragged->EndDrag(spot, overRow);
     }
 }
 

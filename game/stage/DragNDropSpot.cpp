@@ -28,9 +28,10 @@ void DragNDropSpot::OnDestroy() {
     if (it != Spots.end()) Spots.erase(it);
 }
 
-void DragNDropSpot::SetCharacter(CharacterBase* character) {
-    _character = character;
-    if (character && _triggersMiniGame)
+void DragNDropSpot::SetCharacter(CharacterBase* character) { _character = character; }
+
+void DragNDropSpot::CharacterArrived() {
+    if (_character && _triggersMiniGame)
         if (SpotMiniGame* game = SpotMiniGame::Current()) game->ActivateMiniGame(this);
 }
 

@@ -11,6 +11,7 @@ class CharacterBase;
 class Image;
 
 // A place on the stage where one character stands and plays; its channel sets the character's pan.
+// A spot marked to trigger the mini-game opens it when a character has arrived on it.
 class DragNDropSpot : public Component {
 public:
     // Every live spot, in registration order. Lives for the whole process.
@@ -27,7 +28,11 @@ public:
     Image* Glow() const { return _glow.Get(); }
     bool TriggersMiniGame() const { return _triggersMiniGame; }
 
+    // Who stands here (or none). Only the character moves write it.
     void SetCharacter(CharacterBase* character);
+    // A character's move onto the spot has ended: it stands on the anchor and plays. A spot that
+    // triggers the mini-game opens it now, on a finished move.
+    void CharacterArrived();
 
     static void HighlightSpots();
     static void UnhighlightSpots();

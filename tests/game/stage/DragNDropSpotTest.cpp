@@ -111,13 +111,15 @@ protected:
     test::RecordingMiniGame* miniGame = nullptr;
 };
 
-TEST_F(TriggeringSpotTest, ADropOpensTheMiniGameBeforeTheCharacterStandsOnTheAnchor) {
+TEST_F(TriggeringSpotTest, ADropOpensTheMiniGameOnceTheCharacterStandsAndPlaysOnTheAnchor) {
     CharacterBase* c = characters[2];
     PlaceOn(c, 1);
     ASSERT_EQ(miniGame->openings.size(), 1u);
     EXPECT_EQ(miniGame->openings[0].spot, spots[1]);
     EXPECT_EQ(miniGame->openings[0].character, c);
-    EXPECT_EQ(miniGame->openings[0].characterParent, canvas) << "still where the drag held it";
+    EXPECT_EQ(miniGame->openings[0].characterParent, spots[1]->Spot()) << "the move has ended";
+    EXPECT_EQ(miniGame->openings[0].place, CharacterPlace::InSpot);
+    EXPECT_FLOAT_EQ(miniGame->openings[0].volume, 1);
     EXPECT_EQ(c->GetNode()->Parent(), spots[1]->Spot());
 
     // Leaving the spot never opens it; a plain spot never does.

@@ -248,5 +248,121 @@ TEST_F(DropTest, GuardedFramesIgnoreThePointer) {
     EXPECT_EQ(PotentialDragOf(), characters[1]) << "stays set until a later release";
 }
 
+// Every drop moves each character it touches once, whatever the way: one place change (volume and
+// animation) and one volume command for the dragged character, and for an occupant it pushes off.
+// On the spot that opens the mini-game, the game opens after the move, on a character standing and
+// playing on the anchor.
+struct DropCase {
+    const char* name;
+    int from;      // the spot the dragged character stands on first; -1: it starts in the carousel
+    int occupied;  // the spot another character holds before the drop; -1: none
+    enum class To { Spot, Row, Sky } to;
+    int spot;  // To::Spot: where it is released
+};
+void PrintTo(const DropCase& d, std::ostream* os) { *os << d.name; }
+
+class DropTableTest : public test::StageFixture, public ::testing::WithParamInterface<DropCase> {
+protected:
+    static constexpr int GAME_SPOT = 3;
+    void SetUp() override {
+        Options o;
+        o.triggeringSpots = {GAME_SPOT};
+        BuildStage(o);
+        miniGame = MakeNode("MiniGame", canvas)->AddComponent<test::RecordingMiniGame>();
+        Step(10);
+    }
+    Vector2 Target(const DropCase& d) const {
+        switch (d.to) {
+            case DropCase::To::Spot:
+                return ScreenOf(spots[size_t(d.spot)]->GetNode());
+            case DropCase::To::Row:
+                return {ScreenOf(content->Child(2)).x, 250};
+            case DropCase::To::Sky:
+                break;
+        }
+        return {960, 1000};
+    }
+    test::RecordingMiniGame* miniGame = nullptr;
+};
+
+TEST_P(DropTableTest, MovesEachCharacterOnceAndOpensTheGameOnAFinishedMove) {
+    const DropCase& d = GetParam();
+    CharacterBase* mover = characters[1];
+    CharacterBase* occupant = characters[4];
+    if (d.occupied >= 0) PlaceOn(occupant, size_t(d.occupied));
+    if (d.from >= 0) PlaceOn(mover, size_t(d.from));
+    scroll->StopMovement();
+    if (d.from >= 0)
+        PickUpFromSpot(mover);
+    else
+        Lift(mover);
+    ASSERT_EQ(Dragged(), mover);
+    const Vector2 to = Target(d);
+    PointerMove(to);
+    Step();
+    const unsigned places = mover->PlaceChanges(), volumes = mover->VolumeCommands();
+    const unsigned occupantPlaces = occupant->PlaceChanges(), occupantVolumes = occupant->VolumeCommands();
+    const size_t openings = miniGame->openings.size();
+    PointerUp(to);
+    Step();
+
+    EXPECT_EQ(mover->PlaceChanges() - places, 1u) << "place changes of the dragged character";
+    EXPECT_EQ(mover->VolumeCommands() - volumes, 1u) << "volume commands of the dragged character";
+    const unsigned pushed = d.occupied >= 0 && d.to == DropCase::To::Spot && d.spot == d.occupied ? 1u : 0u;
+    EXPECT_EQ(occupant->PlaceChanges() - occupantPlaces, pushed) << "place changes of the occupant";
+    EXPECT_EQ(occupant->VolumeCommands() - occupantVolumes, pushed) << "volume commands of the occupant";
+    if (pushed) {
+        EXPECT_EQ(occupant->Place(), CharacterPlace::InCarousel);
+        EXPECT_FALSE(occupant->CurrentSpot);
+        EXPECT_FLOAT_EQ(occupant->GetAudioSource()->Volume(), 0);
+    }
+
+    if (d.to == DropCase::To::Spot) {
+        DragNDropSpot* spot = spots[size_t(d.spot)];
+        EXPECT_EQ(spot->Character(), mover);
+        EXPECT_EQ(mover->CurrentSpot.Get(), spot);
+        EXPECT_EQ(mover->GetNode()->Parent(), spot->Spot());
+        EXPECT_EQ(mover->Place(), CharacterPlace::InSpot);
+        EXPECT_FLOAT_EQ(mover->GetAudioSource()->Volume(), 1);
+        EXPECT_EQ(mover->Rig()->CurrentAnimationIndex(), 1);
+    } else {
+        EXPECT_FALSE(mover->CurrentSpot);
+        EXPECT_EQ(mover->Place(), CharacterPlace::InCarousel);
+        EXPECT_FLOAT_EQ(mover->GetAudioSource()->Volume(), 0);
+        EXPECT_EQ(mover->Rig()->CurrentAnimationIndex(), 0);
+    }
+    if (d.from >= 0 && !(d.to == DropCase::To::Spot && d.spot == d.from)) {
+        EXPECT_FALSE(spots[size_t(d.from)]->Character()) << "the spot it left is free";
+    }
+
+    if (d.to == DropCase::To::Spot && d.spot == GAME_SPOT) {
+        ASSERT_EQ(miniGame->openings.size(), openings + 1) << "the game opens once";
+        const test::RecordingMiniGame::Opening& o = miniGame->openings.back();
+        EXPECT_EQ(o.character, mover);
+        EXPECT_EQ(o.characterParent, spots[GAME_SPOT]->Spot()) << "on the anchor when the game opens";
+        EXPECT_EQ(o.place, CharacterPlace::InSpot);
+        EXPECT_FLOAT_EQ(o.volume, 1) << "already playing";
+    } else {
+        EXPECT_EQ(miniGame->openings.size(), openings) << "no other drop opens the game";
+    }
+    StepSeconds(0.5f);
+    EXPECT_EQ(log->Count(LogLevel::Error) + log->Count(LogLevel::Exception), 0u);
+}
+
+using To = DropCase::To;
+INSTANTIATE_TEST_SUITE_P(Drops, DropTableTest,
+                         ::testing::Values(DropCase{"CarouselToFreeSpot", -1, -1, To::Spot, 0},
+                                           DropCase{"CarouselToOccupiedSpotSwaps", -1, 0, To::Spot, 0},
+                                           DropCase{"SpotToFreeSpot", 1, -1, To::Spot, 2},
+                                           DropCase{"SpotToOccupiedSpotSendsTheOccupantBack", 1, 2, To::Spot, 2},
+                                           DropCase{"SpotToItsOwnSpot", 1, -1, To::Spot, 1},
+                                           DropCase{"CarouselBackToTheCarousel", -1, -1, To::Row, 0},
+                                           DropCase{"CarouselToTheSky", -1, -1, To::Sky, 0},
+                                           DropCase{"SpotBackToTheCarousel", 1, -1, To::Row, 0},
+                                           DropCase{"SpotToTheSky", 1, -1, To::Sky, 0},
+                                           DropCase{"CarouselToTheGameSpot", -1, -1, To::Spot, 3},
+                                           DropCase{"SpotToTheOccupiedGameSpot", 1, 3, To::Spot, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace bs

@@ -30,19 +30,23 @@
 
 namespace bs::test {
 
-// Stands in for the scene's mini-game: records each opening and where the character stood then.
+// Stands in for the scene's mini-game: records each opening and where the character stood then,
+// in what place and at what volume.
 class RecordingMiniGame : public MiniGameBase {
 public:
     struct Opening {
         DragNDropSpot* spot;
         CharacterBase* character;
         Node* characterParent;
+        CharacterPlace place;
+        float volume;
     };
     std::vector<Opening> openings;
 
     void ActivateMiniGame(DragNDropSpot* spot) override {
         CharacterBase* c = spot->Character();
-        openings.push_back({spot, c, c ? c->GetNode()->Parent() : nullptr});
+        openings.push_back({spot, c, c ? c->GetNode()->Parent() : nullptr, c ? c->Place() : CharacterPlace::InCarousel,
+                            c ? c->GetAudioSource()->Volume() : -1.0f});
     }
     void DeactivateMiniGame() override {}
 };
