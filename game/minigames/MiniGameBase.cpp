@@ -56,9 +56,11 @@ CharacterBase* MiniGameBase::OpeningCharacter() const {
 
 void MiniGameBase::ActivateMiniGame(DragNDropSpot* spot) {
     _spot = spot;
-    if (CharacterBase* opener = spot ? spot->Character() : nullptr) opener->MuteAudio(true);
+    CharacterBase* opener = spot ? spot->Character() : nullptr;
+    if (opener) opener->MuteAudio(true);
     for (DragNDropSpot* s : DragNDropSpot::Spots) {
-        if (CharacterBase* c = s->Character()) c->MuteAudio(false);
+        // The opener is muted already: ducking it again would be a second volume command in the frame.
+        if (CharacterBase* c = s->Character(); c && c != opener) c->MuteAudio(false);
         if (BoxCollider2D* box = SpotCollider(s)) box->SetTrigger(true);
     }
     CharactersCarousel::Instance->HideCarousel(CAROUSEL_SLIDE_DURATION, EaseIn);

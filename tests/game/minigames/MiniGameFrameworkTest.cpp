@@ -54,7 +54,12 @@ TEST_P(MiniGameFrameworkTest, BandPlaysAtOneTwentiethWhileOpenAndComesBackInStep
     // One loop later the same part of the song comes round: open the game then.
     StepUntilRecorded(10.5);
     const int64_t dragStart = Now();
+    const unsigned openerVolumes = opener->VolumeCommands(), keptVolumes = kept->VolumeCommands();
     OpenWith(opener);
+    // The press lifts the opener to its tap volume, the drop sets it once and the opening mutes it once
+    // (it was ducked a second time with the band); the band is ducked once.
+    EXPECT_EQ(opener->VolumeCommands() - openerVolumes, 3u);
+    EXPECT_EQ(kept->VolumeCommands() - keptVolumes, 1u);
     StepSeconds(0.8f);
     EXPECT_TRUE(EverySpotColliderIsTrigger(true));
     EXPECT_TRUE(opener->GetAudioSource()->Mute()) << "the opener is silent";
