@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/Result.h"
+
+namespace bs {
+
+// What a recording of the band carries besides its sound, in the Ogg Vorbis comment header: the stage
+// (BANDSTAGE_STAGE, also as TITLE), the date (DATE, "YYYY-MM-DD HH:MM") and a small PNG picture of the
+// stage (METADATA_BLOCK_PICTURE), so the file is one ordinary song with its cover wherever it is played.
+struct SongTags {
+    std::string stage;
+    std::string date;
+    std::vector<uint8_t> picture;  // PNG bytes; may be empty
+};
+
+// Encodes interleaved 48 kHz stereo as Ogg Vorbis with the tags. Throws std::runtime_error on failure.
+std::vector<uint8_t> EncodeSong(std::span<const float> stereo, int rate, const SongTags& tags);
+
+// The tags of a recording the game made. A file that is not Ogg Vorbis, is cut short (no end-of-stream
+// page) or carries no stage is an ErrorKind::Format error naming source.
+Result<SongTags> ReadSongTags(std::span<const uint8_t> bytes, const std::string& source);
+
+// Base64 as the comment header carries pictures (standard alphabet, padded). Decode fails on anything else.
+std::string EncodeBase64(std::span<const uint8_t> bytes);
+bool DecodeBase64(std::string_view text, std::vector<uint8_t>& out);
+
+}  // namespace bs

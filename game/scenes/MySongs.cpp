@@ -1,0 +1,158 @@
+#include "game/scenes/MySongs.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/ClipLoader.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/platform/SongShare.h"
+#include "engine/render/Bitmap.h"
+#include "engine/ui/Image.h"
+#include "game/scenes/MainMenuSFX.h"
+
+namespace bs {
+
+MySongs* MySongs::Playing = nullptr;
+
+namespace {
+constexpr Color PLAYING_TINT{1, 0.9f, 0.4f, 1};
+constexpr Color IDLE_TINT{1, 1, 1, 1};
+
+Mixer& TheMixer() { return Engine::Current().Service<AudioSystem>().GetMixer(); }
+
+std::shared_ptr<const Sprite> Picture(const SongEntry& song) {
+    if (song.tags.picture.empty()) return nullptr;
+    auto image = Bitmap::LoadPngFromMemory(song.tags.picture, song.path);
+    if (!image) return nullptr;
+    return Sprite::FromPixels("recordings/" + song.fileName, image->Width(), image->Height(),
+                              std::move(image->Pixels()));
+}
+}  // namespace
+
+void MySongs::Describe(ComponentTypeBuilder<MySongs>& t) {
+    t.Field("_slots", &MySongs::_slots).Field("_action", &MySongs::_action).Field("_choices", &MySongs::_choices);
+    t.Method("DeleteAll", &MySongs::DeleteAll)
+        .Method("Refresh", &MySongs::Refresh)
+        .Method("ChooseDelete", &MySongs::ChooseDelete)
+        .Method("ChooseSave", &MySongs::ChooseSave)
+        .Method("ChooseShare", &MySongs::ChooseShare);
+}
+
+void SongSlot::Describe(ComponentTypeBuilder<SongSlot>& t) {
+    t.Field("_index", &SongSlot::_index).Method("Tap", &SongSlot::Tap);
+}
+
+void SongSlot::Tap() {
+    for (Node* n = GetNode()->Parent(); n; n = n->Parent())
+        if (auto* row = n->GetComponent<MySongs>()) return row->Tap(_index);
+}
+
+void MySongs::OnEnable() {
+    Refresh();
+    if (_choices.size() == 3) {
+        if (Node* save = _choices[1].Get()) save->SetActive(SongShare::Available());
+        if (Node* share = _choices[2].Get()) share->SetActive(SongShare::CanShareFiles());
+        Choose(_action);
+    }
+}
+
+void MySongs::Choose(Action action) {
+    _action = action;
+    for (size_t i = 0; i < _choices.size(); ++i)
+        if (Node* n = _choices[i].Get())
+            if (auto* image = n->GetComponent<Image>())
+                image->SetTint(int(i) + 1 == int(action) ? Color{1, 1, 1, 1} : Color{1, 1, 1, 0.45f});
+}
+
+void MySongs::OnDisable() { StopSong(); }
+
+void MySongs::OnDestroy() { StopSong(); }
+
+void MySongs::Refresh() {
+    StopSong();
+    _songs = SongLibrary::List();
+    // Without songs the row shows nothing at all, not even its backdrop.
+    if (auto* backdrop = GetComponent<Image>()) backdrop->SetEnabled(!_songs.empty());
+    for (size_t i = 0; i < _slots.size(); ++i) {
+        Node* slot = _slots[i].Get();
+        if (!slot) continue;
+        const bool shown = i < _songs.size();
+        slot->SetActive(shown);
+        if (!shown) continue;
+        if (auto* image = slot->GetComponent<Image>()) {
+            image->sprite = Picture(_songs[i]);
+            image->SetTint(IDLE_TINT);
+        }
+    }
+}
+
+void MySongs::Tap(int slot) {
+    if (slot < 0 || size_t(slot) >= _songs.size()) return;
+    const SongEntry& song = _songs[size_t(slot)];
+    switch (_action) {
+        case Action::Play:
+            break;
+        case Action::Delete:
+            if (!SongLibrary::Delete(song.fileName)) Log::Warning("recordings: " + song.fileName + " could not be deleted");
+            Refresh();
+            return;
+        case Action::Save:
+            SongShare::Save(song.path, song.tags.stage + " " + song.fileName);
+            return;
+        case Action::Share:
+            SongShare::Share(song.path, song.tags.stage + " " + song.fileName, "My song on " + song.tags.stage);
+            return;
+    }
+    const bool same = _playing == slot;
+    StopSong();
+    if (!same) PlaySong(slot);
+}
+
+void MySongs::DeleteAll() {
+    StopSong();
+    SongLibrary::DeleteAll();
+    Refresh();
+}
+
+void MySongs::PlaySong(int slot) {
+    const SongEntry& song = _songs[size_t(slot)];
+    auto bytes = ReadWholeFile(song.path, SongLibrary::MAX_SONG_BYTES);
+    if (!bytes) {
+        Log::Warning("recordings: cannot play " + bytes.error().message);
+        return;
+    }
+    auto clip = DecodeClip(AsBytes(*bytes), song.path);
+    if (!clip) {
+        Log::Warning("recordings: cannot play " + clip.error().message);
+        return;
+    }
+    // The menu's own sounds wait while the song plays.
+    if (MainMenuSFX::Instance && MainMenuSFX::Instance->Source()) MainMenuSFX::Instance->Source()->Stop();
+    if (Playing && Playing != this) Playing->StopSong();
+    _voice = TheMixer().Play(*clip);
+    if (!_voice.Valid()) return;
+    _playing = slot;
+    Playing = this;
+    if (Node* n = _slots[size_t(slot)].Get())
+        if (auto* image = n->GetComponent<Image>()) image->SetTint(PLAYING_TINT);
+}
+
+void MySongs::StopSong() {
+    if (_playing < 0) return;
+    TheMixer().Stop(_voice);
+    if (size_t(_playing) < _slots.size())
+        if (Node* n = _slots[size_t(_playing)].Get())
+            if (auto* image = n->GetComponent<Image>()) image->SetTint(IDLE_TINT);
+    _playing = -1;
+    _voice = {};
+    if (Playing == this) Playing = nullptr;
+}
+
+void MySongs::Update() {
+    if (_playing >= 0 && !TheMixer().IsPlaying(_voice)) StopSong();
+}
+
+}  // namespace bs
