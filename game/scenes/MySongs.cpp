@@ -1,5 +1,7 @@
 #include "game/scenes/MySongs.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipLoader.h"
@@ -76,12 +78,25 @@ void MySongs::Refresh() {
     _songs = SongLibrary::List();
     // Without songs the row shows nothing at all, not even its backdrop.
     if (auto* backdrop = GetComponent<Image>()) backdrop->SetEnabled(!_songs.empty());
+    // The authored slots are evenly spaced; the ones shown sit together in the middle, the backdrop
+    // just around them.
+    if (_slotStep == 0 && _slots.size() >= 2 && _slots[0] && _slots[1]) {
+        _slotStep = _slots[1]->AnchoredPosition().x - _slots[0]->AnchoredPosition().x;
+        _rowWidth = GetNode()->SizeDelta().x;
+    }
+    const size_t shownCount = std::min(_songs.size(), _slots.size());
+    if (_slotStep != 0) {
+        const float unused = float(_slots.size() - shownCount) * _slotStep;
+        GetNode()->SetSizeDelta({_rowWidth - unused, GetNode()->SizeDelta().y});
+    }
     for (size_t i = 0; i < _slots.size(); ++i) {
         Node* slot = _slots[i].Get();
         if (!slot) continue;
-        const bool shown = i < _songs.size();
+        const bool shown = i < shownCount;
         slot->SetActive(shown);
         if (!shown) continue;
+        if (_slotStep != 0)
+            slot->SetAnchoredPosition({(float(i) - float(shownCount - 1) / 2) * _slotStep, slot->AnchoredPosition().y});
         if (auto* image = slot->GetComponent<Image>()) {
             image->sprite = Picture(_songs[i]);
             image->SetTint(IDLE_TINT);

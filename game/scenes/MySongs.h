@@ -49,6 +49,8 @@ private:
     // Share only where the browser shares files).
     std::vector<Ref<Node>> _choices;
     std::vector<SongEntry> _songs;
+    float _slotStep = 0;  // from the authored layout, read once
+    float _rowWidth = 0;
     VoiceHandle _voice{};
     int _playing = -1;
 };
