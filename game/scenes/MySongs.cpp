@@ -18,6 +18,7 @@
 namespace bs {
 
 MySongs* MySongs::Playing = nullptr;
+std::vector<MySongs*> MySongs::s_rows;
 
 namespace {
 constexpr Color PLAYING_TINT{1, 0.9f, 0.4f, 1};
@@ -52,9 +53,18 @@ void SongSlot::Tap() {
         if (auto* row = n->GetComponent<MySongs>()) return row->Tap(_index);
 }
 
+void MySongs::Awake() { s_rows.push_back(this); }
+
+void MySongs::RefreshAll() {
+    for (MySongs* row : s_rows)
+        if (row->GetNode()->ActiveInHierarchy()) row->Refresh();
+}
+
 void MySongs::OnEnable() {
     Refresh();
     if (_choices.size() == 3) {
+        // Saving and sharing are the page's: elsewhere a tap deletes, and no choice is offered.
+        if (Node* del = _choices[0].Get()) del->SetActive(SongShare::Available());
         if (Node* save = _choices[1].Get()) save->SetActive(SongShare::Available());
         if (Node* share = _choices[2].Get()) share->SetActive(SongShare::CanShareFiles());
         Choose(_action);
@@ -67,11 +77,18 @@ void MySongs::Choose(Action action) {
         if (Node* n = _choices[i].Get())
             if (auto* image = n->GetComponent<Image>())
                 image->SetTint(int(i) + 1 == int(action) ? Color{1, 1, 1, 1} : Color{1, 1, 1, 0.45f});
+    // The crosses on the pictures say a tap deletes.
+    for (auto& slot : _slots)
+        if (Node* n = slot.Get())
+            if (Node* cross = n->FindChild("Cross")) cross->SetActive(action == Action::Delete);
 }
 
 void MySongs::OnDisable() { StopSong(); }
 
-void MySongs::OnDestroy() { StopSong(); }
+void MySongs::OnDestroy() {
+    StopSong();
+    std::erase(s_rows, this);
+}
 
 void MySongs::Refresh() {
     StopSong();
@@ -112,7 +129,7 @@ void MySongs::Tap(int slot) {
             break;
         case Action::Delete:
             if (!SongLibrary::Delete(song.fileName)) Log::Warning("recordings: " + song.fileName + " could not be deleted");
-            Refresh();
+            RefreshAll();
             return;
         case Action::Save:
             SongShare::Save(song.path, song.tags.stage + " " + song.fileName);
@@ -129,7 +146,7 @@ void MySongs::Tap(int slot) {
 void MySongs::DeleteAll() {
     StopSong();
     SongLibrary::DeleteAll();
-    Refresh();
+    RefreshAll();
 }
 
 void MySongs::PlaySong(int slot) {

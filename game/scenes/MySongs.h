@@ -32,6 +32,10 @@ public:
     int PlayingSlot() const { return _playing; }
     const std::vector<SongEntry>& Songs() const { return _songs; }
 
+    // Every row that shows reads the folder again (after a delete).
+    static void RefreshAll();
+
+    void Awake() override;
     void OnEnable() override;
     void Update() override;
     void OnDisable() override;
@@ -49,6 +53,7 @@ private:
     // Share only where the browser shares files).
     std::vector<Ref<Node>> _choices;
     std::vector<SongEntry> _songs;
+    static std::vector<MySongs*> s_rows;
     float _slotStep = 0;  // from the authored layout, read once
     float _rowWidth = 0;
     VoiceHandle _voice{};

@@ -130,6 +130,8 @@ TEST_F(RecordingRunTest, TheButtonKeepsTheBandAsMixedAndTheMenuListsItAfterARest
         ss += s * s, rr += r * r, sr += s * r, dd += (s - r) * (s - r);
     }
     const double levelDb = 10 * std::log10(ss / rr), correlation = sr / std::sqrt(ss * rr);
+    std::cout << "song against --record-audio: level " << levelDb << " dB, correlation " << correlation
+              << ", error " << 20 * std::log10(std::sqrt(dd / rr)) << " dB\n";
     EXPECT_GT(std::sqrt(rr / double(song.size())), 0.02) << "the band plays in the span";
     EXPECT_NEAR(levelDb, 0.0, 0.3) << "the same level";
     EXPECT_GT(correlation, 0.99) << "the same sound";
@@ -163,6 +165,48 @@ TEST_F(RecordingRunTest, TheButtonKeepsTheBandAsMixedAndTheMenuListsItAfterARest
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->Width(), 256);
     EXPECT_EQ(picture->Height(), 144);
+}
+
+// In the menu a tap on a song's picture plays it (and nothing of the menu's own plays over it), a second
+// tap stops it; in the grown-ups' panel a tap on a picture deletes that song, and the menu's row follows.
+TEST_F(RecordingRunTest, MySongsPlaysAndStopsAndTheGrownUpsDeleteOne) {
+    Keep(1, 3.0);  // 240 Hz
+    Keep(2, 3.0);  // 260 Hz, the newest: first in the row
+    WriteScript("menu.txt", "wait 3\ntap Canvas/MySongs/Song0\nwait 1\ntap Canvas/MySongs/Song0\nwait 1\n"
+                            "tap Canvas/SettingsButton\nwait 1\ntap Canvas/SettingsPanel/Window/DeleteSongs/Song1\n"
+                            "wait 0.5\ndump " + Path("menu.json") + "\n");
+    ASSERT_EQ(Run("--scene MainMenu --script " + Path("menu.txt") + " --record-audio " + Path("menu.wav")), 0)
+        << Output();
+    const std::vector<float> heard = Samples(Path("menu.wav"));
+    auto window = [&](double from, double to) {
+        return std::pair{size_t(from * 48000) * 2, std::min(heard.size(), size_t(to * 48000) * 2)};
+    };
+    auto [playFrom, playTo] = window(3.2, 3.9);
+    auto [stopFrom, stopTo] = window(4.3, 4.9);
+    ASSERT_GT(heard.size(), stopTo);
+    EXPECT_GT(Rms(heard, playFrom, playTo), 0.1) << "the song plays";
+    EXPECT_LT(Rms(heard, stopFrom, stopTo), 0.005) << "stopped, and the menu's sounds stay quiet";
+    // It is the newest song that plays: its tone, not the other one's.
+    auto tone = [&](float hz) {
+        double c = 0, s = 0;
+        for (size_t i = playFrom; i < playTo; i += 2) {
+            const double t = double(i / 2) / 48000 * hz * 6.283185307;
+            c += heard[i] * std::cos(t), s += heard[i] * std::sin(t);
+        }
+        return std::hypot(c, s) / double((playTo - playFrom) / 2);
+    };
+    EXPECT_GT(tone(260), 10 * tone(240)) << "the newest song, first in the row";
+
+    EXPECT_EQ(Folder(Songs()), std::vector<std::string>{"song-0002.ogg"}) << "the older song was deleted";
+    const nlohmann::json menu = ReadJson(Path("menu.json"));
+    for (const char* row : {"Canvas/MySongs/", "Canvas/SettingsPanel/Window/DeleteSongs/"}) {
+        SCOPED_TRACE(row);
+        const nlohmann::json* first = FindPath(menu, std::string(row) + "Song0");
+        const nlohmann::json* second = FindPath(menu, std::string(row) + "Song1");
+        ASSERT_TRUE(first && second);
+        EXPECT_TRUE((*first)["activeInHierarchy"].get<bool>());
+        EXPECT_FALSE((*second)["activeInHierarchy"].get<bool>());
+    }
 }
 
 // What a family does around a recording, one row each: the song is kept (or the earlier ones are), the
