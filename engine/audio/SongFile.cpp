@@ -109,14 +109,24 @@ bool DecodeBase64(std::string_view text, std::vector<uint8_t>& out) {
     return true;
 }
 
-std::vector<uint8_t> EncodeSong(std::span<const float> stereo, int rate, const SongTags& tags) {
+SongEncoder::SongEncoder(int rate, const SongTags& tags) {
     ogg::VorbisOptions options;
     options.quality = 0.6f;
     options.tags = {{"TITLE", tags.stage}, {STAGE_TAG, tags.stage}, {"DATE", tags.date}};
     if (!tags.picture.empty()) options.tags.emplace_back(PICTURE_TAG, EncodeBase64(PictureBlock(tags.picture)));
-    ogg::VorbisStream stream(2, rate, options);
-    stream.Feed(stereo);
-    return stream.Finish();
+    _stream = std::make_unique<ogg::VorbisStream>(2, rate, options);
+}
+
+SongEncoder::~SongEncoder() = default;
+
+void SongEncoder::Feed(std::span<const float> stereo) { _stream->Feed(stereo); }
+
+std::vector<uint8_t> SongEncoder::Finish() { return _stream->Finish(); }
+
+std::vector<uint8_t> EncodeSong(std::span<const float> stereo, int rate, const SongTags& tags) {
+    SongEncoder encoder(rate, tags);
+    encoder.Feed(stereo);
+    return encoder.Finish();
 }
 
 Result<SongTags> ReadSongTags(std::span<const uint8_t> bytes, const std::string& source) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -7,6 +8,9 @@
 #include "engine/core/Result.h"
 
 namespace bs {
+namespace ogg {
+class VorbisStream;
+}
 
 // What a recording of the band carries besides its sound, in the Ogg Vorbis comment header: the stage
 // (BANDSTAGE_STAGE, also as TITLE), the date (DATE, "YYYY-MM-DD HH:MM") and a small PNG picture of the
@@ -17,7 +21,20 @@ struct SongTags {
     std::vector<uint8_t> picture;  // PNG bytes; may be empty
 };
 
-// Encodes interleaved 48 kHz stereo as Ogg Vorbis with the tags. Throws std::runtime_error on failure.
+// Encodes interleaved stereo as Ogg Vorbis with the tags, a piece at a time (so a page can spread the
+// work over frames). Throws std::runtime_error on failure.
+class SongEncoder {
+public:
+    SongEncoder(int rate, const SongTags& tags);
+    ~SongEncoder();
+    void Feed(std::span<const float> stereo);
+    std::vector<uint8_t> Finish();
+
+private:
+    std::unique_ptr<ogg::VorbisStream> _stream;
+};
+
+// All at once.
 std::vector<uint8_t> EncodeSong(std::span<const float> stereo, int rate, const SongTags& tags);
 
 // The tags of a recording the game made. A file that is not Ogg Vorbis, is cut short (no end-of-stream

@@ -33,8 +33,11 @@ MixTap* FindTap() {
 }
 }  // namespace
 
-// A finished recording on its way to the disk.
+// A finished recording on its way to the disk, in steps: the picture, the sound a slice at a time, the
+// write. A desktop runs the steps on a thread of its own; a page (no threads) one step per frame.
 struct SongRecorder::Job {
+    static constexpr size_t SLICE_FRAMES = 16384;  // about a third of a second of sound per step
+
     std::vector<float> samples;
     SongTags tags;
     Bitmap picture;
@@ -43,17 +46,35 @@ struct SongRecorder::Job {
     std::string path;
     int64_t startFrame = -1;
     std::thread worker;
+    std::unique_ptr<SongEncoder> encoder;
+    size_t fed = 0;  // frames
 
-    void Run() {
+    // One step; true once the song is written (or given up).
+    bool Step() {
         try {
-            if (!picture.Empty()) tags.picture = Shrink(picture, THUMBNAIL_WIDTH).EncodePng();
-            const std::vector<uint8_t> bytes = EncodeSong(samples, 48000, tags);
-            kept = SongLibrary::Save(bytes, &path);
+            if (!encoder) {
+                if (!picture.Empty()) tags.picture = Shrink(picture, THUMBNAIL_WIDTH).EncodePng();
+                encoder = std::make_unique<SongEncoder>(48000, tags);
+                return false;
+            }
+            const size_t frames = samples.size() / 2;
+            if (fed < frames) {
+                const size_t n = std::min(SLICE_FRAMES, frames - fed);
+                encoder->Feed(std::span<const float>(samples).subspan(fed * 2, n * 2));
+                fed += n;
+                return false;
+            }
+            kept = SongLibrary::Save(encoder->Finish(), &path);
         } catch (const std::exception& e) {
             Log::Warning(std::string("recordings: the song was not kept: ") + e.what());
             kept = false;
         }
         done.store(true);
+        return true;
+    }
+    void Run() {
+        while (!Step()) {
+        }
     }
 };
 
@@ -110,9 +131,7 @@ void SongRecorder::Finish() {
     _job->tags = {_stage, _date, {}};
     _job->picture = std::move(_picture);
     _job->startFrame = _startFrame;
-#ifdef __EMSCRIPTEN__
-    _job->Run();  // a page has no worker threads
-#else
+#ifndef __EMSCRIPTEN__
     _job->worker = std::thread([job = _job.get()] { job->Run(); });
 #endif
 }
@@ -132,7 +151,10 @@ void SongRecorder::Collect() {
 
 void SongRecorder::WaitForSave() {
     if (!_job) return;
-    if (_job->worker.joinable()) _job->worker.join();
+    if (_job->worker.joinable())
+        _job->worker.join();
+    else if (!_job->done.load())
+        _job->Run();
     Collect();
 }
 
@@ -144,6 +166,8 @@ void SongRecorder::OnFramePhase(FramePhase phase) {
         if (tap && _startFrame < 0) _startFrame = tap->StartFrame();
         if (tap && tap->Full()) Finish();
     }
+    // Without a thread of its own the song goes a step a frame.
+    if (_job && !_job->worker.joinable() && !_job->done.load()) _job->Step();
     Collect();
 }
 
