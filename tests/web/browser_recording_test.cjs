@@ -1,4 +1,4 @@
-// A song recorded in the page stays in the browser's storage: on NewYork a musician is placed, the red
+// A song recorded in the page stays in the browser's storage: on NewYork the red
 // button is tapped and tapped again a few seconds later; after a reload the menu shows the song's
 // picture, and a tap on it plays the song (the page is heard), a second tap stops it.
 // Usage: node browser_recording_test.cjs URL   (tests/web/run_browser_test.sh starts the server)
@@ -73,8 +73,12 @@ function toWindow(node) {
       }
       return null;
     };
+    // Where a control answers, in window pixels (the dump's list; the menu lays itself out above the
+    // banner's strip, so world positions alone would miss).
     const tap = async (node) => {
-      const p = toWindow(node);
+      const d = await read(DUMP_WHEN_READY);
+      const control = d && (d.controls || []).find((c) => c.node === node.path && c.answers);
+      const p = control ? { x: (control.rect[0] + control.rect[2]) / 2, y: (control.rect[1] + control.rect[3]) / 2 } : toWindow(node);
       await page.touchscreen.touchStart(p.x, p.y);
       await frames(2);
       await page.touchscreen.touchEnd();
