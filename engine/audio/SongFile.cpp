@@ -34,7 +34,7 @@ std::vector<uint8_t> PictureBlock(std::span<const uint8_t> png) {
     PutU32(out, FRONT_COVER);
     PutU32(out, uint32_t(mime.size()));
     out.insert(out.end(), mime.begin(), mime.end());
-    PutU32(out, 0);  // no description
+    PutU32(out, 0);                              // no description
     for (int i = 0; i < 4; ++i) PutU32(out, 0);  // width, height, depth, colours: read from the PNG itself
     PutU32(out, uint32_t(png.size()));
     out.insert(out.end(), png.begin(), png.end());

@@ -125,7 +125,7 @@ void SongRecorder::Finish() {
     _startFrame = tap->StartFrame();
     std::vector<float> samples = tap->TakeSamples();
     if (samples.empty()) return;  // stopped before a single block was heard
-    WaitForSave();  // one song on its way at a time
+    WaitForSave();                // one song on its way at a time
     _job = std::make_unique<Job>();
     _job->samples = std::move(samples);
     _job->tags = {_stage, _date, {}};

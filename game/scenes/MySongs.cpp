@@ -128,7 +128,8 @@ void MySongs::Tap(int slot) {
         case Action::Play:
             break;
         case Action::Delete:
-            if (!SongLibrary::Delete(song.fileName)) Log::Warning("recordings: " + song.fileName + " could not be deleted");
+            if (!SongLibrary::Delete(song.fileName))
+                Log::Warning("recordings: " + song.fileName + " could not be deleted");
             RefreshAll();
             return;
         case Action::Save:

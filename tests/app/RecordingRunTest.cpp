@@ -53,7 +53,8 @@ int Lines(const std::string& output, const std::string& needle) {
 // A short song the game could have made: a tone, a picture, a stage.
 std::vector<uint8_t> MadeSong(double seconds, float hz) {
     std::vector<float> tone(size_t(seconds * 48000) * 2);
-    for (size_t i = 0; i < tone.size() / 2; ++i) tone[2 * i] = tone[2 * i + 1] = 0.3f * std::sin(float(i) * hz / 48000 * 6.2831853f);
+    for (size_t i = 0; i < tone.size() / 2; ++i)
+        tone[2 * i] = tone[2 * i + 1] = 0.3f * std::sin(float(i) * hz / 48000 * 6.2831853f);
     Bitmap picture(32, 18, {40, 120, 200, 255});
     return EncodeSong(tone, 48000, {"NewYork", "2027-01-01 10:00", picture.EncodePng()});
 }
@@ -130,8 +131,8 @@ TEST_F(RecordingRunTest, TheButtonKeepsTheBandAsMixedAndTheMenuListsItAfterARest
         ss += s * s, rr += r * r, sr += s * r, dd += (s - r) * (s - r);
     }
     const double levelDb = 10 * std::log10(ss / rr), correlation = sr / std::sqrt(ss * rr);
-    std::cout << "song against --record-audio: level " << levelDb << " dB, correlation " << correlation
-              << ", error " << 20 * std::log10(std::sqrt(dd / rr)) << " dB\n";
+    std::cout << "song against --record-audio: level " << levelDb << " dB, correlation " << correlation << ", error "
+              << 20 * std::log10(std::sqrt(dd / rr)) << " dB\n";
     EXPECT_GT(std::sqrt(rr / double(song.size())), 0.02) << "the band plays in the span";
     EXPECT_NEAR(levelDb, 0.0, 0.3) << "the same level";
     EXPECT_GT(correlation, 0.99) << "the same sound";
@@ -172,9 +173,11 @@ TEST_F(RecordingRunTest, TheButtonKeepsTheBandAsMixedAndTheMenuListsItAfterARest
 TEST_F(RecordingRunTest, MySongsPlaysAndStopsAndTheGrownUpsDeleteOne) {
     Keep(1, 3.0);  // 240 Hz
     Keep(2, 3.0);  // 260 Hz, the newest: first in the row
-    WriteScript("menu.txt", "wait 3\ntap Canvas/MySongs/Song0\nwait 1\ntap Canvas/MySongs/Song0\nwait 1\n"
-                            "tap Canvas/SettingsButton\nwait 1\ntap Canvas/SettingsPanel/Window/DeleteSongs/Song1\n"
-                            "wait 0.5\ndump " + Path("menu.json") + "\n");
+    WriteScript("menu.txt",
+                "wait 3\ntap Canvas/MySongs/Song0\nwait 1\ntap Canvas/MySongs/Song0\nwait 1\n"
+                "tap Canvas/SettingsButton\nwait 1\ntap Canvas/SettingsPanel/Window/DeleteSongs/Song1\n"
+                "wait 0.5\ndump " +
+                    Path("menu.json") + "\n");
     ASSERT_EQ(Run("--scene MainMenu --script " + Path("menu.txt") + " --record-audio " + Path("menu.wav")), 0)
         << Output();
     const std::vector<float> heard = Samples(Path("menu.wav"));
@@ -229,8 +232,8 @@ TEST_F(RecordingRunTest, WhatAFamilyDoesAroundARecording) {
              EXPECT_LT(kept[0].seconds, 4.0) << "it ended when the game opened";
              const nlohmann::json d = ReadJson(t.Path("row.json"));
              for (auto& c : d["controls"])
-                 EXPECT_FALSE(c["answers"].get<bool>() && c["node"].get<std::string>().find("Canvas/Record") !=
-                                                                std::string::npos)
+                 EXPECT_FALSE(c["answers"].get<bool>() &&
+                              c["node"].get<std::string>().find("Canvas/Record") != std::string::npos)
                      << "the record button answers over the game";
          }},
         {"record, then leave the stage", nullptr, "NewYork",

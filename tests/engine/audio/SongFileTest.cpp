@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "engine/audio/ClipLoader.h"
-#include "engine/audio/Mixer.h"
 #include "engine/audio/MixTap.h"
+#include "engine/audio/Mixer.h"
 #include "engine/audio/OggVorbisEncoder.h"
 #include "engine/audio/SongFile.h"
 
