@@ -36,7 +36,10 @@ std::shared_ptr<const Sprite> Picture(const SongEntry& song) {
 }  // namespace
 
 void MySongs::Describe(ComponentTypeBuilder<MySongs>& t) {
-    t.Field("_slots", &MySongs::_slots).Field("_action", &MySongs::_action).Field("_choices", &MySongs::_choices);
+    t.Field("_slots", &MySongs::_slots)
+        .Field("_columns", &MySongs::_columns)
+        .Field("_action", &MySongs::_action)
+        .Field("_choices", &MySongs::_choices);
     t.Method("DeleteAll", &MySongs::DeleteAll)
         .Method("Refresh", &MySongs::Refresh)
         .Method("ChooseDelete", &MySongs::ChooseDelete)
@@ -102,8 +105,9 @@ void MySongs::Refresh() {
         _rowWidth = GetNode()->SizeDelta().x;
     }
     const size_t shownCount = std::min(_songs.size(), _slots.size());
+    const size_t columns = _columns > 0 ? std::min(size_t(_columns), _slots.size()) : _slots.size();
     if (_slotStep != 0) {
-        const float unused = float(_slots.size() - shownCount) * _slotStep;
+        const float unused = float(columns - std::min(shownCount, columns)) * _slotStep;
         GetNode()->SetSizeDelta({_rowWidth - unused, GetNode()->SizeDelta().y});
     }
     for (size_t i = 0; i < _slots.size(); ++i) {
@@ -112,8 +116,11 @@ void MySongs::Refresh() {
         const bool shown = i < shownCount;
         slot->SetActive(shown);
         if (!shown) continue;
-        if (_slotStep != 0)
-            slot->SetAnchoredPosition({(float(i) - float(shownCount - 1) / 2) * _slotStep, slot->AnchoredPosition().y});
+        if (_slotStep != 0) {
+            const size_t inRow = std::min(columns, shownCount - i / columns * columns);
+            const float x = (float(i % columns) - float(inRow - 1) / 2) * _slotStep;
+            slot->SetAnchoredPosition({x, slot->AnchoredPosition().y});
+        }
         if (auto* image = slot->GetComponent<Image>()) {
             image->sprite = Picture(_songs[i]);
             image->SetTint(IDLE_TINT);

@@ -48,6 +48,7 @@ private:
     void Choose(Action action);
 
     std::vector<Ref<Node>> _slots;
+    int _columns = 0;  // slots a row holds (0: all in one); the authored slots fill rows left to right
     Action _action = Action::Play;
     // The grown-ups' choice of what a tap does: Delete, Save, Share (the last two shown in a page only,
     // Share only where the browser shares files).

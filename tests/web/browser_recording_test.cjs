@@ -1,4 +1,4 @@
-// A song recorded in the page stays in the browser's storage: on NewYork the red
+// A song recorded in the page stays in the browser's storage: on NewYork a musician is placed, the red
 // button is tapped and tapped again a few seconds later; after a reload the menu shows the song's
 // picture, and a tap on it plays the song (the page is heard), a second tap stops it.
 // Usage: node browser_recording_test.cjs URL   (tests/web/run_browser_test.sh starts the server)
@@ -15,6 +15,9 @@ function check(ok, what) {
 const DUMP_WHEN_READY = '(() => { try { return window.Module && Module._bs_web_dump ? window.bandstage.dump() : null; } catch (e) { return null; } })()';
 function nodes(dump) { return (dump.scenes || []).flatMap((s) => s.nodes); }
 function findPath(dump, path) { return nodes(dump).find((n) => n.path === path); }
+function findCharacter(dump, type) {
+  return nodes(dump).find((n) => n.components.some((c) => c.type === 'CharacterBase' && c.fields.CharacterType === type));
+}
 function toWindow(node) {
   return { x: node.position[0] * PIXELS_PER_UNIT + WIDTH / 2, y: HEIGHT / 2 - node.position[1] * PIXELS_PER_UNIT };
 }
@@ -89,7 +92,36 @@ function toWindow(node) {
     const record = await waitFor('Canvas/Record');
     check(record !== null, 'the stage shows its record button');
     if (!record) throw new Error('no stage');
-    await frames(120);  // the carousel has come in
+    // The ukulele player, once the carousel has come in and only drifts, goes onto Spot3 with a finger.
+    let ukulele = null, last = null;
+    for (let i = 0; i < 300 && !ukulele; ++i) {
+      await frames(10);
+      const d = await read(DUMP_WHEN_READY);
+      const n = d && findCharacter(d, 9);
+      if (!n) continue;
+      const p = toWindow(n);
+      const inside = p.x > 40 && p.x < WIDTH - 40 && p.y > 0 && p.y < HEIGHT;
+      if (inside && last && Math.hypot(p.x - last.x, p.y - last.y) < 4) ukulele = n;
+      last = p;
+    }
+    check(ukulele !== null, 'the carousel shows the ukulele player');
+    if (!ukulele) throw new Error('no musician');
+    const from = toWindow(ukulele), to = toWindow(findPath(await read(DUMP_WHEN_READY), 'Canvas/Location/Spots/Spot3'));
+    await page.touchscreen.touchStart(from.x, from.y);
+    await frames(2);
+    for (let i = 1; i <= 10; ++i) {
+      await page.touchscreen.touchMove(from.x, from.y - 13 * i);
+      await frames(1);
+    }
+    for (let i = 1; i <= 10; ++i) {
+      await page.touchscreen.touchMove(from.x + ((to.x - from.x) * i) / 10, from.y - 130 + ((to.y - from.y + 130) * i) / 10);
+      await frames(1);
+    }
+    await frames(10);
+    await page.touchscreen.touchEnd();
+    await frames(60);
+    const placed = findCharacter(await read(DUMP_WHEN_READY), 9);
+    check(placed && placed.path.includes('Spot3'), 'the ukulele player stands on Spot3');
     await tap(record);
     await frames(180);
     await tap(record);
@@ -108,7 +140,13 @@ function toWindow(node) {
     if (song) {
       const image = song.components.find((c) => c.type === 'Image');
       check(image && String(image.fields.sprite).startsWith('recordings/song-'), 'with its picture (' + (image && image.fields.sprite) + ')');
-      await frames(120);  // the menu's own sound has played out
+      // The menu's own sound has played out before the song is asked for.
+      let quiet = 1;
+      for (let i = 0; i < 60 && quiet > 0.002; ++i) {
+        await frames(10);
+        quiet = await read('window.__bandstageLoudness()');
+      }
+      check(quiet <= 0.002, `the menu is quiet before the tap (RMS ${quiet.toFixed(4)})`);
       await tap(song);
       let loudest = 0;
       for (let i = 0; i < 20; ++i) {

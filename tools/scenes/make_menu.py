@@ -103,7 +103,7 @@ CHOICES = ["DeleteChoice", "SaveChoice", "ShareChoice"]
 
 def choice_button(name, label, x, method):
     row = "Canvas/SettingsPanel/Window/DeleteSongs:MySongs"
-    return {"name": name, "anchoredPosition": [x, -30], "sizeDelta": [240, 80],
+    return {"name": name, "anchoredPosition": [x, 5], "sizeDelta": [240, 76],
             "components": [{"type": "Image", "shape": 2, "cornerRadius": 30, "color": "#5e35b1"},
                            {"type": "Button", "onClick": [{"target": row, "method": method}]}],
             "children": [{"name": "Text", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
@@ -111,12 +111,15 @@ def choice_button(name, label, x, method):
                                           "raycastTarget": False}]}]}
 
 
-def songs_row(name, y, deletes, scale=1.0):
+def songs_row(name, y, deletes, scale=1.0, slot_count=SONG_SLOTS):
+    """The menu's row shows the newest six; the grown-ups' panel all twelve the game keeps, in two rows."""
     path = ("Canvas/SettingsPanel/Window/" if deletes else "Canvas/") + name
-    w, h = SONG_SIZE[0] * scale, SONG_SIZE[1] * scale
-    step = w + SONG_GAP
+    w, h = round(SONG_SIZE[0] * scale), round(SONG_SIZE[1] * scale)
+    step, step_y = w + SONG_GAP, h + SONG_GAP
+    rows = (slot_count + SONG_SLOTS - 1) // SONG_SLOTS
     slots = []
-    for i in range(SONG_SLOTS):
+    for i in range(slot_count):
+        col, row = i % SONG_SLOTS, i // SONG_SLOTS
         children = []
         if deletes:
             children.append({"name": "Cross", "anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [-4, -4],
@@ -126,18 +129,19 @@ def songs_row(name, y, deletes, scale=1.0):
                                            "components": [{"type": "Text", "text": "x", "fontSize": 34,
                                                            "alignment": 4, "raycastTarget": False}]}]})
         slots.append({"name": "Song%d" % i, "active": False,
-                      "anchoredPosition": [round((i - (SONG_SLOTS - 1) / 2) * step, 1), 0], "sizeDelta": [w, h],
+                      "anchoredPosition": [round((col - (SONG_SLOTS - 1) / 2) * step, 1),
+                                           round(((rows - 1) / 2 - row) * step_y, 1)], "sizeDelta": [w, h],
                       "components": [{"type": "Image", "color": [1, 1, 1, 1]},
                                      {"type": "Button", "onClick": [{"target": "%s/Song%d:SongSlot" % (path, i),
                                                                      "method": "Tap"}]},
                                      {"type": "SongSlot", "_index": i}],
                       "children": children})
     return {"name": name, "anchoredPosition": [0, y],
-            "sizeDelta": [SONG_SLOTS * step + SONG_GAP, h + 2 * SONG_GAP],
+            "sizeDelta": [SONG_SLOTS * step + SONG_GAP, rows * step_y + SONG_GAP],
             "components": [{"type": "Image", "shape": 2, "cornerRadius": 24, "color": [0, 0, 0, 0.25],
                             "raycastTarget": False, "enabled": False},
-                           dict({"type": "MySongs", "_action": 1 if deletes else 0,
-                                 "_slots": ["%s/Song%d" % (path, i) for i in range(SONG_SLOTS)]},
+                           dict({"type": "MySongs", "_action": 1 if deletes else 0, "_columns": SONG_SLOTS,
+                                 "_slots": ["%s/Song%d" % (path, i) for i in range(slot_count)]},
                                 **({"_choices": ["Canvas/SettingsPanel/Window/" + c for c in CHOICES]} if deletes else {}))],
             "children": slots}
 
@@ -151,19 +155,19 @@ def settings_panel():
             "name": "Window", "sizeDelta": [1100, 860],
             "components": [{"type": "Image", "shape": 2, "cornerRadius": 48, "color": "#fff3e0"}],
             "children": [
-                {"name": "Title", "anchoredPosition": [0, 350], "sizeDelta": [700, 80],
+                {"name": "Title", "anchoredPosition": [0, 360], "sizeDelta": [700, 80],
                  "components": [{"type": "Text", "text": "For grown-ups", "fontSize": 56, "alignment": 4,
                                  "color": "#4527a0", "raycastTarget": False}]},
-                text_button("PrivacyPolicy", "Privacy policy", 210, "OpenPrivacyPolicy"),
-                text_button("TermsOfUse", "Terms of use", 80, "OpenTermsOfUse"),
-                {"name": "SongsTitle", "anchoredPosition": [-400, -30], "sizeDelta": [240, 60],
+                text_button("PrivacyPolicy", "Privacy policy", 240, "OpenPrivacyPolicy"),
+                text_button("TermsOfUse", "Terms of use", 115, "OpenTermsOfUse"),
+                {"name": "SongsTitle", "anchoredPosition": [-400, 5], "sizeDelta": [240, 60],
                  "components": [{"type": "Text", "text": "My songs:", "fontSize": 38,
                                  "alignment": 4, "color": "#4527a0", "raycastTarget": False}]},
                 choice_button("DeleteChoice", "Delete", -140, "ChooseDelete"),
                 choice_button("SaveChoice", "Save", 120, "ChooseSave"),
                 choice_button("ShareChoice", "Share", 380, "ChooseShare"),
-                songs_row("DeleteSongs", -140, True),
-                {"name": "DeleteAllSongs", "anchoredPosition": [0, -300], "sizeDelta": [560, 100],
+                songs_row("DeleteSongs", -160, True, scale=0.8, slot_count=12),
+                {"name": "DeleteAllSongs", "anchoredPosition": [0, -345], "sizeDelta": [560, 90],
                  "components": [{"type": "Image", "shape": 2, "cornerRadius": 40, "color": "#c62828"},
                                 {"type": "Button", "onClick": [{"target": "Canvas/SettingsPanel/Window/DeleteSongs:MySongs",
                                                                 "method": "DeleteAll"}]}],
