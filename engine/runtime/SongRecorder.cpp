@@ -36,7 +36,7 @@ MixTap* FindTap() {
 // A finished recording on its way to the disk, in steps: the picture, the sound a slice at a time, the
 // write. A desktop runs the steps on a thread of its own; a page (no threads) one step per frame.
 struct SongRecorder::Job {
-    static constexpr size_t SLICE_FRAMES = 16384;  // about a third of a second of sound per step
+    static constexpr size_t SLICE_FRAMES = 4096;  // a few milliseconds of a page's frame per step
 
     std::vector<float> samples;
     SongTags tags;
