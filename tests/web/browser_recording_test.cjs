@@ -162,6 +162,29 @@ function toWindow(node) {
         after = Math.max(after, await read('window.__bandstageLoudness()'));
       }
       check(after < loudest / 4, `a second tap stops it (RMS ${after.toFixed(4)})`);
+
+      // The grown-ups' panel: save the song as a file, then delete it; the deletion survives a reload.
+      await read('window.bandstageSongsHandedOver = []');
+      await tap(await waitFor('Canvas/SettingsButton'));
+      const save = await waitFor('Canvas/SettingsPanel/Window/SaveChoice', 60);
+      check(save !== null, 'the page offers to save a song');
+      if (save) {
+        await tap(save);
+        await tap(await waitFor('Canvas/SettingsPanel/Window/DeleteSongs/Song0'));
+        const handed = await read('window.bandstageSongsHandedOver');
+        check(handed.length === 1 && handed[0].endsWith('song-0001.ogg'), 'the song is saved as a file: ' + JSON.stringify(handed));
+      }
+      await tap(await waitFor('Canvas/SettingsPanel/Window/DeleteChoice'));
+      await tap(await waitFor('Canvas/SettingsPanel/Window/DeleteSongs/Song0'));
+      await frames(10);
+      const gone = findPath(await read(DUMP_WHEN_READY), 'Canvas/MySongs/Song0');
+      check(gone && !gone.activeInHierarchy, 'deleted, the menu row has no song left');
+      for (let i = 0; i < 200 && !(await read('window.bandstage.savedDataStored()')); ++i) await frames(1);
+      await page.reload({ waitUntil: 'load' });
+      await waitFor('Canvas/List');
+      await frames(30);
+      const afterReload = findPath(await read(DUMP_WHEN_READY), 'Canvas/MySongs/Song0');
+      check(afterReload && !afterReload.activeInHierarchy, 'and after a reload it stays deleted');
     }
     check(problems.length === 0, 'no script errors in the page' + (problems.length ? ': ' + problems.join('; ') : ''));
   } finally {
