@@ -124,8 +124,13 @@ void SongRecorder::Finish() {
     tap->Disarm();
     _startFrame = tap->StartFrame();
     std::vector<float> samples = tap->TakeSamples();
-    if (samples.empty()) return;  // stopped before a single block was heard
-    WaitForSave();                // one song on its way at a time
+    // A second tap straight after the first (a child's double tap) keeps nothing, so it never pushes
+    // an older song out.
+    if (samples.size() < size_t(MIN_SECONDS * 48000) * 2) {
+        Log::Info("recordings: under a second, not kept");
+        return;
+    }
+    WaitForSave();  // one song on its way at a time
     _job = std::make_unique<Job>();
     _job->samples = std::move(samples);
     _job->tags = {_stage, _date, {}};

@@ -20,13 +20,14 @@ namespace bs {
 class SongRecorder : public EngineService {
 public:
     static constexpr int THUMBNAIL_WIDTH = 256;
+    static constexpr double MIN_SECONDS = 1.0;  // shorter recordings are not kept
 
     SongRecorder();
     ~SongRecorder() override;
 
     // Starts a recording of at most `seconds` of the stage `stage`; false when one is running already.
     bool Start(const std::string& stage, double seconds);
-    // Ends the running recording early and keeps what it holds (nothing at all is not kept).
+    // Ends the running recording early and keeps what it holds (less than MIN_SECONDS is not kept).
     void Stop();
     bool Recording() const { return _recording; }
     // 0 .. 1 of the recording's length so far.

@@ -250,12 +250,23 @@ TEST_F(RecordingRunTest, WhatAFamilyDoesAroundARecording) {
              for (int i = 1; i <= 12; ++i) t.Keep(i);
              return true;
          },
-         "NewYork", "wait 2\ntap Canvas/Record\nwait 1\ntap Canvas/Record\nwait 1\n",
+         "NewYork", "wait 2\ntap Canvas/Record\nwait 1.5\ntap Canvas/Record\nwait 1\n",
          [](RecordingRunTest& t, const std::string& out) {
              ASSERT_EQ(KeptLines(out).size(), 1u) << out;
              std::vector<std::string> expected;
              for (int i = 2; i <= 13; ++i) expected.push_back(SongName(i));
              EXPECT_EQ(Folder(t.Songs()), expected) << "the oldest went";
+         }},
+        {"a double tap",
+         [](RecordingRunTest& t) {
+             t.Keep(1);
+             return true;
+         },
+         "NewYork", "wait 2\ntap Canvas/Record\nwait 0.2\ntap Canvas/Record\nwait 1\n",
+         [](RecordingRunTest& t, const std::string& out) {
+             EXPECT_TRUE(KeptLines(out).empty()) << out;
+             EXPECT_EQ(Lines(out, "recordings: under a second, not kept"), 1) << out;
+             EXPECT_EQ(Folder(t.Songs()), std::vector<std::string>{"song-0001.ogg"});
          }},
         {"a damaged and a foreign file",
          [](RecordingRunTest& t) {
