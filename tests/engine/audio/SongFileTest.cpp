@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -113,7 +114,7 @@ TEST(SongFileTest, TheTapCopiesTheMixersOutputSampleForSample) {
 // Disarming while the audio thread renders never tears a block: what was copied is whole blocks,
 // each equal to what the mixer rendered.
 TEST(SongFileTest, DisarmingWhileTheAudioThreadRendersIsSafe) {
-    for (int round = 0; round < 50; ++round) {
+    for (int round = 0; round < 200; ++round) {
         Mixer mixer;
         MixTap tap;
         mixer.SetTap(&tap);
@@ -126,10 +127,14 @@ TEST(SongFileTest, DisarmingWhileTheAudioThreadRendersIsSafe) {
         while (tap.Frames() < 64 * (round % 5 + 1)) std::this_thread::yield();
         tap.Disarm();
         const int64_t frames = tap.Frames();
+        EXPECT_EQ(frames % 64, 0);
+        // The buffer changes hands at once, while the audio thread goes on rendering.
+        const std::vector<float> taken = tap.TakeSamples();
+        EXPECT_EQ(taken.size(), size_t(frames) * 2);
+        EXPECT_EQ(std::count(taken.begin(), taken.end(), 0.0f), std::ptrdiff_t(taken.size())) << "silence, whole";
         const uint64_t rendered = mixer.RenderedFrames();
         while (mixer.RenderedFrames() < rendered + 4 * 64) std::this_thread::yield();
-        EXPECT_EQ(tap.Frames(), frames) << "nothing lands after Disarm returns";
-        EXPECT_EQ(frames % 64, 0);
+        EXPECT_EQ(tap.Frames(), 0) << "nothing lands after Disarm returns";
         stop.store(true);
         audio.join();
     }
