@@ -63,6 +63,7 @@ std::string PlaceName(const CharacterBase& c) {
 }  // namespace
 
 PlannedDrag BandPlacer::Plan(const ScriptAction& place) const {
+    if (place.kind == ScriptAction::Kind::Tap) return PlanTap(place);
     if (std::string why = WhyNoDragNow(); !why.empty()) return NotYet(why);
     Camera* camera = Camera::Main();
     const float height = float(_engine.ScreenHeight());
@@ -122,6 +123,24 @@ PlannedDrag BandPlacer::Plan(const ScriptAction& place) const {
         return "place: " + who + " did not land on " + spotName + " (" + PlaceName(*c) + ")";
     };
     return drag;
+}
+
+// A tap on the middle of a node that shows (any open scene's), in window pixels.
+PlannedDrag BandPlacer::PlanTap(const ScriptAction& tap) const {
+    Camera* camera = Camera::Main();
+    if (!camera) return NotYet("the scene has no camera");
+    std::vector<Scene*> scenes;
+    _engine.Scenes().OpenScenes(scenes);
+    for (Scene* s : scenes) {
+        Node* n = s->FindPath(tap.file);
+        if (!n || !n->ActiveInHierarchy()) continue;
+        const Vector3 at = camera->WorldToScreenPoint(n->Position());
+        const Vector2 window{at.x, float(_engine.ScreenHeight()) - at.y};
+        PlannedDrag drag;
+        drag.from = drag.to = window;
+        return drag;
+    }
+    return NotYet("no node " + tap.file + " shows");
 }
 
 }  // namespace bs

@@ -21,6 +21,7 @@ public:
     }
 
 private:
+    PlannedDrag PlanTap(const ScriptAction& tap) const;
     Engine& _engine;
 };
 

@@ -35,6 +35,7 @@
 #include "engine/render/SdlBackend.h"
 #include "engine/runtime/EngineSetup.h"
 #include "engine/runtime/SceneRenderer.h"
+#include "engine/runtime/SongRecorder.h"
 #include "engine/video/VideoPlayer.h"
 
 namespace bs {
@@ -465,6 +466,11 @@ void Player::AfterFirstFrame() {
 
 int Player::Finish() {
     if (_options.dump) Dump(*_options.dump);
+    // A song being recorded when the run ends is kept, like one ended by the button.
+    if (auto* songs = _engine->FindService<SongRecorder>()) {
+        songs->Stop();
+        songs->WaitForSave();
+    }
     AudioSystem& audio = _engine->Service<AudioSystem>();
     if (audio.IsRecording()) {
         bool ok = audio.StopRecording();

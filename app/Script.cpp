@@ -80,6 +80,9 @@ Result<std::vector<ScriptAction>> ParseScript(const std::string& text) {
             a.kind = ScriptAction::Kind::Place;
             a.spot = int(spot);
             words >> a.file;
+        } else if (verb == "tap") {
+            if (!(words >> a.file)) return fail("tap needs a node's path");
+            a.kind = ScriptAction::Kind::Tap;
         } else if (verb == "screenshot" || verb == "dump") {
             if (!(words >> a.file)) return fail(verb + " needs a file name");
             a.kind = verb == "screenshot" ? ScriptAction::Kind::Screenshot : ScriptAction::Kind::Dump;
@@ -103,7 +106,7 @@ bool ScriptPlayer::ExpandPlace(const ScriptAction& place, double budget, Frame& 
         }
         std::ostringstream seconds;
         seconds << PLACE_WAIT_SECONDS;
-        drag.error = "place: gave up after " + seconds.str() + " s of game time: " + drag.error;
+        drag.error = std::string(place.kind == ScriptAction::Kind::Tap ? "tap" : "place") + ": gave up after " + seconds.str() + " s of game time: " + drag.error;
     }
     _elapsed = 0;
     ++_index;
@@ -121,9 +124,12 @@ bool ScriptPlayer::ExpandPlace(const ScriptAction& place, double budget, Frame& 
     };
     using K = ScriptAction::Kind;
     Vector2 lifted{drag.from.x, drag.from.y - PLACE_LIFT_PIXELS};
-    std::vector<ScriptAction> steps = {step(K::Press, drag.from, 0), step(K::Move, lifted, PLACE_LIFT_SECONDS),
-                                       step(K::Move, drag.to, PLACE_CARRY_SECONDS), step(K::Release, {}, 0),
-                                       step(K::Wait, {}, PLACE_REST_SECONDS)};
+    std::vector<ScriptAction> steps =
+        place.kind == K::Tap ? std::vector<ScriptAction>{step(K::Press, drag.from, 0), step(K::Release, {}, 0)}
+                             : std::vector<ScriptAction>{step(K::Press, drag.from, 0),
+                                                         step(K::Move, lifted, PLACE_LIFT_SECONDS),
+                                                         step(K::Move, drag.to, PLACE_CARRY_SECONDS),
+                                                         step(K::Release, {}, 0), step(K::Wait, {}, PLACE_REST_SECONDS)};
     if (drag.landed) {
         ScriptAction check = step(K::Check, {}, 0);
         check.check = [landed = std::move(drag.landed), where] {
@@ -144,9 +150,9 @@ ScriptPlayer::Frame ScriptPlayer::Advance(double dt) {
     while (_index < _actions.size()) {
         ScriptAction& a = _actions[_index];
         const bool pointerChange = a.kind == ScriptAction::Kind::Press || a.kind == ScriptAction::Kind::Release ||
-                                   a.kind == ScriptAction::Kind::Place;
+                                   a.kind == ScriptAction::Kind::Place || a.kind == ScriptAction::Kind::Tap;
         if (pointerChange && (!f.screenshots.empty() || !f.dumps.empty())) break;  // after the captures
-        if (a.kind == ScriptAction::Kind::Place) {
+        if (a.kind == ScriptAction::Kind::Place || a.kind == ScriptAction::Kind::Tap) {
             ScriptAction place = a;
             if (!ExpandPlace(place, budget, f)) break;  // waiting for the stage to take a drag
             continue;

@@ -13,13 +13,14 @@ namespace bs {
 // top-left; the player converts them to the engine's bottom-left screen space.
 // `place SPOT [MUSICIAN]` is a drag worked out when its line is reached: from where that musician
 // (or, without a name, the right-most unlocked one in view) stands in the carousel onto spot SPOT.
+// `tap NODE` presses and releases on the middle of the node at that path ("Canvas/Record"), once it shows.
 struct ScriptAction {
     // Check is no script line: a `place` ends with one, asking whether the musician ended on its spot.
-    enum class Kind { Press, Move, Release, Wait, Screenshot, Dump, Place, Check };
+    enum class Kind { Press, Move, Release, Wait, Screenshot, Dump, Place, Check, Tap };
     Kind kind;
     Vector2 position{};
     double seconds = 0;
-    std::string file;  // screenshot and dump: the file; place: the musician's name (may be empty)
+    std::string file;  // screenshot and dump: the file; place: the musician's name (may be empty); tap: the node
     int spot = 0;      // place: the spot's number
     int line = 0;
     std::function<std::string()> check = {};  // Check: "" when the drag did what it should, else why not

@@ -11,7 +11,9 @@ constexpr int SCRATCH_FRAMES = 4096;
 }
 
 AudioSystem::AudioSystem()
-    : _mixer(std::make_unique<Mixer>(MIXER_RATE)), _scratch(static_cast<size_t>(SCRATCH_FRAMES) * MIXER_CHANNELS) {}
+    : _mixer(std::make_unique<Mixer>(MIXER_RATE)), _scratch(static_cast<size_t>(SCRATCH_FRAMES) * MIXER_CHANNELS) {
+    _mixer->SetTap(&_tap);
+}
 
 AudioSystem::~AudioSystem() {
     _device.Close();  // before the mixer it pulls from goes away

@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/Mixer.h"
+#include "engine/audio/MixTap.h"
 #include "engine/audio/WavWriter.h"
 #include "engine/content/WavFile.h"
 #include "engine/core/EngineService.h"
@@ -22,6 +23,8 @@ public:
     ~AudioSystem() override;
 
     Mixer& GetMixer() { return *_mixer; }
+    // The copy of the mixer's output the game's own recorder arms (device or offline alike).
+    MixTap& Tap() { return _tap; }
 
     void OnFramePhase(FramePhase phase) override;
 
@@ -56,6 +59,7 @@ public:
 private:
     void RenderOffline(double seconds);
 
+    MixTap _tap;  // before the mixer, so it outlives the mixer's last block
     std::unique_ptr<Mixer> _mixer;
     AudioDevice _device;
     std::vector<float> _scratch;

@@ -320,6 +320,7 @@ void Mixer::Render(float* out, int frames) {
                 out[2 * i + 1] *= _masterGain;
             }
         _limiter.Process(out, frames);
+        if (MixTap* tap = _tap.load(std::memory_order_acquire)) tap->Write(out, frames, _framesRendered);
         _framesRendered += static_cast<uint64_t>(frames);
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioFormat.h"
 #include "engine/audio/Limiter.h"
+#include "engine/audio/MixTap.h"
 #include "engine/audio/MixerCommand.h"
 #include "engine/audio/SpscRing.h"
 #include "engine/audio/TripleBuffer.h"
@@ -78,6 +80,10 @@ public:
     // Output frames rendered, as of the last published state.
     uint64_t RenderedFrames() const;
 
+    // A copy of every block rendered from now on goes to the tap while it is armed (null: none). The
+    // tap must outlive its attachment.
+    void SetTap(MixTap* tap) { _tap.store(tap); }
+
     // --- audio thread ---
     // Interleaved stereo.
     void Render(float* out, int frames);
@@ -138,6 +144,7 @@ private:
     mutable TripleBuffer<Status> _status;
 
     // Shared.
+    std::atomic<MixTap*> _tap{nullptr};
     SpscRing<MixerCommand, QUEUE_CAPACITY> _queue;
 
     // Audio thread.

@@ -106,6 +106,17 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
     return true;
 }
 
+bool AtomicFile::Remove(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::unlink(path.c_str()) != 0) return false;
+    SyncFolderOf(path);
+#ifdef __EMSCRIPTEN__
+    bs_saved_data_changed();
+#endif
+    return true;
+}
+
 Result<Done> AtomicFile::Save(const std::string& path, std::span<const uint8_t> bytes) {
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();

@@ -21,6 +21,9 @@ public:
     // ErrorKind::Io error naming the path on failure.
     static Result<Done> Save(const std::string& path, std::span<const uint8_t> bytes);
     static std::string TempPath(const std::string& path);
+    // Removes a regular file the game wrote (a page's browser storage forgets it too). False when there
+    // is none, or it is anything but a regular file.
+    static bool Remove(const std::string& path);
 };
 
 // Far above any file the game ships; a path to something endless (a device, a pipe) or huge is refused

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "game/scenes/MainMenuScenePreview.h"
+#include "game/scenes/MySongs.h"
 #include "game/scroller/PanelGlider.h"
 
 namespace bs {
@@ -22,6 +23,7 @@ void MainMenuSFX::OnDestroy() {
 }
 
 void MainMenuSFX::OnPanelSelected(int) {
+    if (MySongs::Playing) return;  // a song of the child's own plays: the menu waits
     const auto& panels = scroll->Panels();
     int current = scroll->CurrentPanel();
     if (current < 0 || size_t(current) >= panels.size() || !panels[size_t(current)]) {

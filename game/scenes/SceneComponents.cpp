@@ -7,6 +7,7 @@
 #include "game/scenes/HandTweenKiller.h"
 #include "game/scenes/HidePlatform.h"
 #include "game/scenes/Intro.h"
+#include "game/scenes/MySongs.h"
 #include "game/scenes/MainMenuSFX.h"
 #include "game/scenes/MainMenuScenePreview.h"
 #include "game/scenes/PulseElement.h"
@@ -23,6 +24,8 @@ void RegisterSceneComponents() {
     std::call_once(once, [] {
         ComponentRegistry::Register<SceneLoader>("SceneLoader", [](auto& t) { SceneLoader::Describe(t); });
         ComponentRegistry::Register<Intro>("Intro", [](auto& t) { Intro::Describe(t); });
+        ComponentRegistry::Register<MySongs>("MySongs", [](auto& t) { MySongs::Describe(t); });
+        ComponentRegistry::Register<SongSlot>("SongSlot", [](auto& t) { SongSlot::Describe(t); });
         ComponentRegistry::Register<DontDestroy>("DontDestroy", [](auto& t) { DontDestroy::Describe(t); });
         ComponentRegistry::Register<HidePlatform>("HidePlatform", [](auto& t) { HidePlatform::Describe(t); });
         ComponentRegistry::Register<SceneInfo>("SceneInfo", [](auto& t) { SceneInfo::Describe(t); });

@@ -6,6 +6,7 @@
 #include "game/stage/DragNDropController.h"
 #include "game/stage/DragNDropSpot.h"
 #include "game/stage/HiddenWhileMiniGameShows.h"
+#include "game/stage/RecordButton.h"
 #include "game/stage/Location.h"
 
 namespace bs {
@@ -19,6 +20,7 @@ void RegisterStageComponents() {
     ComponentRegistry::Register<DragNDropController>("DragNDropController",
                                                      [](auto& t) { DragNDropController::Describe(t); });
     ComponentRegistry::Register<HiddenWhileMiniGameShows>("HiddenWhileMiniGameShows", [](auto&) {});
+    ComponentRegistry::Register<RecordButton>("RecordButton", [](auto& t) { RecordButton::Describe(t); });
 }
 
 }  // namespace bs

@@ -164,6 +164,8 @@ TEST_P(ScreenShapesTest, TheWholeStageShowsAndOnlyOneWayBackAnswersAtATime) {
         const std::vector<Control> onStage = Answering(before), inGame = Answering(game);
         EXPECT_NE(FindControl(onStage, "Canvas/Back"), nullptr) << "the stage's way back answers on the stage";
         EXPECT_EQ(FindControl(inGame, "Canvas/Back"), nullptr) << "the stage's way back answers over the game";
+        EXPECT_NE(FindControl(onStage, "Canvas/Record"), nullptr) << "the record button answers on the stage";
+        EXPECT_EQ(FindControl(inGame, "Canvas/Record"), nullptr) << "the record button answers over the game";
         int backs = 0;
         for (const Control& c : inGame) backs += c.node.ends_with("/BackButton") ? 1 : 0;
         EXPECT_EQ(backs, 1) << "the open game's own back button";

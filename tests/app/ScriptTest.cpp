@@ -140,6 +140,38 @@ TEST(ScriptTest, PlaceBecomesADragFromWhereThePlannerSaysAndReportsWhatItCannotP
     }
 }
 
+// A `tap` is a press and a release on the node's middle, once it shows; a node that never shows is one
+// error naming the line, after the same bound as a `place`.
+TEST(ScriptTest, TapPressesAndReleasesWhereTheNodeShowsOrSaysItNeverShowed) {
+    auto actions = ParseScript("tap Canvas/Record\ntap Canvas/Missing\n");
+    ASSERT_TRUE(actions) << actions.error().message;
+    EXPECT_EQ((*actions)[0].kind, ScriptAction::Kind::Tap);
+    EXPECT_EQ((*actions)[0].file, "Canvas/Record");
+    ScriptPlayer player(*actions, [](const ScriptAction& a) {
+        if (a.file == "Canvas/Record") return PlannedDrag{{1800, 80}, {1800, 80}, ""};
+        PlannedDrag later;
+        later.notYet = true;
+        later.error = "no node " + a.file + " shows";
+        return later;
+    });
+    std::vector<std::pair<bool, Vector2>> pointer;
+    std::vector<std::string> errors;
+    for (int i = 0; i < 2000 && !player.Finished(); ++i) {
+        ScriptPlayer::Frame f = player.Advance(1.0 / 60);
+        pointer.emplace_back(f.held, f.position);
+        errors.insert(errors.end(), f.errors.begin(), f.errors.end());
+    }
+    ASSERT_GE(pointer.size(), 2u);
+    EXPECT_TRUE(pointer[0].first);
+    EXPECT_EQ(pointer[0].second, Vector2(1800, 80)) << "pressed on the node";
+    EXPECT_FALSE(pointer[1].first) << "released the next frame: a tap, not a drag";
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("line 2"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("tap: gave up"), std::string::npos) << errors[0];
+    EXPECT_FALSE(ParseScript("tap\n"));
+    EXPECT_FALSE(ParseScript("tap Canvas/Record extra\n"));
+}
+
 // A `place` waits while the stage takes no drag, for at most PLACE_WAIT_SECONDS of script time, and
 // after its drag and rest asks whether the musician landed; either failure is one error naming the line.
 TEST(ScriptTest, PlaceWaitsForTheStageThenChecksTheLandingAndGivesUpAfterItsBound) {

@@ -35,3 +35,4 @@ for _ in $(seq 100); do
 done
 [ -n "$url" ] || { cat "$log"; echo "the page server did not start" >&2; exit 1; }
 NODE_PATH="$modules/node_modules" node tests/web/browser_test.cjs "$url" "$(dirname "$site")/browser-test.png"
+NODE_PATH="$modules/node_modules" node tests/web/browser_recording_test.cjs "$url"

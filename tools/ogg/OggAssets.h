@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "tools/ogg/OggVorbisEncoder.h"
+#include "engine/audio/OggVorbisEncoder.h"
 
 namespace bs::ogg {
 

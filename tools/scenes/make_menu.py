@@ -92,20 +92,88 @@ def text_button(name, label, y, method):
                                           "raycastTarget": False}]}]}
 
 
+# "My songs": the songs recorded on the stages, newest first, as a row of their pictures above the list
+# (MySongs fills the slots from the recordings folder and hides the row when there are none). The same
+# row in the grown-ups' panel deletes the song tapped.
+SONG_SLOTS = 6
+SONG_SIZE = [150, 96]
+SONG_GAP = 14
+CHOICES = ["DeleteChoice", "SaveChoice", "ShareChoice"]
+
+
+def choice_button(name, label, x, method):
+    row = "Canvas/SettingsPanel/Window/DeleteSongs:MySongs"
+    return {"name": name, "anchoredPosition": [x, 5], "sizeDelta": [240, 76],
+            "components": [{"type": "Image", "shape": 2, "cornerRadius": 30, "color": "#5e35b1"},
+                           {"type": "Button", "onClick": [{"target": row, "method": method}]}],
+            "children": [{"name": "Text", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+                          "components": [{"type": "Text", "text": label, "fontSize": 36, "alignment": 4,
+                                          "raycastTarget": False}]}]}
+
+
+def songs_row(name, y, deletes, scale=1.0, slot_count=SONG_SLOTS):
+    """The menu's row shows the newest six; the grown-ups' panel all twelve the game keeps, in two rows."""
+    path = ("Canvas/SettingsPanel/Window/" if deletes else "Canvas/") + name
+    w, h = round(SONG_SIZE[0] * scale), round(SONG_SIZE[1] * scale)
+    step, step_y = w + SONG_GAP, h + SONG_GAP
+    rows = (slot_count + SONG_SLOTS - 1) // SONG_SLOTS
+    slots = []
+    for i in range(slot_count):
+        col, row = i % SONG_SLOTS, i // SONG_SLOTS
+        children = []
+        if deletes:
+            children.append({"name": "Cross", "anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [-4, -4],
+                             "sizeDelta": [44, 44],
+                             "components": [{"type": "Image", "shape": 1, "color": "#c62828", "raycastTarget": False}],
+                             "children": [{"name": "Text", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+                                           "components": [{"type": "Text", "text": "x", "fontSize": 34,
+                                                           "alignment": 4, "raycastTarget": False}]}]})
+        slots.append({"name": "Song%d" % i, "active": False,
+                      "anchoredPosition": [round((col - (SONG_SLOTS - 1) / 2) * step, 1),
+                                           round(((rows - 1) / 2 - row) * step_y, 1)], "sizeDelta": [w, h],
+                      "components": [{"type": "Image", "color": [1, 1, 1, 1]},
+                                     {"type": "Button", "onClick": [{"target": "%s/Song%d:SongSlot" % (path, i),
+                                                                     "method": "Tap"}]},
+                                     {"type": "SongSlot", "_index": i}],
+                      "children": children})
+    return {"name": name, "anchoredPosition": [0, y],
+            "sizeDelta": [SONG_SLOTS * step + SONG_GAP, rows * step_y + SONG_GAP],
+            "components": [{"type": "Image", "shape": 2, "cornerRadius": 24, "color": [0, 0, 0, 0.25],
+                            "raycastTarget": False, "enabled": False},
+                           dict({"type": "MySongs", "_action": 1 if deletes else 0, "_columns": SONG_SLOTS,
+                                 "_slots": ["%s/Song%d" % (path, i) for i in range(slot_count)]},
+                                **({"_choices": ["Canvas/SettingsPanel/Window/" + c for c in CHOICES]} if deletes else {}))],
+            "children": slots}
+
+
 def settings_panel():
     return {
         "name": "SettingsPanel", "active": False, "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
         "components": [{"type": "Image", "color": [0, 0, 0, 0.6]},
                        {"type": "Settings", "privacyUrl": PRIVACY_URL, "termsOfUseUrl": TERMS_URL}],
         "children": [{
-            "name": "Window", "sizeDelta": [900, 600],
+            "name": "Window", "sizeDelta": [1100, 860],
             "components": [{"type": "Image", "shape": 2, "cornerRadius": 48, "color": "#fff3e0"}],
             "children": [
-                {"name": "Title", "anchoredPosition": [0, 220], "sizeDelta": [700, 80],
+                {"name": "Title", "anchoredPosition": [0, 360], "sizeDelta": [700, 80],
                  "components": [{"type": "Text", "text": "For grown-ups", "fontSize": 56, "alignment": 4,
                                  "color": "#4527a0", "raycastTarget": False}]},
-                text_button("PrivacyPolicy", "Privacy policy", 60, "OpenPrivacyPolicy"),
-                text_button("TermsOfUse", "Terms of use", -90, "OpenTermsOfUse"),
+                text_button("PrivacyPolicy", "Privacy policy", 240, "OpenPrivacyPolicy"),
+                text_button("TermsOfUse", "Terms of use", 115, "OpenTermsOfUse"),
+                {"name": "SongsTitle", "anchoredPosition": [-400, 5], "sizeDelta": [240, 60],
+                 "components": [{"type": "Text", "text": "My songs:", "fontSize": 38,
+                                 "alignment": 4, "color": "#4527a0", "raycastTarget": False}]},
+                choice_button("DeleteChoice", "Delete", -140, "ChooseDelete"),
+                choice_button("SaveChoice", "Save", 120, "ChooseSave"),
+                choice_button("ShareChoice", "Share", 380, "ChooseShare"),
+                songs_row("DeleteSongs", -160, True, scale=0.8, slot_count=12),
+                {"name": "DeleteAllSongs", "anchoredPosition": [0, -345], "sizeDelta": [560, 90],
+                 "components": [{"type": "Image", "shape": 2, "cornerRadius": 40, "color": "#c62828"},
+                                {"type": "Button", "onClick": [{"target": "Canvas/SettingsPanel/Window/DeleteSongs:MySongs",
+                                                                "method": "DeleteAll"}]}],
+                 "children": [{"name": "Text", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+                               "components": [{"type": "Text", "text": "Delete all songs", "fontSize": 44,
+                                               "alignment": 4, "raycastTarget": False}]}]},
                 {"name": "Close", "anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [-20, -20],
                  "sizeDelta": [120, 120],
                  "components": [{"type": "Image", "sprite": "sprites/button_close.png"},
@@ -142,6 +210,7 @@ def menu():
              {"name": "Viewport", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
               "components": [{"type": "Image", "color": [1, 1, 1, 0]}],
               "children": [{"name": "Content", "children": [panel(i, s) for i, s in enumerate(stages)]}]}]},
+        songs_row("MySongs", 425, False),
         {"name": "Previous", "anchoredPosition": [-590, 30], "sizeDelta": [140, 140],
          "components": [{"type": "Image", "sprite": "sprites/button_prev.png"}, {"type": "Button"}]},
         {"name": "Next", "anchoredPosition": [590, 30], "sizeDelta": [140, 140],

@@ -6,6 +6,7 @@ tables below and run `python3 tools/scenes/make_stages.py` to rewrite the scene 
 authored data: it is committed, and the build does not run this script.
 """
 import json
+import math
 import os
 
 from scene_loader import MENU_SCENE, back_control, loader_root
@@ -389,9 +390,44 @@ def pad_name(name):
     return name + PAD_SUFFIX
 
 
+# The record button: big, round and red in the top-right corner, mirroring the back arrow, with a ring of
+# dots that fill over the recording (two passes of the 8 s loop) and a white square while it records.
+RECORD_DOTS = 24
+RECORD_RING_RADIUS = 98
+
+
+def record_control(stage_name):
+    path = "Canvas/Record"
+    dots = []
+    for i in range(RECORD_DOTS):
+        a = math.pi / 2 - 2 * math.pi * i / RECORD_DOTS  # from the top, clockwise
+        dots.append({"name": "Dot%d" % i, "anchoredPosition": [round(RECORD_RING_RADIUS * math.cos(a), 1),
+                                                                round(RECORD_RING_RADIUS * math.sin(a), 1)],
+                     "sizeDelta": [20, 20],
+                     "components": [{"type": "Image", "shape": 1, "color": [1, 1, 1, 0.35], "raycastTarget": False,
+                                     "enabled": False}]})
+    return {"name": "Record", "anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [-125, -125],
+            "sizeDelta": [160, 160],
+            "components": [{"type": "Image", "shape": 1, "color": [1, 1, 1, 1]},
+                           {"type": "Button", "onClick": [{"target": path + ":RecordButton", "method": "Toggle"}]},
+                           {"type": "RecordButton", "_stage": stage_name, "_seconds": 16,
+                            "_ring": path + "/Ring", "_stopMark": path + "/Stop"}],
+            "children": [
+                {"name": "Face", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [136, 136],
+                 "components": [{"type": "Image", "shape": 1, "color": [0.86, 0.1, 0.12, 1], "raycastTarget": False}]},
+                {"name": "Stop", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [52, 52],
+                 "components": [{"type": "Image", "shape": 2, "cornerRadius": 8, "color": [1, 1, 1, 1],
+                                 "raycastTarget": False, "enabled": False}]},
+                {"name": "Ring", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [0, 0],
+                 "children": dots},
+            ]}
+
+
 def with_way_out(scene):
     canvas = next(n for n in scene["nodes"] if n["name"] == "Canvas")
     canvas["children"].append(back_control())
+    stage_name = scene["scene"][:-len(PAD_SUFFIX)] if scene["scene"].endswith(PAD_SUFFIX) else scene["scene"]
+    canvas["children"].append(record_control(stage_name))
     scene["nodes"].append(loader_root(MENU_SCENE))
     return scene
 

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace bs::ogg {
@@ -11,6 +14,8 @@ struct VorbisOptions {
     // The samples are a loop that plays over and over: its seam is coded like the middle of the sound.
     bool loop = false;
     uint32_t serial = 0x42534F47u;  // fixed, so a build gives the same bytes every time
+    // The stream's comment header: (name, value) pairs, after the encoder's own.
+    std::vector<std::pair<std::string, std::string>> tags;
 };
 
 // Encodes float samples (-1..1, interleaved) as one Ogg Vorbis stream at a variable-bitrate quality
@@ -23,5 +28,26 @@ constexpr size_t LOOP_CONTEXT_FRAMES = 4096;
 
 std::vector<uint8_t> EncodeVorbis(std::span<const float> interleaved, int channels, int rate,
                                   const VorbisOptions& options);
+
+// The same codec fed a piece at a time, for a sound that is encoded in slices (a page encodes a
+// recording over several frames; a desktop on a thread of its own). No loop context: a plain sound.
+// Throws std::runtime_error on failure, like EncodeVorbis.
+class VorbisStream {
+public:
+    VorbisStream(int channels, int rate, const VorbisOptions& options);
+    ~VorbisStream();
+    VorbisStream(const VorbisStream&) = delete;
+    VorbisStream& operator=(const VorbisStream&) = delete;
+
+    // Whole frames of interleaved samples.
+    void Feed(std::span<const float> interleaved);
+    // Ends the stream and hands over its bytes; the stream takes nothing more.
+    std::vector<uint8_t> Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> _state;
+    int _channels;
+};
 
 }  // namespace bs::ogg

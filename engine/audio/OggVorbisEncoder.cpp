@@ -1,4 +1,4 @@
-#include "tools/ogg/OggVorbisEncoder.h"
+#include "engine/audio/OggVorbisEncoder.h"
 
 #include <vorbis/vorbisenc.h>
 
@@ -55,6 +55,7 @@ std::vector<uint8_t> EncodeVorbis(std::span<const float> interleaved, int channe
         throw std::runtime_error("libvorbisenc refuses " + std::to_string(channels) + " channel(s) at " +
                                  std::to_string(rate) + " Hz, quality " + std::to_string(quality));
     vorbis_comment_add_tag(&e.comment, "ENCODER", "bandstage bs_ogg_assets");
+    for (const auto& [name, value] : options.tags) vorbis_comment_add_tag(&e.comment, name.c_str(), value.c_str());
     if (vorbis_analysis_init(&e.dsp, &e.info) != 0) throw std::runtime_error("vorbis_analysis_init failed");
     e.dspReady = true;
     if (vorbis_block_init(&e.dsp, &e.block) != 0) throw std::runtime_error("vorbis_block_init failed");
@@ -135,6 +136,78 @@ std::vector<uint8_t> EncodeVorbis(std::span<const float> interleaved, int channe
     while (ogg_stream_flush(&e.stream, &page) != 0) Append(out, page);
     if (!ogg_stream_eos(&e.stream)) throw std::runtime_error("the Ogg stream did not end");
     return out;
+}
+
+struct VorbisStream::State {
+    Encoder e;
+    std::vector<uint8_t> out;
+    bool finished = false;
+
+    void Drain() {
+        ogg_page page;
+        while (vorbis_analysis_blockout(&e.dsp, &e.block) == 1) {
+            vorbis_analysis(&e.block, nullptr);
+            vorbis_bitrate_addblock(&e.block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&e.dsp, &packet) == 1) {
+                ogg_stream_packetin(&e.stream, &packet);
+                while (ogg_stream_pageout(&e.stream, &page) != 0) Append(out, page);
+            }
+        }
+    }
+};
+
+VorbisStream::VorbisStream(int channels, int rate, const VorbisOptions& options)
+    : _state(std::make_unique<State>()), _channels(channels) {
+    if (channels < 1 || channels > 2)
+        throw std::runtime_error(std::to_string(channels) + " channels: mono or stereo only");
+    Encoder& e = _state->e;
+    if (vorbis_encode_init_vbr(&e.info, channels, rate, options.quality) != 0)
+        throw std::runtime_error("libvorbisenc refuses " + std::to_string(channels) + " channel(s) at " +
+                                 std::to_string(rate) + " Hz");
+    vorbis_comment_add_tag(&e.comment, "ENCODER", "bandstage");
+    for (const auto& [name, value] : options.tags) vorbis_comment_add_tag(&e.comment, name.c_str(), value.c_str());
+    if (vorbis_analysis_init(&e.dsp, &e.info) != 0) throw std::runtime_error("vorbis_analysis_init failed");
+    e.dspReady = true;
+    if (vorbis_block_init(&e.dsp, &e.block) != 0) throw std::runtime_error("vorbis_block_init failed");
+    e.blockReady = true;
+    if (ogg_stream_init(&e.stream, int(options.serial)) != 0) throw std::runtime_error("ogg_stream_init failed");
+    e.streamReady = true;
+    ogg_packet id, comments, codebooks;
+    vorbis_analysis_headerout(&e.dsp, &e.comment, &id, &comments, &codebooks);
+    ogg_stream_packetin(&e.stream, &id);
+    ogg_stream_packetin(&e.stream, &comments);
+    ogg_stream_packetin(&e.stream, &codebooks);
+    ogg_page page;
+    while (ogg_stream_flush(&e.stream, &page) != 0) Append(_state->out, page);
+}
+
+VorbisStream::~VorbisStream() = default;
+
+void VorbisStream::Feed(std::span<const float> interleaved) {
+    if (_state->finished) throw std::runtime_error("the stream has ended");
+    if (interleaved.size() % size_t(_channels) != 0) throw std::runtime_error("the samples end in the middle of a frame");
+    const size_t frames = interleaved.size() / size_t(_channels);
+    constexpr size_t CHUNK = 4096;
+    for (size_t at = 0; at < frames; at += CHUNK) {
+        const size_t count = std::min(CHUNK, frames - at);
+        float** buffer = vorbis_analysis_buffer(&_state->e.dsp, int(count));
+        for (size_t i = 0; i < count; ++i)
+            for (int c = 0; c < _channels; ++c) buffer[c][i] = interleaved[(at + i) * size_t(_channels) + size_t(c)];
+        vorbis_analysis_wrote(&_state->e.dsp, int(count));
+        _state->Drain();
+    }
+}
+
+std::vector<uint8_t> VorbisStream::Finish() {
+    if (_state->finished) throw std::runtime_error("the stream has ended");
+    _state->finished = true;
+    vorbis_analysis_wrote(&_state->e.dsp, 0);
+    _state->Drain();
+    ogg_page page;
+    while (ogg_stream_flush(&_state->e.stream, &page) != 0) Append(_state->out, page);
+    if (!ogg_stream_eos(&_state->e.stream)) throw std::runtime_error("the Ogg stream did not end");
+    return std::move(_state->out);
 }
 
 }  // namespace bs::ogg
