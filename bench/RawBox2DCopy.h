@@ -1,0 +1,116 @@
+#pragma once
+// A plain Box2D world holding a copy of every body, fixture and setting of the game's physics world
+// (types, poses, speeds, damping, gravity scales, fixed rotation, mass, shapes, density, friction,
+// restitution, sensors, the layer filter), stepped with the same iterations: what the solver alone
+// costs for exactly the game's bodies. Before each step the copies take the game bodies' poses and
+// speeds; contacts persist between steps as they do in the game's world.
+#include <box2d/box2d.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/physics/LayerCollisionMatrix.h"
+#include "engine/physics/PhysicsRecords.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace bs::bench {
+
+class RawBox2DCopy {
+public:
+    explicit RawBox2DCopy(const b2World& from) { CopyAll(from); }
+
+    // Takes the game bodies' poses and speeds (and copies the world afresh if its bodies changed).
+    void Follow(const b2World& from) {
+        if (!SameBodies(from)) {
+            CopyAll(from);
+            return;
+        }
+        for (auto& [game, raw] : _pairs) {
+            if (!(game->GetPosition() == raw->GetPosition()) || game->GetAngle() != raw->GetAngle())
+                raw->SetTransform(game->GetPosition(), game->GetAngle());
+            raw->SetLinearVelocity(game->GetLinearVelocity());
+            raw->SetAngularVelocity(game->GetAngularVelocity());
+            raw->SetAwake(game->IsAwake());
+        }
+    }
+
+    void Step(float dt) { _world->Step(dt, PhysicsWorld::VELOCITY_ITERATIONS, PhysicsWorld::POSITION_ITERATIONS); }
+    int Bodies() const { return _world->GetBodyCount(); }
+    int Contacts() const { return _world->GetContactCount(); }
+
+private:
+    // The same rule as the game's filter: the fixtures' own filter, then the layer matrix.
+    class LayerFilter final : public b2ContactFilter {
+    public:
+        bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+            if (!b2ContactFilter::ShouldCollide(a, b)) return false;
+            const uintptr_t la = a->GetUserData().pointer, lb = b->GetUserData().pointer;
+            if (!la || !lb) return true;
+            return !LayerCollisionMatrix::GetIgnoreLayerCollision(int(la - 1), int(lb - 1));
+        }
+    };
+
+    bool SameBodies(const b2World& from) const {
+        size_t i = 0;
+        for (const b2Body* b = from.GetBodyList(); b; b = b->GetNext(), ++i)
+            if (i >= _pairs.size() || _pairs[i].first != b) return false;
+        return i == _pairs.size();
+    }
+
+    void CopyAll(const b2World& from) {
+        _pairs.clear();
+        _world = std::make_unique<b2World>(from.GetGravity());
+        _world->SetContactFilter(&_filter);
+        // Made oldest first, so that the copy's body list (newest first) runs in the game's order and the
+        // solver meets the bodies in the same order.
+        std::vector<const b2Body*> bodies;
+        for (const b2Body* b = from.GetBodyList(); b; b = b->GetNext()) bodies.push_back(b);
+        _pairs.resize(bodies.size());
+        for (size_t i = bodies.size(); i-- > 0;) {
+            const b2Body* b = bodies[i];
+            b2BodyDef def;
+            def.type = b->GetType();
+            def.position = b->GetPosition();
+            def.angle = b->GetAngle();
+            def.linearVelocity = b->GetLinearVelocity();
+            def.angularVelocity = b->GetAngularVelocity();
+            def.linearDamping = b->GetLinearDamping();
+            def.angularDamping = b->GetAngularDamping();
+            def.allowSleep = b->IsSleepingAllowed();
+            def.awake = b->IsAwake();
+            def.fixedRotation = b->IsFixedRotation();
+            def.bullet = b->IsBullet();
+            def.enabled = b->IsEnabled();
+            def.gravityScale = b->GetGravityScale();
+            b2Body* raw = _world->CreateBody(&def);
+            for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+                b2FixtureDef fd;
+                fd.shape = f->GetShape();
+                fd.density = f->GetDensity();
+                fd.friction = f->GetFriction();
+                fd.restitution = f->GetRestitution();
+                fd.restitutionThreshold = f->GetRestitutionThreshold();
+                fd.isSensor = f->IsSensor();
+                fd.filter = f->GetFilterData();
+                auto* record =
+                    reinterpret_cast<const ColliderRecord*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+                if (record && record->body && record->body->node)
+                    fd.userData.pointer = uintptr_t(record->body->node->Layer()) + 1;
+                raw->CreateFixture(&fd);
+            }
+            if (def.type == b2_dynamicBody) {
+                b2MassData mass;
+                b->GetMassData(&mass);
+                raw->SetMassData(&mass);
+            }
+            _pairs[i] = {b, raw};
+        }
+    }
+
+    LayerFilter _filter;
+    std::unique_ptr<b2World> _world;
+    std::vector<std::pair<const b2Body*, b2Body*>> _pairs;
+};
+
+}  // namespace bs::bench
