@@ -27,17 +27,24 @@ public:
             return;
         }
         for (auto& [game, raw] : _pairs) {
-            if (!(game->GetPosition() == raw->GetPosition()) || game->GetAngle() != raw->GetAngle())
+            if (!(game->GetPosition() == raw->GetPosition()) || game->GetAngle() != raw->GetAngle()) {
                 raw->SetTransform(game->GetPosition(), game->GetAngle());
-            raw->SetLinearVelocity(game->GetLinearVelocity());
-            raw->SetAngularVelocity(game->GetAngularVelocity());
-            raw->SetAwake(game->IsAwake());
+                ++_replaced;
+            }
+            // Setters only where they differ: each of them also wakes the body and restarts its sleep clock.
+            if (!(game->GetLinearVelocity() == raw->GetLinearVelocity()))
+                raw->SetLinearVelocity(game->GetLinearVelocity());
+            if (game->GetAngularVelocity() != raw->GetAngularVelocity())
+                raw->SetAngularVelocity(game->GetAngularVelocity());
+            if (game->IsAwake() != raw->IsAwake()) raw->SetAwake(game->IsAwake());
         }
     }
 
     void Step(float dt) { _world->Step(dt, PhysicsWorld::VELOCITY_ITERATIONS, PhysicsWorld::POSITION_ITERATIONS); }
     int Bodies() const { return _world->GetBodyCount(); }
     int Contacts() const { return _world->GetContactCount(); }
+    // Bodies Follow had to put back where the game's are (the copy's own step took them elsewhere).
+    long Replaced() const { return _replaced; }
 
 private:
     // The same rule as the game's filter: the fixtures' own filter, then the layer matrix.
@@ -111,6 +118,7 @@ private:
     LayerFilter _filter;
     std::unique_ptr<b2World> _world;
     std::vector<std::pair<const b2Body*, b2Body*>> _pairs;
+    long _replaced = 0;
 };
 
 }  // namespace bs::bench

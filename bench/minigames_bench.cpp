@@ -185,21 +185,28 @@ void BM_BubblesFrameVsRawBox2D(benchmark::State& state) {
     const b2World& solver = PhysicsWorld::Get().Solver();
     bench::RawBox2DCopy raw(solver);
     raw.Step(0.02f);  // its contacts made, as the game's are
+    // A second copy left to itself after the same start: no bubble's game logic ever touches it.
+    bench::RawBox2DCopy alone(solver);
+    alone.Step(0.02f);
     using Clock = std::chrono::steady_clock;
-    double gameSeconds = 0, rawSeconds = 0;
+    double gameSeconds = 0, rawSeconds = 0, aloneSeconds = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         raw.Follow(solver);
         state.ResumeTiming();
+        // The plain step first, from the state the game's frame then starts from.
         const auto t0 = Clock::now();
+        raw.Step(0.02f);
+        const auto t1 = Clock::now();
         g.engine.SetPointer(false, g.pointer);
         g.engine.Step(0.02f);
-        const auto t1 = Clock::now();
-        raw.Step(0.02f);
         const auto t2 = Clock::now();
-        gameSeconds += std::chrono::duration<double>(t1 - t0).count();
-        rawSeconds += std::chrono::duration<double>(t2 - t1).count();
+        alone.Step(0.02f);
+        const auto t3 = Clock::now();
+        rawSeconds += std::chrono::duration<double>(t1 - t0).count();
+        gameSeconds += std::chrono::duration<double>(t2 - t1).count();
+        aloneSeconds += std::chrono::duration<double>(t3 - t2).count();
         ++frames;
         state.PauseTiming();
         TopUpBubbles(*bubbles, root, int(state.range(0)), random, float(state.range(1)) / 100);
@@ -208,8 +215,12 @@ void BM_BubblesFrameVsRawBox2D(benchmark::State& state) {
     state.counters["game_us"] = gameSeconds * 1e6 / double(frames);
     state.counters["box2d_us"] = rawSeconds * 1e6 / double(frames);
     state.counters["ratio"] = gameSeconds / rawSeconds;
+    state.counters["box2d_alone_us"] = aloneSeconds * 1e6 / double(frames);
+    state.counters["alone_contacts"] = alone.Contacts();
     state.counters["bodies"] = raw.Bodies();
     state.counters["contacts"] = raw.Contacts();
+    state.counters["game_contacts"] = solver.GetContactCount();
+    state.counters["replaced/frame"] = double(raw.Replaced()) / double(frames);
 }
 BENCHMARK(BM_BubblesFrameVsRawBox2D)->Args({200, 35})->Args({200, 100})->Unit(benchmark::kMicrosecond);
 

@@ -422,7 +422,7 @@ void SdlBackend::Draw(const DrawList& list) {
                           pc = list.vertices[c].position;
             const double area = TriangleAreaInBox(pa, pb, pc, box);
             ++_stats.triangles;
-            if (area <= 0) {
+            if (area <= 0 && m.reduceOverdraw) {
                 // Wholly outside the window or its clip (or of no area): it would fill nothing.
                 ++_stats.culledTriangles;
                 m.indices.resize(m.indices.size() - 3);
