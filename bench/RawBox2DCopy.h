@@ -6,6 +6,7 @@
 // speeds; contacts persist between steps as they do in the game's world.
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -20,13 +21,30 @@ class RawBox2DCopy {
 public:
     explicit RawBox2DCopy(const b2World& from) { CopyAll(from); }
 
-    // Takes the game bodies' poses and speeds (and copies the world afresh if its bodies changed).
+    // Takes the game bodies' poses and speeds; bodies the game made or removed since are made or
+    // removed here too, so the others keep their contacts as they do in the game's world.
     void Follow(const b2World& from) {
-        if (!SameBodies(from)) {
-            CopyAll(from);
-            return;
+        _seen.clear();
+        for (const b2Body* b = from.GetBodyList(); b; b = b->GetNext()) _seen.push_back(b);
+        for (auto it = _pairs.begin(); it != _pairs.end();) {
+            if (std::find(_seen.begin(), _seen.end(), it->first) != _seen.end()) {
+                ++it;
+                continue;
+            }
+            _world->DestroyBody(it->second);
+            it = _pairs.erase(it);
+            ++_changed;
         }
-        for (auto& [game, raw] : _pairs) {
+        // Oldest first, as the game made them, so that the copy's list runs in the same order.
+        for (size_t i = _seen.size(); i-- > 0;) {
+            const b2Body* game = _seen[i];
+            auto known = std::find_if(_pairs.begin(), _pairs.end(), [&](auto& p) { return p.first == game; });
+            if (known == _pairs.end()) {
+                _pairs.emplace_back(game, CopyBody(*game));
+                ++_changed;
+                continue;
+            }
+            b2Body* raw = known->second;
             if (!(game->GetPosition() == raw->GetPosition()) || game->GetAngle() != raw->GetAngle()) {
                 raw->SetTransform(game->GetPosition(), game->GetAngle());
                 ++_replaced;
@@ -45,6 +63,8 @@ public:
     int Contacts() const { return _world->GetContactCount(); }
     // Bodies Follow had to put back where the game's are (the copy's own step took them elsewhere).
     long Replaced() const { return _replaced; }
+    // Bodies made or removed to follow the game's.
+    long Changed() const { return _changed; }
 
 private:
     // The same rule as the game's filter: the fixtures' own filter, then the layer matrix.
@@ -58,67 +78,60 @@ private:
         }
     };
 
-    bool SameBodies(const b2World& from) const {
-        size_t i = 0;
-        for (const b2Body* b = from.GetBodyList(); b; b = b->GetNext(), ++i)
-            if (i >= _pairs.size() || _pairs[i].first != b) return false;
-        return i == _pairs.size();
-    }
-
     void CopyAll(const b2World& from) {
         _pairs.clear();
         _world = std::make_unique<b2World>(from.GetGravity());
         _world->SetContactFilter(&_filter);
-        // Made oldest first, so that the copy's body list (newest first) runs in the game's order and the
-        // solver meets the bodies in the same order.
         std::vector<const b2Body*> bodies;
         for (const b2Body* b = from.GetBodyList(); b; b = b->GetNext()) bodies.push_back(b);
-        _pairs.resize(bodies.size());
-        for (size_t i = bodies.size(); i-- > 0;) {
-            const b2Body* b = bodies[i];
-            b2BodyDef def;
-            def.type = b->GetType();
-            def.position = b->GetPosition();
-            def.angle = b->GetAngle();
-            def.linearVelocity = b->GetLinearVelocity();
-            def.angularVelocity = b->GetAngularVelocity();
-            def.linearDamping = b->GetLinearDamping();
-            def.angularDamping = b->GetAngularDamping();
-            def.allowSleep = b->IsSleepingAllowed();
-            def.awake = b->IsAwake();
-            def.fixedRotation = b->IsFixedRotation();
-            def.bullet = b->IsBullet();
-            def.enabled = b->IsEnabled();
-            def.gravityScale = b->GetGravityScale();
-            b2Body* raw = _world->CreateBody(&def);
-            for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-                b2FixtureDef fd;
-                fd.shape = f->GetShape();
-                fd.density = f->GetDensity();
-                fd.friction = f->GetFriction();
-                fd.restitution = f->GetRestitution();
-                fd.restitutionThreshold = f->GetRestitutionThreshold();
-                fd.isSensor = f->IsSensor();
-                fd.filter = f->GetFilterData();
-                auto* record =
-                    reinterpret_cast<const ColliderRecord*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
-                if (record && record->body && record->body->node)
-                    fd.userData.pointer = uintptr_t(record->body->node->Layer()) + 1;
-                raw->CreateFixture(&fd);
-            }
-            if (def.type == b2_dynamicBody) {
-                b2MassData mass;
-                b->GetMassData(&mass);
-                raw->SetMassData(&mass);
-            }
-            _pairs[i] = {b, raw};
+        // Made oldest first, so that the copy's body list (newest first) runs in the game's order.
+        for (size_t i = bodies.size(); i-- > 0;) _pairs.emplace_back(bodies[i], CopyBody(*bodies[i]));
+    }
+
+    b2Body* CopyBody(const b2Body& from) {
+        const b2Body* b = &from;
+        b2BodyDef def;
+        def.type = b->GetType();
+        def.position = b->GetPosition();
+        def.angle = b->GetAngle();
+        def.linearVelocity = b->GetLinearVelocity();
+        def.angularVelocity = b->GetAngularVelocity();
+        def.linearDamping = b->GetLinearDamping();
+        def.angularDamping = b->GetAngularDamping();
+        def.allowSleep = b->IsSleepingAllowed();
+        def.awake = b->IsAwake();
+        def.fixedRotation = b->IsFixedRotation();
+        def.bullet = b->IsBullet();
+        def.enabled = b->IsEnabled();
+        def.gravityScale = b->GetGravityScale();
+        b2Body* raw = _world->CreateBody(&def);
+        for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            b2FixtureDef fd;
+            fd.shape = f->GetShape();
+            fd.density = f->GetDensity();
+            fd.friction = f->GetFriction();
+            fd.restitution = f->GetRestitution();
+            fd.restitutionThreshold = f->GetRestitutionThreshold();
+            fd.isSensor = f->IsSensor();
+            fd.filter = f->GetFilterData();
+            auto* record = reinterpret_cast<const ColliderRecord*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+            if (record && record->body && record->body->node)
+                fd.userData.pointer = uintptr_t(record->body->node->Layer()) + 1;
+            raw->CreateFixture(&fd);
         }
+        if (def.type == b2_dynamicBody) {
+            b2MassData mass;
+            b->GetMassData(&mass);
+            raw->SetMassData(&mass);
+        }
+        return raw;
     }
 
     LayerFilter _filter;
     std::unique_ptr<b2World> _world;
     std::vector<std::pair<const b2Body*, b2Body*>> _pairs;
-    long _replaced = 0;
+    std::vector<const b2Body*> _seen;
+    long _replaced = 0, _changed = 0;
 };
 
 }  // namespace bs::bench

@@ -221,6 +221,7 @@ void BM_BubblesFrameVsRawBox2D(benchmark::State& state) {
     state.counters["contacts"] = raw.Contacts();
     state.counters["game_contacts"] = solver.GetContactCount();
     state.counters["replaced/frame"] = double(raw.Replaced()) / double(frames);
+    state.counters["made_or_removed/frame"] = double(raw.Changed()) / double(frames);
 }
 BENCHMARK(BM_BubblesFrameVsRawBox2D)->Args({200, 35})->Args({200, 100})->Unit(benchmark::kMicrosecond);
 
