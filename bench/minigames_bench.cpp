@@ -4,11 +4,12 @@
 // check; budget 20 us). Both count heap allocations per frame once warm (target 0).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "game/GameTypes.h"
+#include "bench/RawBox2DCopy.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -17,6 +18,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/EngineSetup.h"
+#include "game/GameTypes.h"
 #include "game/minigames/FirstMiniGame.h"
 #include "game/minigames/MiniGameBubble.h"
 #include "game/minigames/MiniGameNote.h"
@@ -167,13 +169,70 @@ BENCHMARK(BM_BubblesPhysicsStep200)->Args({200, 35})->Unit(benchmark::kMicroseco
 
 BENCHMARK(BM_BubblesFrame200)->Args({200, 35})->Args({200, 100})->Unit(benchmark::kMicrosecond);
 
+// The game's whole frame (as BM_BubblesFrame200) beside plain Box2D stepping a copy of exactly the
+// game's bodies (the bubbles, the panel's walls, everything else in the world, with the same settings),
+// both from the same state, in the same iterations. "ratio" is the game's frame over the plain step.
+void BM_BubblesFrameVsRawBox2D(benchmark::State& state) {
+    OpenGame g("Lava");
+    auto* bubbles = g.As<SecondMiniGame>(state, "the bubbles game");
+    if (!bubbles) return;
+    Node* root = bubbles->SoundsRoot();
+    Random random(7);
+    for (int i = 0; i < 600; ++i) {
+        TopUpBubbles(*bubbles, root, int(state.range(0)), random, float(state.range(1)) / 100);
+        g.Frames(1, 0.02f);
+    }
+    const b2World& solver = PhysicsWorld::Get().Solver();
+    bench::RawBox2DCopy raw(solver);
+    raw.Step(0.02f);  // its contacts made, as the game's are
+    // A second copy left to itself after the same start: no bubble's game logic ever touches it.
+    bench::RawBox2DCopy alone(solver);
+    alone.Step(0.02f);
+    using Clock = std::chrono::steady_clock;
+    double gameSeconds = 0, rawSeconds = 0, aloneSeconds = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        raw.Follow(solver);
+        state.ResumeTiming();
+        // The plain step first, from the state the game's frame then starts from.
+        const auto t0 = Clock::now();
+        raw.Step(0.02f);
+        const auto t1 = Clock::now();
+        g.engine.SetPointer(false, g.pointer);
+        g.engine.Step(0.02f);
+        const auto t2 = Clock::now();
+        alone.Step(0.02f);
+        const auto t3 = Clock::now();
+        rawSeconds += std::chrono::duration<double>(t1 - t0).count();
+        gameSeconds += std::chrono::duration<double>(t2 - t1).count();
+        aloneSeconds += std::chrono::duration<double>(t3 - t2).count();
+        ++frames;
+        state.PauseTiming();
+        TopUpBubbles(*bubbles, root, int(state.range(0)), random, float(state.range(1)) / 100);
+        state.ResumeTiming();
+    }
+    state.counters["game_us"] = gameSeconds * 1e6 / double(frames);
+    state.counters["box2d_us"] = rawSeconds * 1e6 / double(frames);
+    state.counters["ratio"] = gameSeconds / rawSeconds;
+    state.counters["box2d_alone_us"] = aloneSeconds * 1e6 / double(frames);
+    state.counters["alone_contacts"] = alone.Contacts();
+    state.counters["bodies"] = raw.Bodies();
+    state.counters["contacts"] = raw.Contacts();
+    state.counters["game_contacts"] = solver.GetContactCount();
+    state.counters["replaced/frame"] = double(raw.Replaced()) / double(frames);
+    state.counters["made_or_removed/frame"] = double(raw.Changed()) / double(frames);
+}
+BENCHMARK(BM_BubblesFrameVsRawBox2D)->Args({200, 35})->Args({200, 100})->Unit(benchmark::kMicrosecond);
+
 // The melody's notes plus copies of the note template up to 300, stacked from `baseY` up, high above
 // the line.
 void FillNotesTo300(Node* root, float baseY) {
     auto tpl = Resources::LoadTemplate("templates/MiniGameNote.json");
     while (root->ChildCount() < 300) {
         Node* n = bs::Instantiate(*tpl, root);
-        n->SetAnchoredPosition3D({float(root->ChildCount() % 20) * 30 - 320, baseY + float(root->ChildCount()) * 40, 0});
+        n->SetAnchoredPosition3D(
+            {float(root->ChildCount() % 20) * 30 - 320, baseY + float(root->ChildCount()) * 40, 0});
         n->SetLocalScale({0.95f, 0.75f, 0});
     }
 }

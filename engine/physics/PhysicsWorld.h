@@ -71,6 +71,8 @@ public:
 
     size_t BodyCount() const;      // bodies in the solver
     size_t ColliderCount() const;  // colliders in the world
+    // The solver itself, read-only: for benchmarks that step a plain copy of it side by side.
+    const b2World& Solver() const { return *_world; }
 
     // --- used by the components ---
     void AddCollider(BoxCollider2D& collider);

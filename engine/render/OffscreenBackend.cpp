@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/render/Coverage.h"
 
 namespace bs {
 namespace {
@@ -18,8 +19,7 @@ Rgba8 ToRgba8(Color c) {
 }  // namespace
 
 OffscreenBackend::OffscreenBackend(int width, int height, int threads)
-    : _threads(threads > 0 ? threads
-                           : std::clamp(int(std::thread::hardware_concurrency()), 1, MAX_AUTO_THREADS)) {
+    : _threads(threads > 0 ? threads : std::clamp(int(std::thread::hardware_concurrency()), 1, MAX_AUTO_THREADS)) {
     Resize(width, height);
 }
 
@@ -110,6 +110,8 @@ void OffscreenBackend::Draw(const DrawList& list) {
                 ++_stats.skippedTriangles;
             } else {
                 ++_stats.triangles;
+                _stats.pixelsFilled += TriangleAreaInBox(list.vertices[a].position, list.vertices[b].position,
+                                                         list.vertices[c].position, box);
             }
         }
         if (!box.Empty()) _batches.push_back({texture, box, cmd.firstIndex, cmd.indexCount});

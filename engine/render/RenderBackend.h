@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "engine/math/Color.h"
-#include "engine/render/DrawList.h"
 #include "engine/render/Bitmap.h"
+#include "engine/render/DrawList.h"
 
 namespace bs {
 
@@ -25,6 +25,13 @@ struct RenderStats {
     int triangles = 0;
     int skippedCommands = 0;   // unknown texture or indices outside the list
     int skippedTriangles = 0;  // an index past the vertices, or a non-finite corner
+    // Pixels filled: the drawn triangles' areas inside the window and their clip, summed (a full-window
+    // quad adds width x height). Divided by the window's pixels it is the frame's overdraw.
+    double pixelsFilled = 0;
+    int culledTriangles = 0;  // of `triangles`, those left out: wholly outside the window or their clip
+    int opaqueTriangles = 0;  // drawn without blending (nothing behind them shows through)
+    int cachedCommands = 0;   // commands not drawn this frame: an unchanged backdrop picture stood in
+    int backdropRedraws = 0;  // times this frame's backdrop picture was drawn afresh
 };
 
 // Draws DrawLists into some output (a window, an image). One frame is BeginFrame, any Draws, EndFrame.

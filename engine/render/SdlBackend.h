@@ -15,9 +15,9 @@ struct SdlWindowOptions {
     bool resizable = true;
     bool fullscreen = false;  // fullscreen at the desktop's resolution
     bool vsync = true;
-    bool hidden = false;             // for capture runs and tests
-    bool forceSoftware = false;      // skip the accelerated renderer
-    std::string videoDriver;         // empty: SDL's choice (SDL_VIDEODRIVER); "offscreen" or "dummy" run headless
+    bool hidden = false;         // for capture runs and tests
+    bool forceSoftware = false;  // skip the accelerated renderer
+    std::string videoDriver;     // empty: SDL's choice (SDL_VIDEODRIVER); "offscreen" or "dummy" run headless
 };
 
 // A window drawn through SDL's 2D renderer (accelerated when the machine has it, software otherwise).
@@ -50,6 +50,11 @@ public:
     std::string RendererName() const;
     bool Accelerated() const;
     bool PremultipliedBlending() const;
+    // On (the default): layers with nothing to show through are drawn without blending, and the leading
+    // layers that drew the same last frame are put back from one picture of them. Off: every layer is
+    // drawn blended, in full, each frame; the picture is the same either way.
+    void SetReduceOverdraw(bool on);
+    bool ReduceOverdraw() const;
     void SetTitle(const std::string& title);
     // Resizes the window (in screen coordinates); Size() follows once the window system agrees.
     void SetWindowSize(int width, int height);

@@ -2,15 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/platform/SdlWindowEvents.h"
 #include "engine/render/Quads.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlBackend.h"
-#include "engine/platform/SdlWindowEvents.h"
 #include "tests/engine/render/RenderTestUtil.h"
 
 namespace bs {
@@ -85,8 +86,8 @@ TEST_P(SdlBackendSmoke, DrawsFlatTexturedTintedAndClippedGeometry) {
     EXPECT_TRUE(Near(Frame(46, 14), {255, 255, 0, 255}, 3));  // bottom-right texel
     EXPECT_TRUE(Near(Frame(49, 1), {0, 0, 0, 255}, 3));       // blue tinted green: nothing left
     EXPECT_TRUE(Near(Frame(62, 14), {0, 255, 0, 255}, 3));
-    EXPECT_TRUE(Near(Frame(4, 24), {0, 255, 0, 255}, 2));     // inside the clip
-    EXPECT_TRUE(Near(Frame(12, 24), {0, 0, 0, 255}, 2));      // outside it
+    EXPECT_TRUE(Near(Frame(4, 24), {0, 255, 0, 255}, 2));  // inside the clip
+    EXPECT_TRUE(Near(Frame(12, 24), {0, 0, 0, 255}, 2));   // outside it
     EXPECT_EQ(backend->Stats().triangles, 10);
     backend->EndFrame();
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
@@ -182,6 +183,75 @@ TEST_P(SdlBackendSmoke, ScreenshotSavesTheCurrentFrame) {
     EXPECT_EQ(shot->Width(), 64);
     EXPECT_TRUE(Near(shot->GetPixel(20, 20), {255, 255, 0, 255}, 2));
     EXPECT_TRUE(Near(shot->GetPixel(2, 2), {0, 0, 255, 255}, 0));
+}
+
+// The backdrop's picture stands in for the unchanged leading layers, and only while they are unchanged:
+// a texture updated in place, a layer that moves, a layer gone and a new clear colour each show at once.
+// Pixels filled count what was drawn: the picture's copy (one window) instead of the layers in it.
+TEST_P(SdlBackendSmoke, BackdropPictureFollowsEveryChangeOfItsLayers) {
+    const TextureId sky = backend->CreateTexture(Bitmap(4, 4, {0, 0, 255, 255}));
+    const TextureId sun = backend->CreateTexture(Bitmap(4, 4, {255, 255, 0, 255}));
+    ASSERT_NE(sky, 0u);
+    auto frame = [&](Color clear, float sunX, bool skyShown) {
+        DrawList list;
+        if (skyShown) AddRectQuad(list, sky, {0, 0, 64, 48}, Color::White());
+        AddRectQuad(list, sun, {sunX, 4, 8, 8}, Color::White());
+        AddRectQuad(list, 0, {40, 30, 8, 8}, {1, 0, 0, 0.5f});  // blended: never opaque
+        backend->BeginFrame(clear);
+        backend->Draw(list);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Rgba8 at4x20, atSun;  // a sky pixel and the sun's centre
+        bool cached;
+    };
+    float sunX = 4;
+    Color clear = Color::Black();
+    bool skyShown = true;
+    const Rgba8 blue{0, 0, 255, 255}, yellow{255, 255, 0, 255}, green{0, 255, 0, 255};
+    const Step steps[] = {
+        {"first frame", [] {}, blue, yellow, false},
+        {"second frame: the picture is made", [] {}, blue, yellow, true},
+        {"unchanged", [] {}, blue, yellow, true},
+        {"the sky's texture updated in place",
+         [&] {
+             backend->UpdateTexture(sky, Bitmap(4, 4, {0, 255, 0, 255}));
+         },
+         green, yellow, false},
+        {"held again", [] {}, green, yellow, true},
+        {"the sun moved", [&] { sunX = 20; }, green, green, false},
+        {"the sky gone, a new clear colour",
+         [&] {
+             skyShown = false, clear = {1, 1, 1, 1};
+         },
+         {255, 255, 255, 255},
+         {255, 255, 255, 255},
+         false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        frame(clear, sunX, skyShown);
+        frame(clear, sunX, skyShown);  // the same frame again: a picture made now must show the same
+        EXPECT_TRUE(Near(Frame(4, 20), step.at4x20, 2)) << step.what;
+        EXPECT_TRUE(Near(Frame(8, 8), step.atSun, 2)) << step.what;
+        const RenderStats& stats = backend->Stats();
+        if (step.cached) {
+            EXPECT_EQ(stats.cachedCommands, 3) << step.what;
+            EXPECT_NEAR(stats.pixelsFilled, 64 * 48, 1) << step.what;
+        } else {
+            EXPECT_EQ(stats.cachedCommands, 0) << step.what;
+        }
+        backend->EndFrame();
+    }
+    // Drawn in full, the same frame fills the sky, the sun and the blended square.
+    backend->SetReduceOverdraw(false);
+    skyShown = true;
+    frame(clear, sunX, skyShown);
+    EXPECT_NEAR(backend->Stats().pixelsFilled, 64 * 48 + 64 + 64, 1);
+    EXPECT_EQ(backend->Stats().cachedCommands, 0);
+    EXPECT_EQ(backend->Stats().opaqueTriangles, 0);
+    backend->EndFrame();
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, SdlBackendSmoke, ::testing::Values(false, true),
