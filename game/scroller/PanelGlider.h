@@ -75,7 +75,7 @@ public:
     EventList onPanelSelecting;
     EventList onPanelSelected;
     EventList onPanelChanging;
-    std::vector<TransitionEffect> transitionEffects;
+    std::vector<TransitionEffect> transitionEffects;  // their labels are read at Setup
 
     // --- properties ---
     Node* Content() const;
