@@ -239,7 +239,7 @@ void CarouselRow::RealignStep(int siblingIndex, Ref<Node> rect, bool backToCarou
 
 void CarouselRow::AddVelocity(Vector2 v) {
     if (ScrollRect* sv = _g.ScrollView()) sv->velocity = sv->velocity + v;
-    _list.selected = false;
+    _list.Deselect();
 }
 
 std::vector<Node*> CarouselRow::ChildTransformsSorted(Node* node) {

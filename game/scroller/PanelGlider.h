@@ -82,33 +82,33 @@ public:
     Node* Viewport() const;
     ScrollRect* ScrollView() const { return _scrollView.Get(); }
     int NumberOfPanels() const;
-    int CurrentPanel() const { return _list.currentPanel; }
-    void SetCurrentPanel(int v) { _list.currentPanel = v; }
-    int TargetPanel() const { return _list.targetPanel; }
-    void SetTargetPanel(int v) { _list.targetPanel = v; }
-    int NearestPanel() const { return _list.nearestPanel; }
-    void SetNearestPanel(int v) { _list.nearestPanel = v; }
+    int CurrentPanel() const { return _list.CurrentPanel(); }
+    void SetCurrentPanel(int v) { _list.SetCurrentPanel(v); }
+    int TargetPanel() const { return _list.TargetPanel(); }
+    void SetTargetPanel(int v) { _list.SetTargetPanel(v); }
+    int NearestPanel() const { return _list.NearestPanel(); }
+    void SetNearestPanel(int v) { _list.SetNearestPanel(v); }
     // The panel nodes; each node carries its own rectangle, so PanelsRT is the same array.
     const std::vector<Ref<Node>>& Panels() const { return _row.Panels(); }
     void SetPanels(std::vector<Ref<Node>> panels) { _row.Panels() = std::move(panels); }
     const std::vector<Ref<Node>>& PanelsRT() const { return _row.Panels(); }
-    const std::vector<Ref<Toggle>>& Toggles() const { return _list.toggles; }
-    void SetToggles(std::vector<Ref<Toggle>> toggles) { _list.toggles = std::move(toggles); }
+    const std::vector<Ref<Toggle>>& Toggles() const { return _list.Toggles(); }
+    void SetToggles(std::vector<Ref<Toggle>> toggles) { _list.Toggles() = std::move(toggles); }
     float DistBetweenElements() const { return _row.DistBetweenElements(); }
     float DistBetweenElementsGlobal() const { return _row.DistBetweenElementsGlobal(); }
     // Run-time state, read-only: the finger on the list, the last release, the wrap length and the
     // content's own measured velocity (only its being non-zero matters: the content moved).
-    bool Dragging() const { return _row.dragging; }
-    bool Pressing() const { return _row.pressing; }
-    bool Selected() const { return _list.selected; }
-    float ReleaseSpeed() const { return _list.releaseSpeed; }
-    Direction ReleaseDirection() const { return _list.releaseDirection; }
+    bool Dragging() const { return _row.Dragging(); }
+    bool Pressing() const { return _row.Pressing(); }
+    bool Selected() const { return _list.Selected(); }
+    float ReleaseSpeed() const { return _list.ReleaseSpeed(); }
+    Direction ReleaseDirection() const { return _list.ReleaseDirection(); }
     float ContentLength() const { return _row.ContentLength(); }
     Vector2 Velocity() const { return _row.Velocity(); }
     Vector2 PreviousContentAnchoredPosition() const { return _row.PreviousContentAnchoredPosition(); }
     // Panel `index`'s offset from the viewport centre, and the panel nearest to it.
     Vector2 DisplacementFromCenter(int index) const { return _row.DisplacementFromCenter(index); }
-    int DetermineNearestPanel() const { return _row.Nearest(_list.nearestPanel); }
+    int DetermineNearestPanel() const { return _row.Nearest(_list.NearestPanel()); }
 
     // --- operations ---
     void Setup();

@@ -235,8 +235,8 @@ void PanelRow::FollowFinger() {
         sv->horizontal = Horizontal() || freeMode;
         sv->vertical = !Horizontal() || freeMode;
     } else {
-        sv->horizontal = !dragging;
-        sv->vertical = !dragging;
+        sv->horizontal = !_dragging;
+        sv->vertical = !_dragging;
     }
 }
 

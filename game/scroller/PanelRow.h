@@ -61,8 +61,10 @@ public:
     void OpenOn(int panel);                         // content placed so the view rests on it
 
     // --- the finger ---
-    bool dragging = false;
-    bool pressing = false;
+    bool Dragging() const { return _dragging; }
+    bool Pressing() const { return _pressing; }
+    void SetDragging(bool on) { _dragging = on; }
+    void SetPressing(bool on) { _pressing = on; }
     void FollowFinger();  // the scroll view's drag axes for this frame
 
     // --- per-panel passes ---
@@ -112,6 +114,8 @@ private:
     float _contentLength = 0;
     Vector2 _previousContent{};
     Vector2 _velocity{};
+    bool _dragging = false;
+    bool _pressing = false;
 };
 
 // What a row does that depends on its use; the snapping list and the carousel row are the two.

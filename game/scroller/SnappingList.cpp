@@ -68,28 +68,28 @@ bool SnappingList::WrapOnePanel() {
 // The view opens on `startingPanel`, topOffset above it.
 void SnappingList::OpenOnStartingPanel() {
     _row.OpenOn(_g.startingPanel);
-    currentPanel = targetPanel = nearestPanel = _g.startingPanel;
+    _currentPanel = _targetPanel = _nearestPanel = _g.startingPanel;
 }
 
 void SnappingList::OnSelectingAndSnapping() {
-    if (selected) {
-        if ((_row.dragging || _row.pressing) && _g.swipeGestures) return;
+    if (_selected) {
+        if ((_row.Dragging() || _row.Pressing()) && _g.swipeGestures) return;
         SnapToTargetPanel();
-    } else if (!_row.dragging) {
+    } else if (!_row.Dragging()) {
         float speed = _g.ScrollView()->velocity.Length();
         if (speed <= _g.thresholdSnappingSpeed || _g.thresholdSnappingSpeed == -1) SelectTargetPanel();
     }
 }
 
 void SnappingList::SelectTargetPanel() {
-    nearestPanel = _row.Nearest(nearestPanel);
-    Vector2 d = _row.DisplacementFromRest(nearestPanel);
+    _nearestPanel = _row.Nearest(_nearestPanel);
+    Vector2 d = _row.DisplacementFromRest(_nearestPanel);
     using Snap = PanelGlider::SnapTarget;
-    if (_g.snapTarget == Snap::Nearest || releaseSpeed <= _g.minimumSwipeSpeed) {
-        if (!TurnOnLongSwipe()) GoToPanel(nearestPanel);
+    if (_g.snapTarget == Snap::Nearest || _releaseSpeed <= _g.minimumSwipeSpeed) {
+        if (!TurnOnLongSwipe()) GoToPanel(_nearestPanel);
         return;
     }
-    Direction dir = releaseDirection;
+    Direction dir = _releaseDirection;
     if (_g.snapTarget == Snap::Next) {
         if ((dir == Direction::Right && d.x > 0) || (dir == Direction::Up && d.y > 0)) return GoToPreviousPanel();
         if ((dir == Direction::Left && d.x < 0) || (dir == Direction::Down && d.y < 0)) return GoToNextPanel();
@@ -97,21 +97,21 @@ void SnappingList::SelectTargetPanel() {
         if ((dir == Direction::Right && d.x < 0) || (dir == Direction::Up && d.y < 0)) return GoToNextPanel();
         if ((dir == Direction::Left && d.x > 0) || (dir == Direction::Down && d.y > 0)) return GoToPreviousPanel();
     }
-    GoToPanel(nearestPanel);
+    GoToPanel(_nearestPanel);
 }
 
 void SnappingList::SnapToTargetPanel() {
     const auto& panels = _row.Panels();
-    if (targetPanel < 0 || targetPanel >= int(panels.size()) || !panels[size_t(targetPanel)]) return;
+    if (_targetPanel < 0 || _targetPanel >= int(panels.size()) || !panels[size_t(_targetPanel)]) return;
     Node* content = _row.Content();
     Vector2 o = _row.OpeningOffset();
-    Vector2 p = panels[size_t(targetPanel)]->AnchoredPosition();
+    Vector2 p = panels[size_t(_targetPanel)]->AnchoredPosition();
     Vector2 target{o.x - p.x, o.y + _g.topOffset - p.y};
     float t = std::clamp(_row.FrameTime() * _g.snappingSpeed, 0.0f, 1.0f);
     Vector2 c = content->AnchoredPosition();
     c = t >= 1 ? target : c + (target - c) * t;
     content->SetAnchoredPosition(c);
-    if (currentPanel != targetPanel) {
+    if (_currentPanel != _targetPanel) {
         // Arrival is measured along the list's axis from where the view rests (topOffset above the
         // panel), so an offset of any size still arrives.
         Vector2 left = target - c;
@@ -120,7 +120,7 @@ void SnappingList::SnapToTargetPanel() {
                                                                              : std::fabs(left.y);
         float width = _row.Viewport()->GetRect().width;
         if (remaining < width / 10) {
-            currentPanel = targetPanel;
+            _currentPanel = _targetPanel;
             _g.onPanelChanged.Invoke();
         } else {
             _g.onPanelChanging.Invoke();
@@ -129,8 +129,8 @@ void SnappingList::SnapToTargetPanel() {
 }
 
 void SnappingList::GoToPanel(int panelNumber) {
-    selected = true;
-    targetPanel = panelNumber;
+    _selected = true;
+    _targetPanel = panelNumber;
     _g.onPanelSelected.Invoke();
     ShowUsefulArrows();
     if (_g.pagination) ShowTargetOnToggles();
@@ -141,21 +141,21 @@ void SnappingList::GoToPanel(int panelNumber) {
 void SnappingList::GoToNextPanel() {
     int n = _row.Count();
     if (n == 0) return;
-    nearestPanel = _row.Nearest(nearestPanel);
-    if (nearestPanel == n - 1)
-        GoToPanel(_g.infinitelyScroll ? 0 : nearestPanel);
+    _nearestPanel = _row.Nearest(_nearestPanel);
+    if (_nearestPanel == n - 1)
+        GoToPanel(_g.infinitelyScroll ? 0 : _nearestPanel);
     else
-        GoToPanel(nearestPanel + 1);
+        GoToPanel(_nearestPanel + 1);
 }
 
 void SnappingList::GoToPreviousPanel() {
     int n = _row.Count();
     if (n == 0) return;
-    nearestPanel = _row.Nearest(nearestPanel);
-    if (nearestPanel == 0)
+    _nearestPanel = _row.Nearest(_nearestPanel);
+    if (_nearestPanel == 0)
         GoToPanel(_g.infinitelyScroll ? n - 1 : 0);
     else
-        GoToPanel(nearestPanel - 1);
+        GoToPanel(_nearestPanel - 1);
 }
 
 // --- buttons and dots ---
@@ -180,8 +180,8 @@ void SnappingList::WireButtons() {
 // shown again as soon as the list is on its way elsewhere.
 void SnappingList::ShowUsefulArrows() {
     int last = _row.Count() - 1;
-    if (Button* prev = _g.previousButton.Get()) prev->GetNode()->SetActive(_g.infinitelyScroll || targetPanel > 0);
-    if (Button* next = _g.nextButton.Get()) next->GetNode()->SetActive(_g.infinitelyScroll || targetPanel < last);
+    if (Button* prev = _g.previousButton.Get()) prev->GetNode()->SetActive(_g.infinitelyScroll || _targetPanel > 0);
+    if (Button* next = _g.nextButton.Get()) next->GetNode()->SetActive(_g.infinitelyScroll || _targetPanel < last);
 }
 
 // One page dot per panel: turning dot i on goes to panel i. The dots are set without notifying,
@@ -191,13 +191,13 @@ void SnappingList::SetUpPagination() {
     if (!pag) return;
     std::vector<Toggle*> found;
     pag->GetComponentsInChildren<Toggle>(found, false);
-    toggles.assign(found.begin(), found.end());
+    _toggles.assign(found.begin(), found.end());
     Ref<PanelGlider> self(&_g);
-    for (size_t i = 0; i < toggles.size(); ++i) {
-        Toggle* tg = toggles[i].Get();
+    for (size_t i = 0; i < _toggles.size(); ++i) {
+        Toggle* tg = _toggles[i].Get();
         if (!tg) continue;
         tg->SetIsOnWithoutNotify(int(i) == _g.startingPanel);
-        tg->SetInteractable(int(i) != targetPanel);
+        tg->SetInteractable(int(i) != _targetPanel);
         tg->onValueChanged.RemoveAllListeners();
         Ref<Toggle> toggle(tg);
         int index = int(i);
@@ -208,11 +208,11 @@ void SnappingList::SetUpPagination() {
 }
 
 void SnappingList::ShowTargetOnToggles() {
-    for (size_t i = 0; i < toggles.size(); ++i) {
-        Toggle* tg = toggles[i].Get();
+    for (size_t i = 0; i < _toggles.size(); ++i) {
+        Toggle* tg = _toggles[i].Get();
         if (!tg) continue;
-        tg->SetIsOnWithoutNotify(int(i) == targetPanel);
-        tg->SetInteractable(int(i) != targetPanel);
+        tg->SetIsOnWithoutNotify(int(i) == _targetPanel);
+        tg->SetInteractable(int(i) != _targetPanel);
     }
 }
 
@@ -220,8 +220,8 @@ void SnappingList::ShowTargetOnToggles() {
 
 // A release that comes while the scroller is off never reaches it: it does not stay held.
 void SnappingList::OnDisable() {
-    _row.pressing = false;
-    _row.dragging = false;
+    _row.SetPressing(false);
+    _row.SetDragging(false);
 }
 
 // Back on while the finger still drags the scroll view: the drag is the list's again, as if it had
@@ -230,38 +230,38 @@ void SnappingList::OnEnable() {
     ScrollRect* sv = _g.ScrollView();
     if (!sv || !sv->IsDragging()) return;
     if (_g.hardSnap) sv->inertia = true;
-    _row.pressing = true;
-    _row.dragging = true;
-    selected = false;
+    _row.SetPressing(true);
+    _row.SetDragging(true);
+    _selected = false;
 }
 
-void SnappingList::OnPointerDown() { _row.pressing = true; }
-void SnappingList::OnPointerUp() { _row.pressing = false; }
+void SnappingList::OnPointerDown() { _row.SetPressing(true); }
+void SnappingList::OnPointerUp() { _row.SetPressing(false); }
 
 void SnappingList::OnBeginDrag(const PointerEventData& e) {
     if (_g.hardSnap && _g.ScrollView()) _g.ScrollView()->inertia = true;
-    _swipeStartPanel = _row.Nearest(nearestPanel);
+    _swipeStartPanel = _row.Nearest(_nearestPanel);
     _swipeVisibleLength = VisiblePanelLength(_swipeStartPanel, e.camera);
     _swipeTravel = 0;
-    _row.dragging = true;
-    selected = false;
+    _row.SetDragging(true);
+    _selected = false;
 }
 
 void SnappingList::OnDrag() {
-    if (_row.dragging) _g.onPanelSelecting.Invoke();
+    if (_row.Dragging()) _g.onPanelSelecting.Invoke();
 }
 
 void SnappingList::OnEndDrag(const PointerEventData& e) {
-    _row.dragging = false;
+    _row.SetDragging(false);
     Vector2 travel = e.position - e.pressPosition;
     _swipeTravel = _row.Horizontal() ? travel.x : travel.y;
     ScrollRect* sv = _g.ScrollView();
     Vector2 v = sv ? sv->velocity : Vector2{};
     if (_row.Horizontal())
-        releaseDirection = v.x > 0 ? Direction::Right : Direction::Left;
+        _releaseDirection = v.x > 0 ? Direction::Right : Direction::Left;
     else
-        releaseDirection = v.y > 0 ? Direction::Up : Direction::Down;
-    releaseSpeed = v.Length();
+        _releaseDirection = v.y > 0 ? Direction::Up : Direction::Down;
+    _releaseSpeed = v.Length();
 }
 
 // How much of panel `index` the window shows along the list's axis, in screen pixels: on a narrow
@@ -291,7 +291,7 @@ float SnappingList::VisiblePanelLength(int index, const Camera* camera) const {
 // (it comes in from that side), left or down to the next. False when the swipe decides nothing.
 bool SnappingList::TurnOnLongSwipe() {
     if (_g.minimumSwipeFraction <= 0 || _g.movementType == PanelGlider::MovementType::Free) return false;
-    if (_swipeVisibleLength <= 0 || nearestPanel != _swipeStartPanel) return false;
+    if (_swipeVisibleLength <= 0 || _nearestPanel != _swipeStartPanel) return false;
     if (std::fabs(_swipeTravel) < _g.minimumSwipeFraction * _swipeVisibleLength) return false;
     if (_swipeTravel > 0)
         GoToPreviousPanel();

@@ -28,13 +28,18 @@ public:
     bool CurveHeights() const override { return false; }
 
     // --- selection and snapping ---
-    int currentPanel = 0;
-    int targetPanel = 0;
-    int nearestPanel = 0;
-    bool selected = true;
-    float releaseSpeed = 0;
-    Direction releaseDirection = Direction::Up;
-    std::vector<Ref<Toggle>> toggles;
+    int CurrentPanel() const { return _currentPanel; }
+    int TargetPanel() const { return _targetPanel; }
+    int NearestPanel() const { return _nearestPanel; }
+    void SetCurrentPanel(int v) { _currentPanel = v; }
+    void SetTargetPanel(int v) { _targetPanel = v; }
+    void SetNearestPanel(int v) { _nearestPanel = v; }
+    bool Selected() const { return _selected; }
+    void Deselect() { _selected = false; }  // the list selects a new target once the speed allows
+    float ReleaseSpeed() const { return _releaseSpeed; }
+    Direction ReleaseDirection() const { return _releaseDirection; }
+    std::vector<Ref<Toggle>>& Toggles() { return _toggles; }
+    const std::vector<Ref<Toggle>>& Toggles() const { return _toggles; }
 
     void OpenOnStartingPanel();
     void GoToPanel(int panelNumber);
@@ -82,6 +87,13 @@ private:
 
     PanelGlider& _g;
     PanelRow& _row;
+    int _currentPanel = 0;
+    int _targetPanel = 0;
+    int _nearestPanel = 0;
+    bool _selected = true;
+    float _releaseSpeed = 0;
+    Direction _releaseDirection = Direction::Up;
+    std::vector<Ref<Toggle>> _toggles;
     // The swipe under way: the panel it began on, that panel's visible length and the finger's travel
     // along the axis, in screen pixels.
     int _swipeStartPanel = 0;

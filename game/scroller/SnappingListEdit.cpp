@@ -16,7 +16,7 @@ int SnappingList::ClampedPanelIndex(int index) const { return std::clamp(index, 
 // under it; an empty result when the list is not held.
 SnappingList::HeldPanel SnappingList::PanelUnderPointer(const Node* leaving) const {
     HeldPanel held;
-    if (!(_row.dragging || _row.pressing)) return held;
+    if (!(_row.Dragging() || _row.Pressing())) return held;
     float best = std::numeric_limits<float>::infinity();
     const auto& panels = _row.Panels();
     for (size_t i = 0; i < panels.size(); ++i) {
@@ -75,7 +75,7 @@ void SnappingList::Add(Node* panel, int index) {
     _row.Panels().insert(_row.Panels().begin() + index, Ref<Node>(copy));
     _g.Initialize();
     if (_g.Validate()) {
-        _g.startingPanel = ClampedPanelIndex(targetPanel > index ? targetPanel + 1 : targetPanel);
+        _g.startingPanel = ClampedPanelIndex(_targetPanel > index ? _targetPanel + 1 : _targetPanel);
         _g.Setup();
         KeepInPlace(held);
     }
@@ -108,15 +108,15 @@ void SnappingList::Remove(int index) {
     if (_g.Validate()) {
         int newCount = _row.Count();
         int start;
-        if (targetPanel == index && index == newCount)
-            start = targetPanel - 1;
-        else if (targetPanel > index)
-            start = targetPanel - 1;
+        if (_targetPanel == index && index == newCount)
+            start = _targetPanel - 1;
+        else if (_targetPanel > index)
+            start = _targetPanel - 1;
         else
-            start = targetPanel;
+            start = _targetPanel;
         _g.startingPanel = ClampedPanelIndex(start);
         // The last panel gone: nothing to set up, and every index back at 0 for the next Add.
-        if (newCount == 0) currentPanel = targetPanel = nearestPanel = 0;
+        if (newCount == 0) _currentPanel = _targetPanel = _nearestPanel = 0;
         _g.Setup();
         KeepInPlace(held);
     }
