@@ -123,7 +123,7 @@ void CharactersCarousel::CheckSceneData(std::vector<std::string>& problems) cons
     // Culling deactivates characters, which stops their loops: the band would fall out of step.
     if (_panelGlider->useOcclusionCulling)
         problems.push_back("characters carousel '" + name + "' must not cull its characters");
-    if (!_panelGlider->isCharactersCarousel)
+    if (!CarouselRow::Claims(*_panelGlider))
         problems.push_back("characters carousel '" + name + "': its scroller is not in carousel mode");
 }
 

@@ -72,11 +72,11 @@ TEST_F(PanelGliderCarouselTest, NeverSelectsOrSnapsAndRidesTheCurve) {
     EventLog events;
     Listen(events);
     glider->AddVelocity({300, 0});
-    EXPECT_FALSE(glider->selected);
+    EXPECT_FALSE(glider->Selected());
     EXPECT_FLOAT_EQ(scroll->velocity.x, 300);
     Step(30);
     EXPECT_EQ(events.selected + events.changing + events.changed, 0);
-    EXPECT_FALSE(glider->selected);
+    EXPECT_FALSE(glider->Selected());
     EXPECT_EQ(glider->CurrentPanel(), 0) << "stays as Setup left it";
     EXPECT_EQ(glider->TargetPanel(), 0);
     scroll->StopMovement();
@@ -97,8 +97,8 @@ TEST_P(CarouselWrapTest, WrapsEveryStrayPanelInOneFrameKeepingTheRowInOrder) {
     BuildCarousel();
     Step();
     Nudge(GetParam() * 19 * STEP / 2);
-    glider->OnInfiniteScrolling(true);
-    float half = glider->contentLength / 2;
+    Step(1, 0);  // a frame in which nothing moves: the carousel wraps every frame all the same
+    float half = glider->ContentLength() / 2;
     float lastX = -1e9f;
     for (size_t i = 0; i < content->ChildCount(); ++i) {
         float d = glider->DisplacementFromCenter(int(i)).x;

@@ -64,7 +64,7 @@ TEST_F(PanelGliderDriftTest, EachSeamCrossingWrapsOnePanelOnce) {
     EXPECT_NEAR(float(wraps), travelled / step, 1.0f);
     // And the row is whole: every panel within half a wrap distance of the centre.
     for (int i = 0; i < DriftingCarousel::PANELS; ++i)
-        EXPECT_LE(std::fabs(glider->DisplacementFromCenter(i).x), glider->contentLength / 2) << i;
+        EXPECT_LE(std::fabs(glider->DisplacementFromCenter(i).x), glider->ContentLength() / 2) << i;
 }
 
 TEST_F(PanelGliderDriftTest, DriftingFramesWithoutAWrapAllocateNothing) {

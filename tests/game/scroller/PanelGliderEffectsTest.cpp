@@ -15,12 +15,6 @@ protected:
         e.function = std::move(curve);
         return e;
     }
-    // The content counts as not having moved in the last frame, wherever it was put.
-    void MeasureStill() {
-        glider->previousContentAnchoredPosition = content->AnchoredPosition();
-        glider->DetermineVelocity();
-        ASSERT_EQ(glider->Velocity().Length(), 0);
-    }
 };
 
 TEST_F(PanelGliderEffectsTest, EachLabelDrivesItsProperty) {
@@ -96,21 +90,25 @@ TEST_F(PanelGliderEffectsTest, GraphicsActivatedAfterCreationAreNotColoured) {
     EXPECT_EQ(late->GetComponent<Image>()->GetColor().g, 1.0f);
 }
 
+// The lists below do not snap (snapping speed 0), so the content moves only when a test moves it.
 TEST_F(PanelGliderEffectsTest, OcclusionCullingDeactivatesFarPanelsOnlyWhenMovingOrForced) {
     Build(7, [](PanelGlider& g) {
         g.startingPanel = 3;
         g.useOcclusionCulling = true;
+        g.snappingSpeed = 0;
     });
-    // |d| <= 800 + 400 stays active: panels 2, 3 and 4 (d = -1000, 0, 1000).
+    // Forced at set-up: |d| <= 800 + 400 stays active: panels 2, 3 and 4 (d = -1000, 0, 1000).
     for (int i = 0; i < 7; ++i) EXPECT_EQ(panelNodes[i]->ActiveSelf(), i >= 2 && i <= 4) << i;
+    Step(2);
+    ASSERT_EQ(glider->Velocity().Length(), 0);
     // Not moving: a jump of the content changes nothing until the velocity shows the move.
-    glider->GoToPanel(3);
-    Step(5);
     Nudge(-1000);
-    MeasureStill();
-    glider->OnOcclusionCulling(false);
+    Step(1, 0);  // a frame of no length measures nothing
     EXPECT_FALSE(panelNodes[5]->ActiveSelf());
-    glider->OnOcclusionCulling(true);
+    Step();  // this frame measures the jump; culling went by the frame before
+    EXPECT_FALSE(panelNodes[5]->ActiveSelf());
+    ASSERT_GT(glider->Velocity().Length(), 0);
+    Step();
     EXPECT_TRUE(panelNodes[5]->ActiveSelf());
     EXPECT_FALSE(panelNodes[2]->ActiveSelf());
     EXPECT_EQ(glider->NumberOfPanels(), 7) << "inactive panels still count";
@@ -121,29 +119,30 @@ TEST_F(PanelGliderEffectsTest, HorizontalListWrapsOnePanelPerFrame) {
         g.startingPanel = 2;
         g.infinitelyScroll = true;
         g.infiniteScrollingEndSpacing = 0.25f;
+        g.snappingSpeed = 0;
     });
-    EXPECT_FLOAT_EQ(glider->contentLength, 4800 + 200);
+    EXPECT_FLOAT_EQ(glider->ContentLength(), 4800 + 200);
     // Panels 0 and 1 stand more than half the wrap distance (2500) left of the centre; wrapped, panel
     // 1 lands 2450 right of it: past half the content (2400) but not past half the wrap distance.
-    Step();  // a frame of real length, so the nudge below measures as movement
+    Step();
     Nudge(-1550);
-    glider->DetermineVelocity();
+    Step();  // measures the move
     ASSERT_GT(glider->Velocity().Length(), 0);
-    glider->OnInfiniteScrolling(false);
+    EXPECT_EQ(content->Child(0), panelNodes[0]) << "wrapping went by the frame before: still";
+    Step();
     EXPECT_EQ(content->Child(4), panelNodes[0]) << "one panel wrapped to the end";
     EXPECT_EQ(content->Child(0), panelNodes[1]) << "the other waits for a later frame";
     EXPECT_FLOAT_EQ(panelNodes[0]->AnchoredPosition().x, 400 + 5000);
-    glider->OnInfiniteScrolling(false);
+    Step();  // after a wrap the next frame looks again, moving or not
     EXPECT_EQ(content->Child(4), panelNodes[1]);
-    // Nothing flickers at the seam: with the content standing there, further passes wrap nothing.
+    // Nothing flickers at the seam: with the content standing there, further frames wrap nothing.
     std::vector<Vector2> settled;
     for (Node* p : panelNodes) settled.push_back(p->AnchoredPosition());
-    for (int pass = 0; pass < 3; ++pass) glider->OnInfiniteScrolling(false);
+    Step(3);
     for (size_t i = 0; i < panelNodes.size(); ++i) EXPECT_EQ(panelNodes[i]->AnchoredPosition(), settled[i]) << i;
     Vector2 before = panelNodes[2]->AnchoredPosition();
     Nudge(-5000);
-    MeasureStill();
-    glider->OnInfiniteScrolling(false);
+    Step(1, 0);
     EXPECT_EQ(panelNodes[2]->AnchoredPosition(), before) << "a still content wraps nothing unless forced";
 }
 
@@ -152,10 +151,11 @@ TEST_F(PanelGliderEffectsTest, VerticalListWrapsEveryPanelInOneFrameAndKeepsChil
         g.movementAxis = PanelGlider::MovementAxis::Vertical;
         g.startingPanel = 2;
         g.infinitelyScroll = true;
+        g.snappingSpeed = 0;
     });
     // Panels are 400 tall, 500 apart; the content is 2400 tall.
     Nudge(0, -1000);  // panels 0 and 1 are more than 1200 below the centre
-    glider->OnInfiniteScrolling(true);
+    Step(2);          // the first frame measures the move, the second wraps
     for (int i = 0; i < 5; ++i) EXPECT_EQ(content->Child(size_t(i)), panelNodes[i]);
     int wrapped = 0;
     for (int i = 0; i < 5; ++i)

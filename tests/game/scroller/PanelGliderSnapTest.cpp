@@ -62,14 +62,18 @@ TEST_F(PanelGliderSnapTest, SelectionFollowsSnapTargetReleaseDirectionAndMinimum
             g.snapTarget = c.snap;
             g.minimumSwipeSpeed = 50;
         });
+        // A drag that leaves the content dx from panel 2 and ends at the release speed, along x.
+        PointerEventData e;
+        glider->OnBeginDrag(e);
         Nudge(c.dx);
-        glider->releaseDirection = c.direction;
-        glider->releaseSpeed = c.releaseSpeed;
-        glider->selected = false;
-        glider->SelectTargetPanel();
+        scroll->velocity = {c.direction == Dir::Left ? -c.releaseSpeed : c.releaseSpeed, 0};
+        glider->OnEndDrag(e);
+        ASSERT_EQ(glider->ReleaseDirection(), c.direction);
+        ASSERT_FALSE(glider->Selected());
+        Step(1, 0);  // the frame after the release selects; a frame of no length moves nothing
         EXPECT_EQ(glider->TargetPanel(), c.expected)
             << "snap " << int(c.snap) << " dir " << int(c.direction) << " dx " << c.dx << " speed " << c.releaseSpeed;
-        EXPECT_TRUE(glider->selected);
+        EXPECT_TRUE(glider->Selected());
     }
 }
 
@@ -77,13 +81,13 @@ TEST_F(PanelGliderSnapTest, ThresholdSpeedMinusOneSelectsInTheFirstFrameAfterThe
     BuildFive();
     PointerEventData e;
     glider->OnBeginDrag(e);
-    EXPECT_FALSE(glider->selected);
+    EXPECT_FALSE(glider->Selected());
     scroll->velocity = {-3000, 0};
     glider->OnEndDrag(e);
-    EXPECT_EQ(glider->releaseDirection, Dir::Left);
-    EXPECT_FLOAT_EQ(glider->releaseSpeed, 3000);
+    EXPECT_EQ(glider->ReleaseDirection(), Dir::Left);
+    EXPECT_FLOAT_EQ(glider->ReleaseSpeed(), 3000);
     Step();
-    EXPECT_TRUE(glider->selected) << "selected at once whatever the scroll view's speed";
+    EXPECT_TRUE(glider->Selected()) << "selected at once whatever the scroll view's speed";
 }
 
 TEST_F(PanelGliderSnapTest, PositiveThresholdWaitsForTheScrollViewToSlowDown) {
@@ -93,13 +97,13 @@ TEST_F(PanelGliderSnapTest, PositiveThresholdWaitsForTheScrollViewToSlowDown) {
     scroll->velocity = {-1000, 0};
     glider->OnEndDrag(e);
     Step();
-    EXPECT_FALSE(glider->selected);
-    for (int i = 0; i < 600 && !glider->selected; ++i) {
+    EXPECT_FALSE(glider->Selected());
+    for (int i = 0; i < 600 && !glider->Selected(); ++i) {
         float speedSeen = scroll->velocity.Length();  // what the glider reads in the next frame
         Step();
-        EXPECT_EQ(glider->selected, speedSeen <= 200.0f) << speedSeen;
+        EXPECT_EQ(glider->Selected(), speedSeen <= 200.0f) << speedSeen;
     }
-    EXPECT_TRUE(glider->selected);
+    EXPECT_TRUE(glider->Selected());
 }
 
 TEST_F(PanelGliderSnapTest, NextAndPreviousAtTheEnds) {
@@ -217,13 +221,13 @@ TEST_F(PanelGliderSnapTest, ZeroLengthFrameKeepsTheMeasuredVelocity) {
     glider->GoToPanel(4);
     Step(3);
     Vector2 v = glider->Velocity();
-    Vector2 prev = glider->previousContentAnchoredPosition;
+    Vector2 prev = glider->PreviousContentAnchoredPosition();
     ASSERT_GT(v.Length(), 0);
     EXPECT_LE(v.Length(), 100.0f + 1e-3f) << "the measured velocity is capped at 100";
     Nudge(-50);
     Step(1, 0);
     EXPECT_EQ(glider->Velocity(), v);
-    EXPECT_EQ(glider->previousContentAnchoredPosition, prev);
+    EXPECT_EQ(glider->PreviousContentAnchoredPosition(), prev);
     EXPECT_EQ(log->Count(LogLevel::Exception), 0u);
 }
 

@@ -72,8 +72,8 @@ std::string RealStage::RowProblem() const {
         float gap = content->Child(i)->AnchoredPosition().x - content->Child(i - 1)->AnchoredPosition().x;
         if (std::abs(gap - slot) > 0.5f) bad << "gap " << i - 1 << "-" << i << " is " << gap << "; ";
     }
-    if (n > 0 && std::abs(glider->contentLength - slot * float(n)) > 0.5f)
-        bad << "content length " << glider->contentLength << " for " << n << " slots of " << slot << "; ";
+    if (n > 0 && std::abs(glider->ContentLength() - slot * float(n)) > 0.5f)
+        bad << "content length " << glider->ContentLength() << " for " << n << " slots of " << slot << "; ";
     return bad.str();
 }
 

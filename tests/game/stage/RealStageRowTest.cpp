@@ -136,7 +136,7 @@ TEST_F(RealStageRowTest, TheGlideIntoTheRowFollowsTheRowWhileItCoasts) {
     MoveTo(Window(900, 930), 10);
     Release();
     ASSERT_EQ(c->GetNode()->Parent(), c->GetNode()->Root()) << "gliding into the row";
-    glider->scrollView->velocity = {2500, 0};  // the row still coasts from an earlier fling
+    glider->ScrollView()->velocity = {2500, 0};  // the row still coasts from an earlier fling
     StepSeconds(1.0f);
     EXPECT_EQ(c->GetNode()->Parent(), content);
     EXPECT_EQ(RowProblem(), "");
