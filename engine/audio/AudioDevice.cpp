@@ -1,3 +1,5 @@
+// SDL's audio output; the page has its own (AudioDeviceWeb.cpp).
+#ifndef __EMSCRIPTEN__
 #include "engine/audio/AudioDevice.h"
 
 #include <SDL.h>
@@ -65,3 +67,4 @@ void AudioDevice::Close() {
 }
 
 }  // namespace bs
+#endif  // __EMSCRIPTEN__

@@ -6,7 +6,7 @@ The menu is a swipeable list of the four stages: each panel shows its stage with
 musicians playing and plays a taste of that stage's band when the list arrives on it; a tap on a panel
 (or its pulsing play button) loads the stage, the layout for screens narrower than 1.76 on tablets.
 Around it: page dots, previous/next (each hidden at the end it cannot leave), a guiding hand, a
-settings panel for grown-ups with the privacy policy and the terms of use, the version and the review
+settings panel for grown-ups with the privacy policy, the terms of use and full screen, the version and the review
 prompt. Authored data: committed, not run by the build.
 """
 import json
@@ -98,14 +98,16 @@ def settings_panel():
         "components": [{"type": "Image", "color": [0, 0, 0, 0.6]},
                        {"type": "Settings", "privacyUrl": PRIVACY_URL, "termsOfUseUrl": TERMS_URL}],
         "children": [{
-            "name": "Window", "sizeDelta": [900, 600],
+            "name": "Window", "sizeDelta": [900, 750],
             "components": [{"type": "Image", "shape": 2, "cornerRadius": 48, "color": "#fff3e0"}],
             "children": [
-                {"name": "Title", "anchoredPosition": [0, 220], "sizeDelta": [700, 80],
+                {"name": "Title", "anchoredPosition": [0, 295], "sizeDelta": [700, 80],
                  "components": [{"type": "Text", "text": "For grown-ups", "fontSize": 56, "alignment": 4,
                                  "color": "#4527a0", "raycastTarget": False}]},
-                text_button("PrivacyPolicy", "Privacy policy", 60, "OpenPrivacyPolicy"),
-                text_button("TermsOfUse", "Terms of use", -90, "OpenTermsOfUse"),
+                text_button("PrivacyPolicy", "Privacy policy", 135, "OpenPrivacyPolicy"),
+                text_button("TermsOfUse", "Terms of use", -15, "OpenTermsOfUse"),
+                # A page goes fullscreen at the grown-up's touch (the gate first, when it is on).
+                text_button("Fullscreen", "Full screen", -165, "ToggleFullscreen"),
                 {"name": "Close", "anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [-20, -20],
                  "sizeDelta": [120, 120],
                  "components": [{"type": "Image", "sprite": "sprites/button_close.png"},
