@@ -28,7 +28,6 @@ void bs_video_set_looping(int id, int looping);
 namespace bs {
 
 namespace {
-int g_nextId = 1;
 std::map<int, VideoDecoder*>& Live() {
     static std::map<int, VideoDecoder*> live;
     return live;
