@@ -54,6 +54,8 @@ void AudioDevice::SetPaused(bool paused) {
     if (_device) SDL_PauseAudioDevice(_device, paused ? 1 : 0);
 }
 
+void AudioDevice::RideOver(double) {}
+
 void AudioDevice::Close() {
     if (_device) {
         SDL_CloseAudioDevice(_device);  // waits for a running callback to return

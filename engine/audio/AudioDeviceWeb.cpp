@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioFormat.h"
+#include "engine/audio/ClipLoaderWeb.h"
 #include "engine/audio/Mixer.h"
 
 extern "C" {
@@ -18,6 +19,7 @@ int bs_audio_wanted();
 void bs_audio_push(const float* samples, int frames);
 void bs_audio_pause(int paused);
 void bs_audio_close();
+void bs_audio_hold(double seconds);
 }
 
 namespace bs {
@@ -48,11 +50,17 @@ bool AudioDevice::Open(Mixer& mixer, const std::string& driver, int bufferFrames
     _driver = "webaudio";
     _bufferFrames = bufferFrames;
     _rate = mixer.SampleRate();
+    // With the output open the engine runs: the browser starts decoding the band's loops for the stages.
+    PrefetchBrowserDecodedSounds();
     return true;
 }
 
 void AudioDevice::SetPaused(bool paused) {
     if (_device) bs_audio_pause(paused ? 1 : 0);
+}
+
+void AudioDevice::RideOver(double seconds) {
+    if (_device) bs_audio_hold(seconds);
 }
 
 void AudioDevice::Close() {

@@ -42,7 +42,7 @@ var LibraryBandstageAudio = {
     Module.SDL2.audioContext = ctx;
     var s = BandstageAudio.state = {
       ctx: ctx, rate: rate, node: null, kind: 'starting', pushed: 0, consumed: 0, reportTime: 0,
-      underruns: 0, underrunFrames: 0, paused: false, local: null,
+      underruns: 0, underrunFrames: 0, paused: false, local: null, holdLead: 0, holdUntil: 0,
     };
     var pump = function () { if (s.node && !s.paused) Module._bs_web_audio_pump(); };
     var useScriptProcessor = function (why) {
@@ -105,8 +105,12 @@ var LibraryBandstageAudio = {
     // What the output has played since its last report, on the context's clock.
     var since = s.ctx.state === 'running' ? Math.max(0, s.ctx.currentTime - s.reportTime) * s.rate : 0;
     var lead = s.pushed - s.consumed - since;
-    var want = Math.ceil((BandstageAudio.LEAD_SECONDS * s.rate - lead) / 128) * 128;
-    return want > 0 ? want : 0;
+    // A long frame announced (a scene about to load): a longer queue until a while after it.
+    var seconds = BandstageAudio.LEAD_SECONDS;
+    if (s.holdUntil > s.ctx.currentTime) seconds = Math.max(seconds, s.holdLead);
+    var want = Math.ceil((seconds * s.rate - lead) / 128) * 128;
+    // Filled up over a few frames, so the filling is never a long frame of its own.
+    return want > 0 ? Math.min(want, 4096) : 0;
   },
 
   // Hands `frames` interleaved stereo frames at `ptr` to the output.
@@ -117,6 +121,15 @@ var LibraryBandstageAudio = {
     s.pushed += frames;
     if (s.local) s.local.queue.push(samples);
     else s.node.port.postMessage({ samples: samples }, [samples.buffer]);
+  },
+
+  // Keeps `seconds` queued from now until a few seconds after that much sound would have played.
+  bs_audio_hold__deps: ['$BandstageAudio'],
+  bs_audio_hold: function (seconds) {
+    var s = BandstageAudio.state;
+    if (!s) return;
+    s.holdLead = seconds;
+    s.holdUntil = s.ctx.currentTime + seconds + 3;
   },
 
   bs_audio_pause__deps: ['$BandstageAudio'],
