@@ -135,18 +135,6 @@ namespace bs {
 
 #else
 
-namespace {
-// Only a file the page would take: at the mixer's rate (another rate goes through the engine's resampler,
-// which the browser's would not match sample for sample).
-void PrefetchIfTaken(const std::string& full) {
-    Result<std::string> bytes = ReadWholeFile(full);
-    if (!bytes) return;
-    const std::optional<OggLayout> layout =
-        ReadOggLayout(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
-    if (layout && layout->rate == MIXER_RATE) bs_sound_prefetch(full.c_str());
-}
-}  // namespace
-
 void PrefetchBrowserDecodedSounds() {}
 ClipPtr TakeBrowserDecoded(const std::string&, std::span<const uint8_t>) { return nullptr; }
 

@@ -115,7 +115,10 @@ var LibraryBandstageVideo = {
     var v = c.video;
     c.lastPick = performance.now();
     if (play) {
-      if (Math.abs(v.currentTime - seconds) > slack && !v.seeking) v.currentTime = seconds;
+      // Apart by more than the slack, counted round the loop's end for a looping clip.
+      var apart = Math.abs(v.currentTime - seconds);
+      if (v.loop && v.duration > 0) apart = Math.min(apart, v.duration - apart);
+      if (apart > slack && !v.seeking) v.currentTime = seconds;
       if (v.paused && !v.ended) { var p = v.play(); if (p && p.catch) p.catch(function () {}); }
     }
     if (v.readyState < 2 || v.seeking) return -1;
