@@ -152,6 +152,20 @@ function difference(a, b) {
       fs.mkdirSync(shotDir, { recursive: true });
       await p.page.screenshot({ path: path.join(shotDir, 'web-fullscreen-4x3.png') });
 
+      // Out again, and in from the grown-ups' settings panel in the menu: the gear at the top right,
+      // then its "Full screen" button (the canvas is 1080 units tall).
+      await p.read('document.exitFullscreen().then(() => true)');
+      await p.page.goto(url + '?scene=MainMenu', { waitUntil: 'load' });
+      await p.waitFor(`${SCENES}.includes('MainMenu')`);
+      await p.frames(30);
+      const unit = 768 / 1080;
+      await p.tap(Math.round(1024 - 95 * unit), Math.round(95 * unit));
+      await p.frames(30);
+      check((await p.read('document.fullscreenElement === null')), 'the settings panel opens without going fullscreen');
+      await p.tap(512, Math.round(384 + 165 * unit));
+      const fromPanel = await p.waitFor('document.fullscreenElement ? document.fullscreenElement.tagName : null', 50);
+      check(!!fromPanel, `the settings panel's "Full screen" goes fullscreen at the grown-up's touch (${fromPanel})`);
+
       // The output runs on the worklet, with a lead over the main thread.
       const running = await p.waitFor(`(() => { const a = ${AUDIO}; return a && a.state === 'running' && a.consumed > 48000 ? a : null; })()`);
       check(running && running.kind === 'audioworklet', 'the sound plays through an AudioWorklet (' + JSON.stringify(running) + ')');
