@@ -86,7 +86,13 @@ void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps <=
 bs::SleepTimeout Application::SleepTimeout() { return State().sleep; }
 void Application::SetSleepTimeout(bs::SleepTimeout timeout) { State().sleep = timeout; }
 void Application::SetFullscreenHandler(FullscreenHandler handler) { State().fullscreenHandler = std::move(handler); }
-bool Application::Fullscreen() { return State().fullscreen; }
+bool Application::Fullscreen() {
+#ifdef __EMSCRIPTEN__
+    // The page's own state: the browser's key or gesture may have left fullscreen behind our back.
+    if (State().fullscreenHandler) return WebPlatform::IsFullscreen();
+#endif
+    return State().fullscreen;
+}
 void Application::SetFullscreen(bool fullscreen) {
     AppState& s = State();
     s.fullscreen = fullscreen;

@@ -91,6 +91,10 @@ EM_JS(void, bs_web_fullscreen, (int on), {
     else p.wantFullscreen = true;
 });
 
+EM_JS(int, bs_web_is_fullscreen, (), {
+    return document.fullscreenElement || Module.bandstagePlatform.wantFullscreen ? 1 : 0;
+});
+
 EM_JS(void, bs_web_keep_awake, (int awake), {
     var p = Module.bandstagePlatform;
     p.wantAwake = !!awake;
@@ -127,6 +131,8 @@ bool WebPlatform::OpenUrl(const std::string& url) {
 }
 
 void WebPlatform::SetFullscreen(bool fullscreen) { bs_web_fullscreen(fullscreen ? 1 : 0); }
+
+bool WebPlatform::IsFullscreen() { return bs_web_is_fullscreen() != 0; }
 
 void WebPlatform::KeepScreenAwake(bool awake) { bs_web_keep_awake(awake ? 1 : 0); }
 

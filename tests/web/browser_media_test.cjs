@@ -165,6 +165,12 @@ function difference(a, b) {
       await p.tap(512, Math.round(384 + 165 * unit));
       const fromPanel = await p.waitFor('document.fullscreenElement ? document.fullscreenElement.tagName : null', 50);
       check(!!fromPanel, `the settings panel's "Full screen" goes fullscreen at the grown-up's touch (${fromPanel})`);
+      // Left with the browser's own key or gesture, the same button takes the page back in.
+      await p.read('document.exitFullscreen().then(() => true)');
+      await p.frames(10);
+      await p.tap(512, Math.round(384 + 165 * unit));
+      const again = await p.waitFor('document.fullscreenElement ? document.fullscreenElement.tagName : null', 50);
+      check(!!again, 'after leaving fullscreen by the browser\'s own means, the button goes fullscreen again');
 
       // The output runs on the worklet, with a lead over the main thread.
       const running = await p.waitFor(`(() => { const a = ${AUDIO}; return a && a.state === 'running' && a.consumed > 48000 ? a : null; })()`);
