@@ -1,8 +1,8 @@
 #include "app/Player.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -12,7 +12,6 @@
 #include "app/Script.h"
 #include "app/StageSummary.h"
 #include "app/StartupClock.h"
-#include "game/GameTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -24,6 +23,7 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ServiceSettings.h"
+#include "game/GameTypes.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/WebPlatform.h"
 #endif
@@ -62,13 +62,14 @@ struct Player::Loop {
     std::chrono::steady_clock::time_point last, frameStart;
     double elapsed = 0;  // game seconds so far
     long frame = 0;
-    long frames = 0;  // headless: the run's fixed number of frames
+    long frames = 0;       // headless: the run's fixed number of frames
     PointerLatch pointer;  // every press and release gets a frame of its own
 };
 
 Player::Player(PlayerOptions options) : _options(std::move(options)) {}
 
 Player::~Player() {
+    Application::SetFullscreenHandler({});  // it points at this player
     _loop.reset();
     // The scene goes before the renderer and the window it draws into.
     if (_engine) _engine->Service<SceneRenderer>().Attach(nullptr);
@@ -330,9 +331,13 @@ void Player::BeginLoop() {
 #endif
     l.sleep = Application::SleepTimeout();
     AllowScreenSaver(l.sleep != SleepTimeout::NeverSleep);
-#ifdef __EMSCRIPTEN__
-    if (_options.fullscreen) WebPlatform::SetFullscreen(true);  // at the first touch
-#endif
+    // The settings panel's control and F11 switch through Application, which keeps the state.
+    Application::SetFullscreenHandler([this](bool fullscreen) {
+        _options.fullscreen = fullscreen;
+        SwitchFullscreen(fullscreen);
+    });
+    // A page switches at the first touch; a window opened fullscreen is only told so again.
+    if (_options.fullscreen) Application::SetFullscreen(true);
     l.last = std::chrono::steady_clock::now();
 }
 
@@ -343,21 +348,29 @@ bool Player::PollWindow() {
     bool quit = false;
     while (l.events->Poll(e)) {
         switch (e.type) {
-            case WindowEvent::Type::Quit: quit = true; break;
-            case WindowEvent::Type::Resized: _engine->SetScreenSize(e.size.width, e.size.height); break;
-            case WindowEvent::Type::PointerDown: l.pointer.Press(e.position); break;
-            case WindowEvent::Type::PointerUp: l.pointer.Release(e.position); break;
-            case WindowEvent::Type::PointerMove: l.pointer.Move(e.position); break;
+            case WindowEvent::Type::Quit:
+                quit = true;
+                break;
+            case WindowEvent::Type::Resized:
+                _engine->SetScreenSize(e.size.width, e.size.height);
+                break;
+            case WindowEvent::Type::PointerDown:
+                l.pointer.Press(e.position);
+                break;
+            case WindowEvent::Type::PointerUp:
+                l.pointer.Release(e.position);
+                break;
+            case WindowEvent::Type::PointerMove:
+                l.pointer.Move(e.position);
+                break;
             case WindowEvent::Type::KeyDown:
 #ifndef __EMSCRIPTEN__
                 if (e.key == WindowEvent::Key::Escape) quit = true;  // a page is closed by its tab, not a key
 #endif
-                if (e.key == WindowEvent::Key::F11) {
-                    _options.fullscreen = !_options.fullscreen;
-                    SwitchFullscreen(_options.fullscreen);
-                }
+                if (e.key == WindowEvent::Key::F11) Application::SetFullscreen(!Application::Fullscreen());
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     if (Application::SleepTimeout() != l.sleep) {

@@ -30,6 +30,14 @@ std::string DecodeQueryComponent(std::string_view text) {
     return out;
 }
 
+namespace {
+bool IsLoopbackUrl(std::string_view url) {
+    for (std::string_view host : {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:", "http://localhost/"})
+        if (url.substr(0, host.size()) == host) return true;
+    return false;
+}
+}  // namespace
+
 Result<PlayerOptions> ParseQueryOptions(std::string_view query, std::vector<std::string>* ignored) {
     if (!query.empty() && query.front() == '?') query.remove_prefix(1);
     std::vector<std::string> args;
@@ -47,6 +55,11 @@ Result<PlayerOptions> ParseQueryOptions(std::string_view query, std::vector<std:
                 return Error::In(ErrorKind::Format, "page address", key + " needs a value (" + key + "=...)");
             }
             args.push_back("--" + key);
+            args.push_back(*value);
+        } else if (key == "promotion-url" && value && IsLoopbackUrl(*value)) {
+            // A page's address may point the banner only at this machine (a developer's or the test's
+            // local server): a link from elsewhere never chooses what a child is shown.
+            args.push_back("--promotion-url");
             args.push_back(*value);
         } else if (key == "fullscreen") {
             if (!value || *value == "1" || *value == "true" || value->empty()) args.push_back("--fullscreen");

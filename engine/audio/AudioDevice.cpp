@@ -1,3 +1,5 @@
+// SDL's audio output; the page has its own (AudioDeviceWeb.cpp).
+#ifndef __EMSCRIPTEN__
 #include "engine/audio/AudioDevice.h"
 
 #include <SDL.h>
@@ -52,6 +54,8 @@ void AudioDevice::SetPaused(bool paused) {
     if (_device) SDL_PauseAudioDevice(_device, paused ? 1 : 0);
 }
 
+void AudioDevice::RideOver(double) {}
+
 void AudioDevice::Close() {
     if (_device) {
         SDL_CloseAudioDevice(_device);  // waits for a running callback to return
@@ -65,3 +69,4 @@ void AudioDevice::Close() {
 }
 
 }  // namespace bs
+#endif  // __EMSCRIPTEN__

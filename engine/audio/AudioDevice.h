@@ -24,6 +24,9 @@ public:
     void Close();
     bool IsOpen() const { return _device != 0; }
     void SetPaused(bool paused);
+    // Keeps `seconds` of sound queued for a while where the frame thread feeds the output (the page);
+    // SDL's callback pulls on its own thread and needs nothing.
+    void RideOver(double seconds);
 
     const std::string& Error() const { return _error; }
     const std::string& DriverName() const { return _driver; }

@@ -35,7 +35,9 @@ void AudioSystem::RenderOffline(double seconds) {
         const int n = static_cast<int>(std::min<int64_t>(SCRATCH_FRAMES, frames - done));
         _mixer->Render(_scratch.data(), n);
         const size_t samples = static_cast<size_t>(n) * MIXER_CHANNELS;
-        if (_recordToMemory) _recording.insert(_recording.end(), _scratch.begin(), _scratch.begin() + static_cast<std::ptrdiff_t>(samples));
+        if (_recordToMemory)
+            _recording.insert(_recording.end(), _scratch.begin(),
+                              _scratch.begin() + static_cast<std::ptrdiff_t>(samples));
         if (_wav.IsOpen() && !_wav.Write(_scratch.data(), n)) {
             Log::Error("audio recording stopped: " + _wav.Error());
             _wav.Close();
@@ -51,12 +53,17 @@ bool AudioSystem::AttachDevice(const std::string& driver) {
         Log::Warning(_device.Error() + " (sound is rendered offline)");
         return false;
     }
-    if (IsRecording()) Log::Warning("audio: recording captures offline rendering only; it pauses while the device plays");
+    if (IsRecording())
+        Log::Warning("audio: recording captures offline rendering only; it pauses while the device plays");
     _device.SetPaused(_paused);
     return true;
 }
 
 void AudioSystem::DetachDevice() { _device.Close(); }
+
+void AudioSystem::ExpectStall(double seconds) {
+    if (_device.IsOpen()) _device.RideOver(seconds);
+}
 
 bool AudioSystem::StartRecording(const std::string& wavPath, WavSampleFormat format) {
     if (!_wav.Open(wavPath, MIXER_CHANNELS, _mixer->SampleRate(), format)) {

@@ -51,6 +51,10 @@ public:
     float Volume() const { return _mixer->MasterVolume(); }
     // Paused audio keeps its place: the device stops pulling, offline frames render nothing.
     void SetPaused(bool paused);
+    // A long frame is coming (a scene about to load): where the frame thread feeds the output (the
+    // page), it keeps `seconds` of sound queued until then, so the band plays on through it. Sounds
+    // started meanwhile are heard that much later. Nothing to do where the device pulls on its own.
+    void ExpectStall(double seconds);
     bool Paused() const { return _paused; }
 
     // Frames rendered offline so far.

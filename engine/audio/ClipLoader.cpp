@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/audio/AudioFormat.h"
+#include "engine/audio/ClipLoaderWeb.h"
 #include "engine/audio/OggDecoder.h"
 #include "engine/audio/WavDecoder.h"
 #include "engine/io/AtomicFile.h"
@@ -35,8 +36,12 @@ ClipResult LoadClip(const std::string& path, int targetRate) {
     Result<std::string> bytes = ReadWholeFile(path);
     if (!bytes) {
         const Error& e = bytes.error();
-        return Error::In(ErrorKind::Io, path, e.message.rfind("cannot open", 0) == 0 ? "cannot open: " + e.reason : e.reason);
+        return Error::In(ErrorKind::Io, path,
+                         e.message.rfind("cannot open", 0) == 0 ? "cannot open: " + e.reason : e.reason);
     }
+    // The page: a loop the browser has decoded already is taken as it is (ClipLoaderWeb.h).
+    if (targetRate == MIXER_RATE)
+        if (ClipPtr decoded = TakeBrowserDecoded(path, AsBytes(*bytes))) return decoded;
     return DecodeClip(AsBytes(*bytes), path, targetRate);
 }
 

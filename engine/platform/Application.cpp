@@ -15,6 +15,8 @@ struct AppState {
     Application::UrlHandler handler;
     int targetFrameRate = -1;
     SleepTimeout sleep = SleepTimeout::SystemSetting;
+    Application::FullscreenHandler fullscreenHandler;
+    bool fullscreen = false;
 };
 
 AppState& State() {
@@ -83,6 +85,25 @@ int Application::TargetFrameRate() { return State().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps <= 0 ? -1 : fps; }
 bs::SleepTimeout Application::SleepTimeout() { return State().sleep; }
 void Application::SetSleepTimeout(bs::SleepTimeout timeout) { State().sleep = timeout; }
+void Application::SetFullscreenHandler(FullscreenHandler handler) { State().fullscreenHandler = std::move(handler); }
+bool Application::Fullscreen() {
+#ifdef __EMSCRIPTEN__
+    // The page's own state: the browser's key or gesture may have left fullscreen behind our back.
+    if (State().fullscreenHandler) return WebPlatform::IsFullscreen();
+#endif
+    return State().fullscreen;
+}
+void Application::SetFullscreen(bool fullscreen) {
+    AppState& s = State();
+    s.fullscreen = fullscreen;
+    if (s.fullscreenHandler) s.fullscreenHandler(fullscreen);
+}
+bool Application::ToggleFullscreen() {
+    auto toggle = [] { SetFullscreen(!Fullscreen()); };
+    if (ServiceSettings::Current().parentalGate) return ParentalGate::Ask("full screen", toggle);
+    toggle();
+    return true;
+}
 void Application::Reset() { State() = AppState{}; }
 
 }  // namespace bs

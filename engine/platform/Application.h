@@ -34,6 +34,14 @@ public:
     static bs::SleepTimeout SleepTimeout();
     static void SetSleepTimeout(bs::SleepTimeout timeout);
 
+    // Fullscreen, carried out by the player's handler (a page switches at the grown-up's touch).
+    // ToggleFullscreen goes behind the parental gate when the settings ask for it, as links do.
+    using FullscreenHandler = std::function<void(bool fullscreen)>;
+    static void SetFullscreenHandler(FullscreenHandler handler);
+    static bool Fullscreen();
+    static void SetFullscreen(bool fullscreen);
+    static bool ToggleFullscreen();
+
     // Back to the start-up values (the handler too): a fresh run, for tests and the headless player.
     static void Reset();
 

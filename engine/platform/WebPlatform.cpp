@@ -1,4 +1,5 @@
-// The browser's side of the platform layer: links, fullscreen, the wake lock and a hidden tab.
+// The browser's side of the platform layer: links, fullscreen and orientation, the wake lock and a
+// hidden tab.
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/WebPlatform.h"
 
@@ -32,7 +33,25 @@ EM_JS(void, bs_web_platform_install, (), {
             if (!p.wantAwake) lock.release();
         }).catch(function(e) { console.log('wake lock: ' + e.message); });
     };
+    // Fullscreen may be asked for only inside a touch's or key's own handler: the game's frame (which
+    // sees the tap a frame later) only arms it, and the next end of a touch asks, synchronously.
+    p.wantFullscreen = false;
+    p.requestFullscreen = function() {
+        p.wantFullscreen = false;
+        if (document.fullscreenElement) return;
+        var root = document.documentElement;
+        var ask = root.requestFullscreen || root.webkitRequestFullscreen;
+        if (!ask) { console.log('fullscreen: this browser has none'); return; }
+        var r = ask.call(root, { navigationUI: 'hide' });
+        if (r && r.catch) r.catch(function(e) { console.log('fullscreen: ' + e.message); });
+    };
+    // In fullscreen a tablet turns the game sideways where the browser lets a page lock it.
+    document.addEventListener('fullscreenchange', function() {
+        if (!document.fullscreenElement || !screen.orientation || !screen.orientation.lock) return;
+        screen.orientation.lock('landscape').catch(function(e) { console.log('orientation: ' + e.message); });
+    });
     var gesture = function() {
+        if (p.wantFullscreen) p.requestFullscreen();
         if (p.pendingUrl) {
             var url = p.pendingUrl;
             p.pendingUrl = null;
@@ -58,6 +77,22 @@ EM_JS(void, bs_web_open_url, (const char* url), {
         p.pendingUrl = text;
         console.log('the link opens at the next touch: ' + text);
     }
+});
+
+EM_JS(void, bs_web_fullscreen, (int on), {
+    var p = Module.bandstagePlatform;
+    if (!on) {
+        p.wantFullscreen = false;
+        if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function() {});
+        return;
+    }
+    // A touch a moment ago still counts; else the next one asks.
+    if (navigator.userActivation && navigator.userActivation.isActive) p.requestFullscreen();
+    else p.wantFullscreen = true;
+});
+
+EM_JS(int, bs_web_is_fullscreen, (), {
+    return document.fullscreenElement || Module.bandstagePlatform.wantFullscreen ? 1 : 0;
 });
 
 EM_JS(void, bs_web_keep_awake, (int awake), {
@@ -95,20 +130,9 @@ bool WebPlatform::OpenUrl(const std::string& url) {
     return true;
 }
 
-void WebPlatform::SetFullscreen(bool fullscreen) {
-    if (!fullscreen) {
-        emscripten_exit_fullscreen();
-        return;
-    }
-    EmscriptenFullscreenStrategy strategy{};
-    strategy.scaleMode = EMSCRIPTEN_FULLSCREEN_SCALE_STRETCH;
-    strategy.canvasResolutionScaleMode = EMSCRIPTEN_FULLSCREEN_CANVAS_SCALE_STDDEF;
-    strategy.filteringMode = EMSCRIPTEN_FULLSCREEN_FILTERING_DEFAULT;
-    // Deferred: the browser switches inside the next touch or key handler.
-    EMSCRIPTEN_RESULT r = emscripten_request_fullscreen_strategy("#canvas", EM_TRUE, &strategy);
-    if (r != EMSCRIPTEN_RESULT_SUCCESS && r != EMSCRIPTEN_RESULT_DEFERRED)
-        Log::Warning("the page cannot go fullscreen (" + std::to_string(r) + ")");
-}
+void WebPlatform::SetFullscreen(bool fullscreen) { bs_web_fullscreen(fullscreen ? 1 : 0); }
+
+bool WebPlatform::IsFullscreen() { return bs_web_is_fullscreen() != 0; }
 
 void WebPlatform::KeepScreenAwake(bool awake) { bs_web_keep_awake(awake ? 1 : 0); }
 

@@ -19,6 +19,9 @@ public:
     static bool OpenUrl(const std::string& url);
     // Fullscreen at the next touch or key (a page cannot switch without one); false leaves it.
     static void SetFullscreen(bool fullscreen);
+    // Whether the page is fullscreen now (a person may also leave it with the browser's own key or
+    // gesture), or is waiting for a touch to go there.
+    static bool IsFullscreen();
     // The screen's wake lock while `awake`, where the browser has one (and again after the tab was
     // hidden, which drops it).
     static void KeepScreenAwake(bool awake);

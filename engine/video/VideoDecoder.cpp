@@ -1,3 +1,5 @@
+// The desktop's decoder, on a worker thread; the page has its own (VideoDecoderWeb.cpp).
+#ifndef __EMSCRIPTEN__
 #include "engine/video/VideoDecoder.h"
 
 #include <pthread.h>
@@ -272,3 +274,4 @@ bool VideoDecoder::RanOn(std::thread::id thread) {
 }
 
 }  // namespace bs
+#endif  // __EMSCRIPTEN__

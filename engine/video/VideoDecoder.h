@@ -68,7 +68,19 @@ public:
     // Whether any decoding ran on `thread`.
     bool RanOn(std::thread::id thread);
 
+#ifdef __EMSCRIPTEN__
+    // The page's decoder (VideoDecoderWeb.cpp): the browser's video element, which calls back here
+    // when the clip and its sound are ready or have failed.
+    void WebReady(bool ok, const std::string& error);
+
 private:
+    int _webId = 0;
+    int64_t _webShown = -1;  // index of the picture last copied out of the element
+    int _webBitmap = 0;
+    std::array<Bitmap, 2> _webPictures;
+#else
+private:
+#endif
     enum class SlotState { Free, Writing, Ready, Shown };
     struct Slot {
         Bitmap picture;

@@ -226,14 +226,6 @@ int64_t VideoPlayer::DueIndex() const {
 void VideoPlayer::Prepare() {
     if (_impl->decoder || HasError()) return;
     std::string error;
-#ifdef __EMSCRIPTEN__
-    // A page has neither a decoder nor the worker thread one runs on (its clips are not even in the
-    // download): the clip fails here, with one line in the log.
-    if (VideoFile none; !none.Open(SourceName(), nullptr, error)) {
-        Fail(error);
-        return;
-    }
-#endif
     std::string path = SourcePath(error);
     if (path.empty()) {
         Fail(error);

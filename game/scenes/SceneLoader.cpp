@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -73,6 +74,8 @@ void SceneLoader::LoadScene() {
     Engine::Current().Scenes().DontDestroyOnLoad(TransitionRoot(GetNode()));
     _fadeIn = true;
     if (_image) _image->SetEnabled(true);
+    // The page builds the next scene in one frame: its sound rides over it on what is queued.
+    Engine::Current().Service<AudioSystem>().ExpectStall(STALL_SECONDS);
 }
 
 void SceneLoader::LoadScene(const std::string& sceneName) {

@@ -18,6 +18,8 @@ class PanelGlider;
 class SceneLoader : public Component {
 public:
     static constexpr float SCENE_LOADING_SPEED = 1;
+    // How much sound the page queues over the frame that builds the next scene (a tablet's slowest).
+    static constexpr double STALL_SECONDS = 1.2;
     // Below this level, in the frame before the cover goes, taps pass it.
     static constexpr float LAST_FRAME_LEVEL = 0.1f;
     // The scene asked for by name last: the intro writes it, every named request records it and the

@@ -12,13 +12,16 @@ void Settings::SettingsClose() { GetNode()->SetActive(false); }
 void Settings::OpenPrivacyPolicy() { Application::OpenURL(privacyUrl); }
 void Settings::OpenTermsOfUse() { Application::OpenURL(termsOfUseUrl); }
 
+void Settings::ToggleFullscreen() { Application::ToggleFullscreen(); }
+
 void Settings::Describe(ComponentTypeBuilder<Settings>& t) {
     t.Field("privacyUrl", &Settings::privacyUrl)
         .Field("termsOfUseUrl", &Settings::termsOfUseUrl)
         .Method("SettingsOpen", &Settings::SettingsOpen)
         .Method("SettingsClose", &Settings::SettingsClose)
         .Method("OpenPrivacyPolicy", &Settings::OpenPrivacyPolicy)
-        .Method("OpenTermsOfUse", &Settings::OpenTermsOfUse);
+        .Method("OpenTermsOfUse", &Settings::OpenTermsOfUse)
+        .Method("ToggleFullscreen", &Settings::ToggleFullscreen);
 }
 
 }  // namespace bs

@@ -6,7 +6,7 @@
 namespace bs {
 
 // The settings panel: opens and closes, and opens the privacy policy and the terms of use in the
-// system's browser (web addresses only).
+// system's browser (web addresses only), and switches fullscreen.
 class Settings : public Component {
 public:
     std::string privacyUrl;
@@ -16,6 +16,8 @@ public:
     void SettingsClose();
     void OpenPrivacyPolicy();
     void OpenTermsOfUse();
+    // Into or out of fullscreen (behind the parental gate when it is on).
+    void ToggleFullscreen();
 
     static void Describe(ComponentTypeBuilder<Settings>& t);
 };

@@ -23,6 +23,23 @@ TEST(QueryOptionsTest, TakesThePageOptionsThroughTheCommandLineChecks) {
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->scene, "");
     EXPECT_FALSE(plain->fullscreen);
+    // The banner's descriptor may come from this machine's own server only (a developer's, the test's).
+    struct Promo {
+        const char* query;
+        const char* taken;  // "" when ignored
+    };
+    for (const Promo& p : {Promo{"promotion-url=http%3A%2F%2F127.0.0.1%3A8123%2FBannerInfo.json",
+                                 "http://127.0.0.1:8123/BannerInfo.json"},
+                           Promo{"promotion-url=http://localhost/BannerInfo.json", "http://localhost/BannerInfo.json"},
+                           Promo{"promotion-url=https://elsewhere.example/BannerInfo.json", ""},
+                           Promo{"promotion-url=http://127.0.0.1.elsewhere.example/x.json", ""},
+                           Promo{"promotion-url=http://localhostile.example/x.json", ""}, Promo{"promotion-url", ""}}) {
+        std::vector<std::string> left;
+        auto withPromo = ParseQueryOptions(p.query, &left);
+        ASSERT_TRUE(withPromo) << p.query;
+        EXPECT_EQ(withPromo->promotionUrl.value_or(""), p.taken) << p.query;
+        EXPECT_EQ(left.size(), *p.taken ? 0u : 1u) << p.query;
+    }
     auto notFull = ParseQueryOptions("fullscreen=0&&");
     ASSERT_TRUE(notFull);
     EXPECT_FALSE(notFull->fullscreen);

@@ -207,8 +207,8 @@ function toWindow(node) {
     const kept = started ? await read("window.bandstage.pref('browserTest')") : '(the game did not start again)';
     check(kept === token, `the preference survives a reload (${kept})`);
 
-    // From launch, as a child opens it: the intro (no video in the page: one line says so) hands over
-    // to the menu.
+    // From launch, as a child opens it: the intro (its video plays in the page, see
+    // browser_media_test.cjs) hands over to the menu.
     const linesBefore = logLines.length;
     await page.goto(url, { waitUntil: 'load' });
     let sceneNames = [];
@@ -218,8 +218,8 @@ function toWindow(node) {
       sceneNames = d && d.scenes ? d.scenes.map((sc) => sc.name) : [];
     }
     check(sceneNames.includes('MainMenu'), 'from launch the intro leads to the menu (' + sceneNames.join(', ') + ')');
-    const videoLines = logLines.slice(linesBefore).filter((l) => l.includes('video/Intro') && l.includes('no video decoder'));
-    check(videoLines.length === 1, `the intro's video is left out with one log line (${videoLines.length})`);
+    const videoLines = logLines.slice(linesBefore).filter((l) => l.includes('video/Intro') && l.includes('cannot play'));
+    check(videoLines.length === 0, `the intro's video plays without an error (${videoLines.join('; ') || 'none'})`);
 
     check(problems.length === 0, 'no script errors in the page' + (problems.length ? ': ' + problems.join('; ') : ''));
   } finally {

@@ -36,3 +36,22 @@ done
 [ -n "$url" ] || { cat "$log"; echo "the page server did not start" >&2; exit 1; }
 NODE_PATH="$modules/node_modules" node tests/web/browser_test.cjs "$url" "$(dirname "$site")/browser-test.png"
 NODE_PATH="$modules/node_modules" node tests/web/browser_recording_test.cjs "$url"
+
+# The media test: the same page server and Chromium, and the native build's local promotion server
+# (tools/promo) serving the banner's clip. The native build is the one the page's assets came from.
+host_build=build
+[ -n "${BS_WEB_HOST_ASSETS:-}" ] && host_build=$(dirname "$BS_WEB_HOST_ASSETS")
+cmake --build "$host_build" --target bs_promo_server_tool >/dev/null
+promo_log=$(mktemp)
+"$host_build/tools/bs_promo_server" --port 0 --video "$host_build/assets/video/Promo.mp4" \
+  --store-link https://store.example/bandstage-friends >"$promo_log" 2>&1 &
+promo=$!
+trap 'kill "$server" "$promo" 2>/dev/null || true; rm -f "$log" "$promo_log"' EXIT
+promo_url=""
+for _ in $(seq 100); do
+  promo_url=$(sed -n 's/^Descriptor: //p' "$promo_log")
+  [ -n "$promo_url" ] && break
+  sleep 0.1
+done
+[ -n "$promo_url" ] || { cat "$promo_log"; echo "the promotion server did not start" >&2; exit 1; }
+NODE_PATH="$modules/node_modules" node tests/web/browser_media_test.cjs "$url" "$promo_url" "$(dirname "$site")/browser-media"

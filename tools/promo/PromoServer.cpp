@@ -89,6 +89,8 @@ PromoServer::PromoServer() : _server(std::make_unique<httplib::Server>()) {
     // The default video: bytes that are no video (the loader refuses them); tests and the tool set a clip.
     for (int i = 0; i < 4096; ++i) _video.push_back(char('A' + i % 26));
     _closedPort = ClosedPort();
+    // A game page served from another origin (the browser build on its own port) may read the answers.
+    _server->set_default_headers({{"Access-Control-Allow-Origin", "*"}});
 
     _server->Get("/BannerInfo.json", [this](const httplib::Request&, httplib::Response& res) {
         PromoFault fault;

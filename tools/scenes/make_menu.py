@@ -6,7 +6,7 @@ The menu is a swipeable list of the four stages: each panel shows its stage with
 musicians playing and plays a taste of that stage's band when the list arrives on it; a tap on a panel
 (or its pulsing play button) loads the stage, the layout for screens narrower than 1.76 on tablets.
 Around it: page dots, previous/next (each hidden at the end it cannot leave), a guiding hand, a
-settings panel for grown-ups with the privacy policy and the terms of use, the version and the review
+settings panel for grown-ups with the privacy policy, the terms of use and full screen, the version and the review
 prompt. Authored data: committed, not run by the build.
 """
 import json
@@ -103,7 +103,7 @@ CHOICES = ["DeleteChoice", "SaveChoice", "ShareChoice"]
 
 def choice_button(name, label, x, method):
     row = "Canvas/SettingsPanel/Window/DeleteSongs:MySongs"
-    return {"name": name, "anchoredPosition": [x, 5], "sizeDelta": [240, 76],
+    return {"name": name, "anchoredPosition": [x, -55], "sizeDelta": [240, 76],
             "components": [{"type": "Image", "shape": 2, "cornerRadius": 30, "color": "#5e35b1"},
                            {"type": "Button", "onClick": [{"target": row, "method": method}]}],
             "children": [{"name": "Text", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
@@ -152,22 +152,24 @@ def settings_panel():
         "components": [{"type": "Image", "color": [0, 0, 0, 0.6]},
                        {"type": "Settings", "privacyUrl": PRIVACY_URL, "termsOfUseUrl": TERMS_URL}],
         "children": [{
-            "name": "Window", "sizeDelta": [1100, 860],
+            "name": "Window", "sizeDelta": [1100, 980],
             "components": [{"type": "Image", "shape": 2, "cornerRadius": 48, "color": "#fff3e0"}],
             "children": [
-                {"name": "Title", "anchoredPosition": [0, 360], "sizeDelta": [700, 80],
+                {"name": "Title", "anchoredPosition": [0, 420], "sizeDelta": [700, 80],
                  "components": [{"type": "Text", "text": "For grown-ups", "fontSize": 56, "alignment": 4,
                                  "color": "#4527a0", "raycastTarget": False}]},
-                text_button("PrivacyPolicy", "Privacy policy", 240, "OpenPrivacyPolicy"),
-                text_button("TermsOfUse", "Terms of use", 115, "OpenTermsOfUse"),
-                {"name": "SongsTitle", "anchoredPosition": [-400, 5], "sizeDelta": [240, 60],
+                text_button("PrivacyPolicy", "Privacy policy", 300, "OpenPrivacyPolicy"),
+                text_button("TermsOfUse", "Terms of use", 180, "OpenTermsOfUse"),
+                # A page goes fullscreen at the grown-up's touch (the gate first, when it is on).
+                text_button("Fullscreen", "Full screen", 60, "ToggleFullscreen"),
+                {"name": "SongsTitle", "anchoredPosition": [-400, -55], "sizeDelta": [240, 60],
                  "components": [{"type": "Text", "text": "My songs:", "fontSize": 38,
                                  "alignment": 4, "color": "#4527a0", "raycastTarget": False}]},
                 choice_button("DeleteChoice", "Delete", -140, "ChooseDelete"),
                 choice_button("SaveChoice", "Save", 120, "ChooseSave"),
                 choice_button("ShareChoice", "Share", 380, "ChooseShare"),
-                songs_row("DeleteSongs", -160, True, scale=0.8, slot_count=12),
-                {"name": "DeleteAllSongs", "anchoredPosition": [0, -345], "sizeDelta": [560, 90],
+                songs_row("DeleteSongs", -220, True, scale=0.8, slot_count=12),
+                {"name": "DeleteAllSongs", "anchoredPosition": [0, -405], "sizeDelta": [560, 90],
                  "components": [{"type": "Image", "shape": 2, "cornerRadius": 40, "color": "#c62828"},
                                 {"type": "Button", "onClick": [{"target": "Canvas/SettingsPanel/Window/DeleteSongs:MySongs",
                                                                 "method": "DeleteAll"}]}],

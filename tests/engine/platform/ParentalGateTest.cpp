@@ -88,6 +88,33 @@ TEST_F(ParentalGateTest, TheCrossClosesTheCardAndNothingOpens) {
     EXPECT_EQ(Application::LastOpenedUrl(), "");
 }
 
+// Fullscreen is a grown-up's switch like a link: at once with the gate off, after the hold with it on.
+TEST_F(ParentalGateTest, FullscreenSwitchesAtOnceOrAfterTheHold) {
+    std::vector<bool> switched;
+    Application::SetFullscreenHandler([&](bool on) { switched.push_back(on); });
+    EXPECT_TRUE(Application::ToggleFullscreen());
+    EXPECT_TRUE(Application::ToggleFullscreen());
+    EXPECT_EQ(switched, (std::vector<bool>{true, false}));
+    EXPECT_EQ(ParentalGate::Shown(), nullptr);
+
+    GateOn();
+    EXPECT_TRUE(Application::ToggleFullscreen());
+    Step();
+    ASSERT_NE(ParentalGate::Shown(), nullptr);
+    EXPECT_EQ(switched.size(), 2u) << "nothing switches before the check";
+    Hold(ParentalGate::HOLD_SECONDS - 0.5);
+    PointerUp();
+    Step();
+    EXPECT_EQ(switched.size(), 2u);
+    Hold(ParentalGate::HOLD_SECONDS + 0.1);
+    PointerUp();
+    Step(2);
+    EXPECT_EQ(switched, (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(Application::Fullscreen());
+    EXPECT_EQ(ParentalGate::Shown(), nullptr);
+    EXPECT_TRUE(opened.empty()) << "no link was asked for";
+}
+
 TEST_F(ParentalGateTest, RefusedLinksNeverReachTheGate) {
     GateOn();
     for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "market://", "market://a b", ""})

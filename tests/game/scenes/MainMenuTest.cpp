@@ -8,7 +8,9 @@
 #include "engine/io/FileSceneSource.h"
 #include "engine/platform/Application.h"
 #include "engine/runtime/EngineSetup.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "game/GameTypes.h"
 #include "game/scenes/MainMenuSFX.h"
 #include "game/scenes/MainMenuScenePreview.h"
 #include "game/scenes/SceneComponents.h"
@@ -17,7 +19,6 @@
 #include "game/scenes/Settings.h"
 #include "game/scroller/PanelGlider.h"
 #include "game/scroller/ScrollerComponents.h"
-#include "game/GameTypes.h"
 #include "tests/support/EngineFixture.h"
 
 namespace bs::test {
@@ -170,6 +171,20 @@ TEST_F(MainMenuTest, SettingsOpenWebAddressesOnly) {
     EXPECT_EQ(opened.size(), 2u) << "neither reaches the handler";
     settings->SettingsClose();
     EXPECT_FALSE(panel->ActiveSelf());
+}
+
+TEST_F(MainMenuTest, TheSettingsPanelHasTheFullscreenSwitch) {
+    std::vector<bool> switched;
+    Application::SetFullscreenHandler([&](bool on) { switched.push_back(on); });
+    OpenMenu("NewYork");
+    Node* canvas = engine->FindNode("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    Node* button = canvas->FindPath("SettingsPanel/Window/Fullscreen");
+    ASSERT_NE(button, nullptr);
+    canvas->FindChild("SettingsPanel")->GetComponent<Settings>()->SettingsOpen();
+    button->GetComponent<Button>()->Press();
+    button->GetComponent<Button>()->Press();
+    EXPECT_EQ(switched, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipLoader.h"
+#include "engine/audio/ClipLoaderWeb.h"
 #include "engine/content/Instruments.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/io/Resources.h"
 #include "engine/runtime/EngineSetup.h"
 #include "tests/game/stage/RealStage.h"
@@ -115,6 +117,29 @@ protected:
 
     fs::path oggRoot;
 };
+
+// The page takes a loop the browser decoded by the length its pages give (ClipLoaderWeb.h): that length,
+// read without decoding, is the engine decoder's for every loop; a stream cut short or not Ogg gives none.
+TEST_F(OggLoopsTest, ThePagesGiveEachLoopsLengthWithoutDecoding) {
+    for (std::string_view name : content::INSTRUMENT_NAMES) {
+        const fs::path path = oggRoot / ("audio/loops/" + std::string(name) + ".ogg");
+        Result<std::string> bytes = ReadWholeFile(path.string());
+        ASSERT_TRUE(bytes) << name;
+        const auto span = std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+        ClipResult decoded = LoadClip(path.string());
+        ASSERT_TRUE(decoded) << decoded.error().message;
+        const std::optional<OggLayout> layout = ReadOggLayout(span);
+        ASSERT_TRUE(layout) << name;
+        EXPECT_EQ(layout->frames, (*decoded)->Samples()) << name;
+        EXPECT_EQ(layout->channels, (*decoded)->Channels()) << name;
+        EXPECT_EQ(layout->rate, RATE) << name;
+        for (size_t cut : {bytes->size() / 2, bytes->size() - 1, size_t(40), size_t(0)})
+            EXPECT_FALSE(ReadOggLayout(span.first(cut))) << name << " cut to " << cut;
+    }
+    Result<std::string> wav = ReadWholeFile((WavRoot() / "audio/loops/Tuba.wav").string());
+    ASSERT_TRUE(wav);
+    EXPECT_FALSE(ReadOggLayout(std::span(reinterpret_cast<const uint8_t*>(wav->data()), wav->size())));
+}
 
 TEST_F(OggLoopsTest, EveryLoopDecodesToTheWavsFramesOnTheSameSamples) {
     for (std::string_view name : content::INSTRUMENT_NAMES) {
