@@ -53,6 +53,7 @@ class Tags:
         self._tags = {}
 
     def get(self, path):
+        path = os.path.realpath(path)  # the site may be a link that moves to the next version
         st = os.stat(path)
         key = (path, st.st_size, st.st_mtime_ns)
         with self._lock:

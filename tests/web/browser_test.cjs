@@ -111,10 +111,9 @@ function countBytes(cdp) {
 }
 
 // The menu is up: it is the active scene (the intro handed over to it behind the loader's cover).
+// (Asked often while the menu is timed: the scene's name alone, not the whole dump.)
 const MENU_UP = `(() => { try {
-  if (!(window.Module && Module._bs_web_dump)) return false;
-  const d = window.bandstage.dump();
-  return !!d.scenes && d.scenes[0].name === 'MainMenu';
+  return !!(window.Module && Module._bs_web_active_scene) && Module.UTF8ToString(Module._bs_web_active_scene()) === 'MainMenu';
 } catch (e) { return false; } })()`;
 // And taps reach it: no loader's cover is up or fading over it any more.
 const MENU_TAKES_TAPS = `(() => { try {
@@ -169,7 +168,7 @@ async function appChecks(browser, url, screenshotDir) {
   const usable = await until(MENU_UP, 60, 25);
   const menuSeconds = (Date.now() - t0) / 1000;
   const menuBytes = bytes.total();
-  await until(MENU_TAKES_TAPS, 20, 25);
+  await until(MENU_TAKES_TAPS, 20, 100);
   const tapSeconds = (Date.now() - t0) / 1000;
   console.log(`     menu up after ${menuSeconds.toFixed(1)} s at 10 Mbit/s, 40 ms (taps reach it after ` +
               `${tapSeconds.toFixed(1)} s, once the loader's cover has faded); ` +
@@ -243,7 +242,49 @@ async function appChecks(browser, url, screenshotDir) {
   if (workerCdp) await workerCdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   check(problems.length === 0, 'no script errors in the installed page' + (problems.length ? ': ' + problems.join('; ') : ''));
-  await page.close();
+
+  // A new version on the server: fetched in the background while this one plays, used at the next
+  // start, whole (the page and its files from the new version's cache, the old cache gone).
+  const [oldBuild, newBuild] = (process.env.BS_WEB_VERSIONS || '').split(' ');
+  if (process.env.BS_WEB_SITE_LINK && newBuild) {
+    const fs = require('fs');
+    const link = process.env.BS_WEB_SITE_LINK;
+    fs.symlinkSync(process.env.BS_WEB_NEXT_SITE, link + '.new');
+    fs.renameSync(link + '.new', link);
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    check((await until('window.bandstageBuild && bandstageBuild.build', 10)) === oldBuild,
+          'a reload after the server moved on still starts the version the worker keeps');
+    const waiting = await until(`navigator.serviceWorker.getRegistration().then((r) =>
+      r && r.waiting && r.waiting.state === 'installed')`, 30, 100);
+    check(waiting, 'the new version is fetched in the background and waits');
+    check(await until(MENU_UP, 30), 'the old version goes on to the menu meanwhile');
+    await page.close();
+    const next = await browser.newPage();
+    await next.setViewport({ width: WIDTH, height: HEIGHT, hasTouch: true, isMobile: false });
+    const nextProblems = [];
+    next.on('pageerror', (e) => nextProblems.push(e.message));
+    const nextCdp = await next.createCDPSession();
+    await nextCdp.send('Network.enable');
+    const nextBytes = countBytes(nextCdp);
+    await next.goto(url, { waitUntil: 'domcontentloaded' });
+    const readNext = async (expression) => {
+      const r = await nextCdp.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+      return r.exceptionDetails ? null : r.result.value;
+    };
+    let started = null;
+    for (let i = 0; i < 200 && !started; ++i) {
+      started = await readNext(MENU_UP);
+      if (!started) await new Promise((r) => setTimeout(r, 50));
+    }
+    const kept = await readNext(`caches.keys().then((k) => k.filter((n) => n.startsWith('bandstage-')).join(' '))`);
+    check(started && (await readNext('bandstageBuild.build')) === newBuild && kept === 'bandstage-' + newBuild,
+          `the next start runs the new version from its own cache alone (${kept})`);
+    check(nextBytes.fetched().every((r) => !/\.[0-9a-f]{12}\./.test(r.url)), 'and fetches none of its files again');
+    check(nextProblems.length === 0, 'no script errors in the new version' + (nextProblems.length ? ': ' + nextProblems.join('; ') : ''));
+    await next.close();
+  } else {
+    await page.close();
+  }
 }
 
 (async () => {

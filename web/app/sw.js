@@ -18,6 +18,11 @@ self.addEventListener('install', (event) => {
       if (url !== PAGE && (await cache.match(url))) continue;
       const response = await fetch(url, { cache: url === PAGE ? 'no-cache' : 'default' });
       if (!response.ok) throw new Error(name + ': HTTP ' + response.status);  // no half version
+      // The server may have moved on to a newer version meanwhile: a page of another version is not
+      // kept with this version's files (this install fails; the next update check brings the newer one).
+      if (url === PAGE && !(await response.clone().text()).includes('"build": "' + BUILD + '"')) {
+        throw new Error('the page on the server is of another version than ' + BUILD);
+      }
       await cache.put(url, response);
     }
   })());
