@@ -259,22 +259,32 @@ async function appChecks(browser, url, screenshotDir) {
     check(waiting, 'the new version is fetched in the background and waits');
     check(await until(MENU_UP, 30), 'the old version goes on to the menu meanwhile');
     await page.close();
-    const next = await browser.newPage();
-    await next.setViewport({ width: WIDTH, height: HEIGHT, hasTouch: true, isMobile: false });
+    // The next start: the waiting version takes over once no page of the old one is open, which the
+    // browser may notice a moment after the tab closed.
+    let next = null, nextCdp = null, nextBytes = null, started = null, nextBuild = null;
     const nextProblems = [];
-    next.on('pageerror', (e) => nextProblems.push(e.message));
-    const nextCdp = await next.createCDPSession();
-    await nextCdp.send('Network.enable');
-    const nextBytes = countBytes(nextCdp);
-    await next.goto(url, { waitUntil: 'domcontentloaded' });
     const readNext = async (expression) => {
       const r = await nextCdp.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
       return r.exceptionDetails ? null : r.result.value;
     };
-    let started = null;
-    for (let i = 0; i < 200 && !started; ++i) {
-      started = await readNext(MENU_UP);
-      if (!started) await new Promise((r) => setTimeout(r, 50));
+    for (let attempt = 0; attempt < 10 && nextBuild !== newBuild; ++attempt) {
+      if (next) {
+        await next.close();
+        await new Promise((r) => setTimeout(r, 500));
+      }
+      next = await browser.newPage();
+      await next.setViewport({ width: WIDTH, height: HEIGHT, hasTouch: true, isMobile: false });
+      next.on('pageerror', (e) => nextProblems.push(e.message));
+      nextCdp = await next.createCDPSession();
+      await nextCdp.send('Network.enable');
+      nextBytes = countBytes(nextCdp);
+      await next.goto(url, { waitUntil: 'domcontentloaded' });
+      started = null;
+      for (let i = 0; i < 200 && !started; ++i) {
+        started = await readNext(MENU_UP);
+        if (!started) await new Promise((r) => setTimeout(r, 50));
+      }
+      nextBuild = await readNext('bandstageBuild.build');
     }
     const kept = await readNext(`caches.keys().then((k) => k.filter((n) => n.startsWith('bandstage-')).join(' '))`);
     check(started && (await readNext('bandstageBuild.build')) === newBuild && kept === 'bandstage-' + newBuild,

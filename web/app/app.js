@@ -57,7 +57,7 @@
   var loading = makeBar(false);
   // The loading picture is fetched once: shown here, and handed to the game's file system as its
   // loader's cover (the first package leaves it out).
-  var picture = app.fetchBytes(names['loading.png'], function () {}).then(function (bytes) {
+  var picture = retrying(function () { return app.fetchBytes(names['loading.png'], function () {}); }).then(function (bytes) {
     loading.box.style.backgroundImage = 'url("' + URL.createObjectURL(new Blob([bytes], { type: 'image/png' })) + '")';
     loading.box.dataset.picture = names['loading.png'];
     return bytes;
@@ -143,8 +143,13 @@
     loading.show(1);
     loading.box.classList.add('bs-gone');
     setTimeout(function () { loading.box.style.display = 'none'; }, 450);
-    // The menu comes up now: the stages follow behind it.
-    requestAnimationFrame(function () { requestAnimationFrame(app.startBackground); });
+    // The stages follow once the intro has handed over (the menu is up, or a stage the address names).
+    var menuUp = setInterval(function () {
+      var scene = Module._bs_web_active_scene ? UTF8ToString(Module._bs_web_active_scene()) : 'MainMenu';
+      if (scene === '' || scene === 'Intro') return;
+      clearInterval(menuUp);
+      app.startBackground();
+    }, 100);
     watchWaiting();
   };
 

@@ -39,18 +39,15 @@
         return response.arrayBuffer().then(function (b) { onBytes(b.byteLength); return b; });
       }
       var reader = response.body.getReader();
-      var buffer = new Uint8Array(total), loaded = 0, chunks = null;
+      var buffer = new Uint8Array(total), loaded = 0;
       function pump() {
         return reader.read().then(function (r) {
           if (r.done) {
-            if (chunks) return new Blob(chunks).arrayBuffer();
-            return loaded === total ? buffer.buffer : buffer.slice(0, loaded).buffer;
+            // A file cut short (or grown) is not this version's: fetched again rather than used.
+            if (loaded !== total) throw new Error(url + ': ' + loaded + ' bytes of ' + total);
+            return buffer.buffer;
           }
-          if (!chunks && loaded + r.value.length <= total) buffer.set(r.value, loaded);
-          else {
-            if (!chunks) chunks = [buffer.slice(0, loaded)];
-            chunks.push(r.value);
-          }
+          if (loaded + r.value.length <= total) buffer.set(r.value, loaded);
           loaded += r.value.length;
           onBytes(loaded);
           return pump();

@@ -32,8 +32,9 @@ FIRST_SCENES = ["Intro", "MainMenu"]  # what the first download is for; other sc
 SCENES_DIR = "/bandstage/assets/scenes/"
 LOADING_PICTURE = "/bandstage/generated/sprites/loading_cover.png"  # the loader's cover in the game
 ICON_PICTURE = "/bandstage/generated/sprites/backgrounds/NewYork.png"
-FONT_RANGES = ("U+0000-024F,U+0300-036F,U+0370-03FF,U+0400-04FF,U+2000-206F,U+20A0-20CF,U+2100-214F,"
-               "U+2190-21FF,U+2200-22FF,U+25A0-25FF,U+2600-26FF,U+2700-27BF,U+FFFD")
+# Every text the game draws is Latin (its labels, the grown-ups' gate, the ads): Latin with its
+# extensions and accents, punctuation, currency, arrows, shapes and symbols (music notes among them).
+FONT_RANGES = "U+0000-024F,U+0300-036F,U+2000-206F,U+20A0-20CF,U+2190-21FF,U+25A0-25FF,U+2600-26FF,U+FFFD"
 COMPRESSED = (".html", ".js", ".wasm", ".data", ".webmanifest", ".json")
 
 
@@ -153,9 +154,8 @@ def split(files):
 
 
 def subset_font(source, work):
-    """The font cut down to the scripts and symbols a label may show (Latin, Greek, Cyrillic,
-    punctuation, arrows, shapes, music and other symbols): about a third of the file. Without Debian's
-    fontTools (python3-fonttools) the whole font."""
+    """The font cut down to what a label may show (FONT_RANGES): a quarter of the file. Without
+    Debian's fontTools (python3-fonttools) the whole font."""
     out = os.path.join(work, "font-" + os.path.basename(source))
     for python in (sys.executable, "/usr/bin/python3"):
         done = subprocess.run([python, "-m", "fontTools.subset", source, "--unicodes=" + FONT_RANGES,
@@ -241,6 +241,9 @@ def main():
     # A new folder each time, swapped in whole: a server never sees half of two versions.
     parent = os.path.dirname(os.path.abspath(folder))
     os.makedirs(parent, exist_ok=True)
+    for left in os.listdir(parent):  # what an interrupted run left
+        if left.startswith(".site-"):
+            shutil.rmtree(os.path.join(parent, left), ignore_errors=True)
     staging = tempfile.mkdtemp(prefix=".site-", dir=parent)
     site = Site(staging)
     packages, needs = split(files)
@@ -269,16 +272,19 @@ def main():
     cover = pngtool.read(files[LOADING_PICTURE])
     background = average_colour(cover)
     backdrop = pngtool.read(files[ICON_PICTURE])
-    icons = []
-    for size in (192, 512):
+    icons, page_icon = [], None
+    for size in (32, 192, 512):
         w, h, rows = pngtool.square_icon(backdrop, size, background)
         tmp = os.path.join(staging, ".icon.png")
         pngtool.write(tmp, w, h, rows)
         with open(tmp, "rb") as f:
             data = f.read()
         os.remove(tmp)
-        icons.append({"src": site.put("icon-%d.png" % size, data), "sizes": "%dx%d" % (size, size),
-                      "type": "image/png", "purpose": "any"})
+        name = site.put("icon-%d.png" % size, data)
+        if size == 32:
+            page_icon = name  # the tab's icon; the manifest's are for home screens
+            continue
+        icons.append({"src": name, "sizes": "%dx%d" % (size, size), "type": "image/png", "purpose": "any"})
     colour = "#%02x%02x%02x" % background
     manifest = {
         "name": "Bandstage",
@@ -316,8 +322,8 @@ def main():
         return 1
     head = ('<link rel="manifest" href="manifest.webmanifest">\n'
             '<meta name="theme-color" content="%s">\n'
-            '<link rel="icon" type="image/png" sizes="192x192" href="%s">\n'
-            '<link rel="apple-touch-icon" href="%s">\n</head>') % (colour, icons[0]["src"], icons[0]["src"])
+            '<link rel="icon" type="image/png" sizes="32x32" href="%s">\n'
+            '<link rel="apple-touch-icon" sizes="192x192" href="%s">\n</head>') % (colour, page_icon, icons[0]["src"])
     page = page.replace("</head>", head, 1)
     build_id = content_hash(json.dumps(described, sort_keys=True).encode() + page.encode())
     described["build"] = build_id
