@@ -5,7 +5,7 @@ BS_REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 bs_web_install_toolchain() {
   local need=()
-  for p in emscripten dpkg-dev python3 cmake ninja-build pkg-config; do
+  for p in emscripten dpkg-dev python3 cmake ninja-build pkg-config brotli python3-fonttools; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
   done
   if [ ${#need[@]} -gt 0 ]; then

@@ -48,3 +48,9 @@ add_link_options(-fexceptions)
 set(BS_ASSET_SOURCE_ROOT /bandstage)
 set(BS_GENERATED_ASSETS_DIR /bandstage/generated)
 set(BS_WEB_ASSETS ${BS_HOST_ASSETS})
+
+# The page is downloaded on every new version: its code is optimised for size (-Oz) rather than speed,
+# both when compiling and when the linker optimises the whole program.
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+add_link_options($<$<CONFIG:Release>:-Oz>)

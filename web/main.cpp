@@ -16,6 +16,8 @@
 #include "engine/io/Prefs.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/WebPlatform.h"
+#include "engine/platform/WebSceneFiles.h"
+#include "game/scenes/SceneLoader.h"
 
 namespace {
 
@@ -119,6 +121,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_pref(const char* key, const c
     return text.c_str();
 }
 
+// And the active scene's name, cheap enough to ask every few milliseconds ("" before the game runs).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_active_scene() {
+    static std::string text;
+    const bs::Scene* active = bs::Engine::HasCurrent() ? bs::Engine::Current().Scenes().ActiveScene() : nullptr;
+    text = active ? active->Name() : std::string();
+    return text.c_str();
+}
+
+// And a stage opened as the menu's play buttons open one: through the scene loader and its cover
+// (0 when no scene loader is open).
+extern "C" EMSCRIPTEN_KEEPALIVE int bs_web_open_scene(const char* name) {
+    bs::SceneLoader* loader =
+        bs::Engine::HasCurrent() ? bs::Engine::Current().FindObjectOfType<bs::SceneLoader>() : nullptr;
+    if (!loader) return 0;
+    loader->LoadScene(name);
+    return 1;
+}
+
 int main() {
     g_startMs = emscripten_get_now();
     char* search = emscripten_run_script_string("window.location.search");
@@ -147,6 +167,8 @@ int main() {
         return code;
     }
     NoteSceneReady();
+    // Stages opened from now on wait for their packages, which the page fetches behind the menu.
+    bs::WebSceneFiles::Install(bs::Engine::Current().Scenes());
     // A hidden tab pauses the sound too (and gives back a pause the game had made itself).
     bs::WebPlatform::SetPauseHandler([wasPaused = false](bool hidden) mutable {
         bs::AudioSystem& audio = bs::Engine::Current().Service<bs::AudioSystem>();

@@ -1,22 +1,79 @@
 #!/usr/bin/env python3
-"""Serves the browser build on 127.0.0.1: the page and its four files, gzipped when the browser
-accepts it (the build leaves a .gz beside each), nothing else from the folder."""
+"""Serves the browser build's site (build-web/site, made by web/app/publish.py) on 127.0.0.1 as a web
+app wants it served: files named by their content (NAME.HASH.EXT) as immutable for a year, the page,
+the service worker and the manifest revalidated every time (ETag, 304 when unchanged), each as brotli
+or gzip when the browser accepts it (the build leaves a .br and a .gz beside each file). Nothing else
+from the folder is served."""
 import argparse
+import hashlib
 import http.server
 import os
+import re
 import sys
+import threading
 
 TYPES = {
     ".html": "text/html; charset=utf-8",
     ".js": "text/javascript; charset=utf-8",
     ".wasm": "application/wasm",
     ".data": "application/octet-stream",
+    ".png": "image/png",
+    ".webmanifest": "application/manifest+json",
 }
+HASHED = re.compile(r"^[A-Za-z0-9_-]+\.[0-9a-f]{12}\.[a-z]+$")
+IMMUTABLE = "public, max-age=31536000, immutable"
+REVALIDATE = "no-cache"
+ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+
+
+def accepted(header):
+    """The content codings the Accept-Encoding header allows (q=0 refuses one)."""
+    out = set()
+    for part in (header or "").split(","):
+        fields = [f.strip() for f in part.split(";")]
+        if not fields[0]:
+            continue
+        q = 1.0
+        for f in fields[1:]:
+            if f.startswith("q="):
+                try:
+                    q = float(f[2:])
+                except ValueError:
+                    q = 0
+        if q > 0:
+            out.add(fields[0].lower())
+    return out
+
+
+class Tags:
+    """ETags by file, computed once per (path, size, mtime)."""
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._tags = {}
+
+    def get(self, path):
+        path = os.path.realpath(path)  # the site may be a link that moves to the next version
+        st = os.stat(path)
+        key = (path, st.st_size, st.st_mtime_ns)
+        with self._lock:
+            tag = self._tags.get(key)
+        if tag is None:
+            h = hashlib.sha256()
+            with open(path, "rb") as f:
+                for block in iter(lambda: f.read(1 << 20), b""):
+                    h.update(block)
+            tag = '"%s"' % h.hexdigest()[:24]
+            with self._lock:
+                self._tags[key] = tag
+        return tag
 
 
 class PageHandler(http.server.BaseHTTPRequestHandler):
     folder = "."
-    page = "bandstage.html"
+    page = "index.html"
+    tags = Tags()
+    protocol_version = "HTTP/1.1"
 
     def do_HEAD(self):
         self.send_file(head=True)
@@ -28,7 +85,7 @@ class PageHandler(http.server.BaseHTTPRequestHandler):
         path = self.path.split("?", 1)[0].split("#", 1)[0]
         name = self.page if path in ("", "/") else path.lstrip("/")
         ext = os.path.splitext(name)[1]
-        # Only the build's own files at the top of the folder: no other path reaches the disk.
+        # Only the site's own files at the top of the folder: no other path reaches the disk.
         if "/" in name or "\\" in name or name.startswith(".") or ext not in TYPES:
             self.send_error(404)
             return
@@ -37,16 +94,30 @@ class PageHandler(http.server.BaseHTTPRequestHandler):
             self.send_error(404)
             return
         encoding = None
-        gz = file + ".gz"
-        if "gzip" in self.headers.get("Accept-Encoding", "") and os.path.isfile(gz) and \
-                os.path.getmtime(gz) >= os.path.getmtime(file):
-            file, encoding = gz, "gzip"
+        allowed = accepted(self.headers.get("Accept-Encoding"))
+        for coding, suffix in ENCODINGS:
+            if coding in allowed and os.path.isfile(file + suffix) and \
+                    os.path.getmtime(file + suffix) >= os.path.getmtime(file):
+                file, encoding = file + suffix, coding
+                break
+        tag = self.tags.get(file)
+        headers = [("Content-Type", TYPES[ext]),
+                   ("Cache-Control", IMMUTABLE if HASHED.match(name) else REVALIDATE),
+                   ("ETag", tag), ("Vary", "Accept-Encoding")]
+        wanted = [t.strip() for t in self.headers.get("If-None-Match", "").split(",") if t.strip()]
+        if tag in wanted or "*" in wanted or ("W/" + tag) in wanted:
+            self.send_response(304)
+            for k, v in headers:
+                self.send_header(k, v)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         with open(file, "rb") as f:
             body = f.read()
         self.send_response(200)
-        self.send_header("Content-Type", TYPES[ext])
+        for k, v in headers:
+            self.send_header(k, v)
         self.send_header("Content-Length", str(len(body)))
-        self.send_header("Cache-Control", "no-cache")
         if encoding:
             self.send_header("Content-Encoding", encoding)
         self.end_headers()
@@ -66,6 +137,7 @@ def main():
     args = parser.parse_args()
     PageHandler.folder = os.path.abspath(args.folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), PageHandler)
+    server.daemon_threads = True
     url = "http://127.0.0.1:%d/" % server.server_address[1]
     if args.query:
         url += "?" + args.query

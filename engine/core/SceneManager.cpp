@@ -97,6 +97,16 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
         return nullptr;
     }
     auto op = std::make_shared<AsyncOperation>();
+    if (_filesReady && !_filesReady(name)) {
+        Log::Info("Scene '" + name + "' waits for its files");
+        _pending.push_back({name, {}, op});
+    } else {
+        _pending.push_back({name, StartReading(name), op});
+    }
+    return op;
+}
+
+std::future<std::shared_ptr<PreparedScene>> SceneManager::StartReading(const std::string& name) {
     SceneSource* source = _source.get();
 #ifdef __EMSCRIPTEN__
     // A page has no worker threads: the scene is read now and built at the next Poll, as it would be
@@ -107,16 +117,22 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     } catch (...) {
         read.set_exception(std::current_exception());
     }
-    _pending.push_back({name, read.get_future(), op});
+    return read.get_future();
 #else
-    _pending.push_back({name, std::async(std::launch::async, [source, name] { return source->Prepare(name); }), op});
+    return std::async(std::launch::async, [source, name] { return source->Prepare(name); });
 #endif
-    return op;
 }
 
 void SceneManager::Poll() {
     for (size_t i = 0; i < _pending.size();) {
         Pending& p = _pending[i];
+        if (!p.future.valid()) {
+            if (!_filesReady || _filesReady(p.name)) p.future = StartReading(p.name);
+            if (!p.future.valid()) {
+                ++i;
+                continue;
+            }
+        }
         if (_waitForLoads) p.future.wait();
         if (p.future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             ++i;

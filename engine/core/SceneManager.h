@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -62,6 +63,12 @@ public:
     bool WaitsForLoads() const { return _waitForLoads; }
     void DestroyAll();
 
+    // Whether a scene's files are there yet (a page fetches each stage's files after the menu is up).
+    // An asynchronous load of a scene that is not ready waits, its operation not done, and is read in
+    // the first Poll that finds it ready; LoadScene does not wait. Unset, every scene is ready.
+    using FilesReady = std::function<bool(const std::string& scene)>;
+    void SetFilesReady(FilesReady ready) { _filesReady = std::move(ready); }
+
 private:
     // False (the open scene kept) when the source fails to build the prepared scene.
     bool Replace(const std::string& name, PreparedScene* prepared);
@@ -71,15 +78,17 @@ private:
     std::unique_ptr<SceneSource> _source;
     struct Pending {
         std::string name;
-        std::future<std::shared_ptr<PreparedScene>> future;
+        std::future<std::shared_ptr<PreparedScene>> future;  // not valid while the files are awaited
         std::shared_ptr<AsyncOperation> operation;
     };
+    std::future<std::shared_ptr<PreparedScene>> StartReading(const std::string& name);
     std::vector<Pending> _pending;
     struct Preload {
         std::string name;
         std::future<std::shared_ptr<PreparedScene>> future;
     } _preload;
     bool _waitForLoads = false;
+    FilesReady _filesReady;
 };
 
 }  // namespace bs

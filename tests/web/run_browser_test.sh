@@ -23,10 +23,15 @@ if [ ! -d "$modules/node_modules/puppeteer-core" ]; then
   (cd "$modules" && npm install --no-audit --no-fund --silent puppeteer-core@24)
 fi
 
-log=$(mktemp)
-python3 web/serve.py "$site" --port 0 >"$log" 2>&1 &
+# The server serves the site through a link the test turns to a next version of it (its update check).
+work=$(mktemp -d)
+log=$work/server.log
+ln -s "$site" "$work/current"
+versions=$(python3 tests/web/make_next_version.py "$site" "$work/next")
+python3 tests/web/serve_test.py
+python3 web/serve.py "$work/current" --port 0 >"$log" 2>&1 &
 server=$!
-trap 'kill "$server" 2>/dev/null || true; rm -f "$log"' EXIT
+trap 'kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
 url=""
 for _ in $(seq 100); do
   url=$(sed -n 's/^Bandstage in the browser: //p' "$log")
@@ -34,7 +39,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$url" ] || { cat "$log"; echo "the page server did not start" >&2; exit 1; }
-NODE_PATH="$modules/node_modules" node tests/web/browser_test.cjs "$url" "$(dirname "$site")/browser-test.png"
+BS_WEB_SITE_LINK="$work/current" BS_WEB_NEXT_SITE="$work/next" BS_WEB_VERSIONS="$versions" \
+  NODE_PATH="$modules/node_modules" node tests/web/browser_test.cjs "$url" "$(dirname "$site")/browser-test.png"
 NODE_PATH="$modules/node_modules" node tests/web/browser_recording_test.cjs "$url"
 
 # The media test: the same page server and Chromium, and the native build's local promotion server
@@ -46,7 +52,7 @@ promo_log=$(mktemp)
 "$host_build/tools/bs_promo_server" --port 0 --video "$host_build/assets/video/Promo.mp4" \
   --store-link https://store.example/bandstage-friends >"$promo_log" 2>&1 &
 promo=$!
-trap 'kill "$server" "$promo" 2>/dev/null || true; rm -f "$log" "$promo_log"' EXIT
+trap 'kill "$server" "$promo" 2>/dev/null || true; rm -rf "$work"; rm -f "$log" "$promo_log"' EXIT
 promo_url=""
 for _ in $(seq 100); do
   promo_url=$(sed -n 's/^Descriptor: //p' "$promo_log")

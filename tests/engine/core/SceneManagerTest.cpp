@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -144,6 +145,47 @@ TEST_F(SceneManagerTest, APreloadLeavesFailuresToLoadScene) {
     EXPECT_FALSE(engine->Scenes().LoadScene("Unreadable"));
     EXPECT_EQ(fake->Readings().size(), 1u);
     EXPECT_EQ(engine->Scenes().ActiveScene()->Root(0)->Name(), "old");
+}
+
+// A page fetches each stage's files after the menu is up: a stage asked for before they are there waits
+// behind the loader's cover (its operation not done, nothing read, the open scene kept) and opens in the
+// first frame that finds them. Scenes whose files are there load as before.
+TEST_F(SceneManagerTest, AnAsynchronousLoadWaitsUntilTheScenesFilesAreThere) {
+    std::vector<std::string> ready = {"Other"};
+    std::vector<std::string> asked;
+    engine->Scenes().SetFilesReady([&](const std::string& scene) {
+        asked.push_back(scene);
+        return std::find(ready.begin(), ready.end(), scene) != ready.end();
+    });
+    auto waiting = engine->Scenes().LoadSceneAsync("Next");
+    ASSERT_NE(waiting, nullptr);
+    for (int frame = 0; frame < 3; ++frame) {
+        engine->Scenes().Poll();
+        EXPECT_FALSE(waiting->IsDone()) << "frame " << frame;
+    }
+    EXPECT_TRUE(fake->Readings().empty()) << "nothing is read before its files are there";
+    EXPECT_EQ(engine->Scenes().ActiveScene()->Root(0)->Name(), "old");
+    EXPECT_EQ(asked, (std::vector<std::string>{"Next", "Next", "Next", "Next"})) << "asked at the load and each frame";
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "Scene 'Next' waits for its files"));
+
+    ready.push_back("Next");
+    engine->Scenes().SetWaitForLoads(true);
+    engine->Scenes().Poll();
+    EXPECT_TRUE(waiting->IsDone());
+    ASSERT_EQ(fake->Readings().size(), 1u);
+    EXPECT_EQ(engine->Scenes().ActiveScene()->Name(), "Next");
+    EXPECT_EQ(engine->Scenes().ActiveScene()->Root(0)->Name(), "built Next");
+
+    // A scene whose files are there is read at once, and an unreadable one still fails as before.
+    auto other = engine->Scenes().LoadSceneAsync("Other");
+    engine->Scenes().Poll();
+    EXPECT_TRUE(other->IsDone());
+    EXPECT_EQ(engine->Scenes().ActiveScene()->Name(), "Other");
+    ready.push_back("Unreadable");
+    auto bad = engine->Scenes().LoadSceneAsync("Unreadable");
+    engine->Scenes().Poll();
+    EXPECT_TRUE(bad->IsDone());
+    EXPECT_EQ(engine->Scenes().ActiveScene()->Name(), "Other");
 }
 
 }  // namespace
