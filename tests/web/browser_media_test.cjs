@@ -162,13 +162,17 @@ function difference(a, b) {
       await p.tap(Math.round(1024 - 95 * unit), Math.round(95 * unit));
       await p.frames(30);
       check((await p.read('document.fullscreenElement === null')), 'the settings panel opens without going fullscreen');
-      await p.tap(512, Math.round(384 + 165 * unit));
+      // Where the dump says the panel's button is (window pixels).
+      const button = await p.read(`(() => { const c = window.bandstage.dump().controls.find((c) => c.node.endsWith('SettingsPanel/Window/Fullscreen'));
+        return c ? [Math.round((c.rect[0] + c.rect[2]) / 2), Math.round((c.rect[1] + c.rect[3]) / 2)] : null; })()`);
+      check(!!button, 'the settings panel shows its "Full screen" button (' + JSON.stringify(button) + ')');
+      await p.tap(button[0], button[1]);
       const fromPanel = await p.waitFor('document.fullscreenElement ? document.fullscreenElement.tagName : null', 50);
       check(!!fromPanel, `the settings panel's "Full screen" goes fullscreen at the grown-up's touch (${fromPanel})`);
       // Left with the browser's own key or gesture, the same button takes the page back in.
       await p.read('document.exitFullscreen().then(() => true)');
       await p.frames(10);
-      await p.tap(512, Math.round(384 + 165 * unit));
+      await p.tap(button[0], button[1]);
       const again = await p.waitFor('document.fullscreenElement ? document.fullscreenElement.tagName : null', 50);
       check(!!again, 'after leaving fullscreen by the browser\'s own means, the button goes fullscreen again');
 
