@@ -1,8 +1,8 @@
 #include "app/Player.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -12,7 +12,6 @@
 #include "app/Script.h"
 #include "app/StageSummary.h"
 #include "app/StartupClock.h"
-#include "game/GameTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -24,6 +23,7 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ServiceSettings.h"
+#include "game/GameTypes.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/WebPlatform.h"
 #endif
@@ -35,6 +35,7 @@
 #include "engine/render/SdlBackend.h"
 #include "engine/runtime/EngineSetup.h"
 #include "engine/runtime/SceneRenderer.h"
+#include "engine/video/VideoFile.h"
 #include "engine/video/VideoPlayer.h"
 
 namespace bs {
@@ -61,7 +62,7 @@ struct Player::Loop {
     std::chrono::steady_clock::time_point last, frameStart;
     double elapsed = 0;  // game seconds so far
     long frame = 0;
-    long frames = 0;  // headless: the run's fixed number of frames
+    long frames = 0;       // headless: the run's fixed number of frames
     PointerLatch pointer;  // every press and release gets a frame of its own
 };
 
@@ -342,11 +343,21 @@ bool Player::PollWindow() {
     bool quit = false;
     while (l.events->Poll(e)) {
         switch (e.type) {
-            case WindowEvent::Type::Quit: quit = true; break;
-            case WindowEvent::Type::Resized: _engine->SetScreenSize(e.size.width, e.size.height); break;
-            case WindowEvent::Type::PointerDown: l.pointer.Press(e.position); break;
-            case WindowEvent::Type::PointerUp: l.pointer.Release(e.position); break;
-            case WindowEvent::Type::PointerMove: l.pointer.Move(e.position); break;
+            case WindowEvent::Type::Quit:
+                quit = true;
+                break;
+            case WindowEvent::Type::Resized:
+                _engine->SetScreenSize(e.size.width, e.size.height);
+                break;
+            case WindowEvent::Type::PointerDown:
+                l.pointer.Press(e.position);
+                break;
+            case WindowEvent::Type::PointerUp:
+                l.pointer.Release(e.position);
+                break;
+            case WindowEvent::Type::PointerMove:
+                l.pointer.Move(e.position);
+                break;
             case WindowEvent::Type::KeyDown:
 #ifndef __EMSCRIPTEN__
                 if (e.key == WindowEvent::Key::Escape) quit = true;  // a page is closed by its tab, not a key
@@ -356,7 +367,8 @@ bool Player::PollWindow() {
                     SwitchFullscreen(_options.fullscreen);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     if (Application::SleepTimeout() != l.sleep) {
@@ -454,13 +466,17 @@ void Player::KeepPace() const {
 }
 
 // The window shows the game first, then says where its start spent the time; then the sound device
-// opens (its driver can take a tenth of a second, which the first frame no longer waits for).
+// opens (its driver can take a tenth of a second, which the first frame no longer waits for), then the
+// video decoder starts loading.
 void Player::AfterFirstFrame() {
     _startup.logged = true;
     auto ms = [](double t) { return std::to_string(long(t + 0.5)) + " ms"; };
     Log::Info("First frame on screen after " + ms(StartupClock::Milliseconds()) + " (window open at " +
               ms(_startup.outputOpen) + ", scene loaded at " + ms(_startup.sceneLoaded) + ")");
     if (!_engine->Service<AudioSystem>().AttachDevice()) Log::Warning("no audio device: the game plays silently");
+    // The video decoder and its libraries load on a worker from here on (unless a clip already asked
+    // for them), so neither the first frame nor the menu's banner waits for them.
+    VideoFile::LoadDecoderInBackground();
 }
 
 int Player::Finish() {

@@ -62,9 +62,20 @@ public:
     // Every thread that has called into this file's decoding (tests check the frame thread never does).
     const std::vector<std::thread::id>& Threads() const { return _threads; }
 
-    // How FFmpeg is asked to open `location`: "file:<path>" for a path or file:// address, the
+    // How the decoder is asked to open `location`: "file:<path>" for a path or file:// address, the
     // address itself for http(s).
     static std::string OpenName(const std::string& location);
+
+    // --- the decoder (on the desktop a module loaded apart from the player, VideoModule.h) ---
+    // Whether this build can decode video; waits while the decoder loads. False in the browser build
+    // and when the module is missing (then every call here fails with a reason IsNoDecoder knows).
+    static bool HasDecoder();
+    // Starts loading the decoder on a worker thread; returns at once.
+    static void LoadDecoderInBackground();
+    // Whether HasDecoder would answer without waiting.
+    static bool DecoderSettled();
+    // Whether `error`, from a call here, says only that there is no decoder (which the log has said once).
+    static bool IsNoDecoder(const std::string& error);
 
 private:
     struct Impl;
