@@ -143,6 +143,8 @@ bool Player::OpenOutput() {
 #ifndef __EMSCRIPTEN__
         w.fullscreen = _options.fullscreen;  // a page goes fullscreen at the first touch (BeginLoop)
 #endif
+        // Nothing maps the video decoder's libraries before the first frame is on screen (AfterFirstFrame).
+        VideoFile::DeferDecoder();
         try {
             auto window = std::make_unique<SdlBackend>(w);
             _window = window.get();
@@ -152,6 +154,7 @@ bool Player::OpenOutput() {
             Log::Error(std::string("the page's canvas could not be opened: ") + e.what());
             return false;
 #else
+            VideoFile::ReleaseDecoder();  // no first frame on screen will come to release it
             FallBackToHeadless(e.what());
 #endif
         }
@@ -474,9 +477,9 @@ void Player::AfterFirstFrame() {
     Log::Info("First frame on screen after " + ms(StartupClock::Milliseconds()) + " (window open at " +
               ms(_startup.outputOpen) + ", scene loaded at " + ms(_startup.sceneLoaded) + ")");
     if (!_engine->Service<AudioSystem>().AttachDevice()) Log::Warning("no audio device: the game plays silently");
-    // The video decoder and its libraries load on a worker from here on (unless a clip already asked
-    // for them), so neither the first frame nor the menu's banner waits for them.
-    VideoFile::LoadDecoderInBackground();
+    // The video decoder and its libraries load on a worker from here on, so neither the first frame
+    // nor the menu's banner waits for them.
+    VideoFile::ReleaseDecoder();
 }
 
 int Player::Finish() {

@@ -13,8 +13,9 @@
 namespace bs {
 namespace {
 
-const VideoCodec* CodecOr(std::string& error) {
-    const VideoCodec* codec = VideoModule::Codec();
+// `worker`: the caller may wait for a deferred loading (the decoder's thread), not only for a running one.
+const VideoCodec* CodecOr(std::string& error, bool worker = false) {
+    const VideoCodec* codec = worker ? VideoModule::AwaitCodec() : VideoModule::Codec();
     if (!codec) error = VideoModule::NO_DECODER;
     return codec;
 }
@@ -44,7 +45,9 @@ VideoFile::~VideoFile() = default;
 std::string VideoFile::OpenName(const std::string& location) { return VideoOpenName(location); }
 
 bool VideoFile::HasDecoder() { return VideoModule::Codec() != nullptr; }
-void VideoFile::LoadDecoderInBackground() { VideoModule::LoadInBackground(); }
+void VideoFile::RequestDecoder() { VideoModule::Request(); }
+void VideoFile::DeferDecoder() { VideoModule::Defer(); }
+void VideoFile::ReleaseDecoder() { VideoModule::Release(); }
 bool VideoFile::DecoderSettled() { return VideoModule::Loaded(); }
 bool VideoFile::IsNoDecoder(const std::string& error) { return error == VideoModule::NO_DECODER; }
 
@@ -60,7 +63,7 @@ bool VideoFile::Inspect(const std::string& path, VideoInfo& info, std::string& e
 
 bool VideoFile::Open(const std::string& location, const std::atomic<bool>* cancel, std::string& error) {
     NoteThread();
-    const VideoCodec* codec = CodecOr(error);
+    const VideoCodec* codec = CodecOr(error, true);
     if (!codec) return false;
     VideoInfo info;
     std::unique_ptr<VideoStream> stream = codec->Open(location, cancel, info, error);
@@ -102,7 +105,7 @@ bool VideoFile::Rewind(std::string& error) {
 bool VideoFile::DecodeSound(const std::string& location, int64_t frames, const std::atomic<bool>* cancel,
                             std::vector<float>& out, std::string& error) {
     out.assign(size_t(std::max<int64_t>(frames, 0)) * MIXER_CHANNELS, 0.0f);
-    const VideoCodec* codec = CodecOr(error);
+    const VideoCodec* codec = CodecOr(error, true);
     return codec && codec->DecodeSound(location, frames, cancel, out.data(), error);
 }
 

@@ -3,7 +3,13 @@
 #include "engine/video/VideoModule.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -17,12 +23,15 @@ namespace bs {
 namespace {
 
 enum class Stage { Idle, Loading, Done };
+constexpr std::chrono::seconds MAX_DEFERRAL{3};
 
 struct ModuleState {
     std::mutex mutex;
     std::condition_variable done;
     Stage stage = Stage::Idle;
     const VideoCodec* codec = nullptr;
+    bool deferred = false;  // Defer() until Release()
+    std::condition_variable released;
     std::thread worker;
 
     // A process that ends while the module loads waits for it rather than tearing the state down under it.
@@ -30,6 +39,15 @@ struct ModuleState {
         if (worker.joinable()) worker.join();
     }
 };
+
+// The loading maps over a hundred libraries: the frame thread goes first while it does.
+void BackgroundPriority() {
+#ifdef __linux__
+    sched_param none{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &none);
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 5);
+#endif
+}
 
 ModuleState& State() {
     static ModuleState s;
@@ -93,12 +111,29 @@ std::vector<std::string> VideoModule::Candidates() {
     return paths;
 }
 
-void VideoModule::LoadInBackground() {
+void VideoModule::Defer() {
     ModuleState& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.stage != Stage::Idle) return;
+    if (s.stage == Stage::Idle) s.deferred = true;
+}
+
+void VideoModule::Release() {
+    ModuleState& s = State();
+    {
+        std::lock_guard lock(s.mutex);
+        s.deferred = false;
+    }
+    s.released.notify_all();
+    Request();
+}
+
+void VideoModule::Request() {
+    ModuleState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.stage != Stage::Idle || s.deferred) return;
     s.stage = Stage::Loading;
     s.worker = std::thread([&s] {
+        BackgroundPriority();
         std::string reason;
         const VideoCodec* codec = Load(reason);
         Settle(s, codec, reason);
@@ -116,6 +151,7 @@ const VideoCodec* VideoModule::Codec() {
     std::unique_lock lock(s.mutex);
     if (s.stage == Stage::Idle) {
         s.stage = Stage::Loading;
+        s.deferred = false;
         lock.unlock();
         std::string reason;
         const VideoCodec* codec = Load(reason);
@@ -124,6 +160,16 @@ const VideoCodec* VideoModule::Codec() {
     }
     s.done.wait(lock, [&s] { return s.stage == Stage::Done; });
     return s.codec;
+}
+
+const VideoCodec* VideoModule::AwaitCodec() {
+    ModuleState& s = State();
+    {
+        std::unique_lock lock(s.mutex);
+        // Bounded, so a host that never releases it (no first frame) still gets its video.
+        s.released.wait_for(lock, MAX_DEFERRAL, [&s] { return !s.deferred || s.stage != Stage::Idle; });
+    }
+    return Codec();
 }
 
 }  // namespace bs

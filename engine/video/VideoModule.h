@@ -16,12 +16,19 @@ class VideoModule {
 public:
     static constexpr const char* NO_DECODER = "no video decoder";
 
-    // Starts loading on a worker thread unless loading has started; returns at once.
-    static void LoadInBackground();
+    // A windowed player's start: Request() waits for Release() (after the first frame is on screen), and
+    // AwaitCodec() (the decoder's worker) waits for it too, so nothing maps the libraries before then.
+    static void Defer();
+    static void Release();
+    // Starts loading on a worker thread unless loading has started or is deferred; returns at once.
+    static void Request();
     // Whether loading has finished, with or without a codec; never waits.
     static bool Loaded();
-    // The codec, waiting for the loading (done on this thread when nothing started it). Null without one.
+    // The codec, waiting for the loading (done on this thread when nothing started it, deferred or not).
+    // Null without one.
     static const VideoCodec* Codec();
+    // As Codec, but first waits while the loading is deferred (at most a few seconds): for worker threads.
+    static const VideoCodec* AwaitCodec();
     // Where the module is looked for, in order.
     static std::vector<std::string> Candidates();
 };

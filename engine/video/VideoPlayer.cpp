@@ -165,7 +165,7 @@ bool VideoPlayer::IsLengthKnown() const {
         return true;
     }
     if (VideoFile::DecoderSettled()) return true;
-    VideoFile::LoadDecoderInBackground();
+    VideoFile::RequestDecoder();
     return false;
 }
 

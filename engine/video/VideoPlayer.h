@@ -98,7 +98,7 @@ public:
     // a URL it is 0 until prepared. 0 when the file cannot be opened.
     double Length() const;
     // Whether Length() answers without waiting for the video decoder, which loads on a worker while the
-    // first frames show (VideoFile::LoadDecoderInBackground, started here). Headless runs and tests that
+    // first frames show (VideoFile::RequestDecoder, asked here). Headless runs and tests that
     // wait for pictures wait here too, so a fixed-step run is the same every time.
     bool IsLengthKnown() const;
     int64_t FrameCount() const;

@@ -75,5 +75,25 @@ TEST_F(VideoModuleRunTest, WithoutADecoderTheIntroSaysSoOnceAndHandsOverToTheMen
     }
 }
 
+// In a window the decoder's libraries are mapped only once the first frame is on screen, the intro's
+// clip included (its worker waits for them), and then they are: the video plays.
+TEST_F(VideoModuleRunTest, AWindowedStartLoadsTheDecoderOnlyAfterItsFirstFrame) {
+    for (const char* start : {"", "--scene NewYork"}) {
+        SCOPED_TRACE(*start ? start : "the intro");
+        std::filesystem::remove_all(Path("data"));
+        ASSERT_EQ(RunRaw(std::string(start) + " --seconds 0.5 --data-dir " + Path("data"),
+                         "env -u DISPLAY -u WAYLAND_DISPLAY -u BS_VIDEO_MODULE SDL_VIDEODRIVER=dummy "
+                         "SDL_AUDIODRIVER=dummy"),
+                  0)
+            << Output();
+        const std::string log = Output();
+        const size_t frame = log.find("First frame on screen"), decoder = log.find("Video decoder: ");
+        ASSERT_NE(frame, std::string::npos) << log;
+        ASSERT_NE(decoder, std::string::npos) << log;
+        EXPECT_LT(frame, decoder) << log;
+        EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+    }
+}
+
 }  // namespace
 }  // namespace bs
