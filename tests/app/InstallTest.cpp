@@ -40,7 +40,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(prefix); }
 
-    std::string Player() const { return prefix + "/" BS_INSTALL_GAMEDIR "/bandstage"; }
+    // Outside the system's prefixes the player goes to bin/ (the package puts it in /usr/games).
+    std::string Player() const { return prefix + "/bin/bandstage"; }
     std::string Module() const { return prefix + "/" BS_VIDEO_MODULE_DIR "/bandstage-video.so"; }
     // Runs a player from another folder with no asset path set; its exit code, its log in `log`.
     int Run(const std::string& player, const std::string& args, std::string& log) const {
@@ -61,7 +62,7 @@ protected:
 // the desktop entry, the icon and the package's papers are in place.
 TEST_F(InstallTest, AnInstalledPlayerStartsTheIntroFromItsOwnAssets) {
     for (std::string file :
-         {std::string(BS_INSTALL_GAMEDIR "/bandstage"), std::string(BS_VIDEO_MODULE_DIR "/bandstage-video.so"),
+         {std::string("bin/bandstage"), std::string(BS_VIDEO_MODULE_DIR "/bandstage-video.so"),
           std::string("share/applications/bandstage.desktop"),
           std::string("share/icons/hicolor/256x256/apps/bandstage.png"),
           std::string("share/bandstage/assets/scenes/Intro.json"),
