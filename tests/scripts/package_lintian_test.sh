@@ -5,6 +5,7 @@
 set -euo pipefail
 src="$1"
 build="$2"
+kind="${3:-plain}"  # "instrumented": a sanitizer build, whose player is too large for the size budget
 scratch="$(mktemp -d /tmp/bandstage-package-XXXXXX)"
 trap 'rm -rf "$scratch"' EXIT
 BS_BUILD_DIR="$build" bash "$src/scripts/package" "$scratch" >"$scratch/lintian.txt" 2>&1 || {
@@ -24,7 +25,9 @@ mkdir "$scratch/x"
 dpkg-deb -x "$deb" "$scratch/x"
 check "the player is stripped" 'file "$scratch/x/usr/games/bandstage" | grep -q ", stripped"'
 size="$(stat -c %s "$deb")"
-check "at most 24.9 MB (it is $size bytes)" '[ "$size" -le 24900000 ]'
+if [ "$kind" = plain ]; then
+  check "at most 24.9 MB (it is $size bytes)" '[ "$size" -le 24900000 ]'
+fi
 cat "$scratch/lintian.txt"
 [ "$fail" -eq 0 ] && echo "the package passes lintian: $size bytes"
 exit "$fail"
