@@ -58,8 +58,8 @@ void Metadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* m, void* d
                                       std::to_string(MIN_CLIP_RATE) + ".." + std::to_string(MAX_CLIP_RATE));
     else if (std::string tooLong = CheckClipLength(size_t(r.totalFrames), int(r.rate)); !tooLong.empty())
         r.Fail(ErrorKind::Unsupported, tooLong);
-    else
-        r.samples.reserve(size_t(r.totalFrames) * r.channels);
+    else  // room for what the header says, but no more than the bytes could plausibly hold: it may lie
+        r.samples.reserve(std::min(size_t(r.totalFrames) * r.channels, r.bytes.size() * 8));
 }
 
 FLAC__StreamDecoderWriteStatus Write(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
