@@ -36,6 +36,7 @@
 #include "engine/runtime/EngineSetup.h"
 #include "engine/runtime/SceneRenderer.h"
 #include "engine/runtime/SongRecorder.h"
+#include "engine/video/VideoFile.h"
 #include "engine/video/VideoPlayer.h"
 
 namespace bs {
@@ -144,6 +145,8 @@ bool Player::OpenOutput() {
 #ifndef __EMSCRIPTEN__
         w.fullscreen = _options.fullscreen;  // a page goes fullscreen at the first touch (BeginLoop)
 #endif
+        // Nothing maps the video decoder's libraries before the first frame is on screen (AfterFirstFrame).
+        VideoFile::DeferDecoder();
         try {
             auto window = std::make_unique<SdlBackend>(w);
             _window = window.get();
@@ -153,6 +156,7 @@ bool Player::OpenOutput() {
             Log::Error(std::string("the page's canvas could not be opened: ") + e.what());
             return false;
 #else
+            VideoFile::ReleaseDecoder();  // no first frame on screen will come to release it
             FallBackToHeadless(e.what());
 #endif
         }
@@ -468,13 +472,17 @@ void Player::KeepPace() const {
 }
 
 // The window shows the game first, then says where its start spent the time; then the sound device
-// opens (its driver can take a tenth of a second, which the first frame no longer waits for).
+// opens (its driver can take a tenth of a second, which the first frame no longer waits for), then the
+// video decoder starts loading.
 void Player::AfterFirstFrame() {
     _startup.logged = true;
     auto ms = [](double t) { return std::to_string(long(t + 0.5)) + " ms"; };
     Log::Info("First frame on screen after " + ms(StartupClock::Milliseconds()) + " (window open at " +
               ms(_startup.outputOpen) + ", scene loaded at " + ms(_startup.sceneLoaded) + ")");
     if (!_engine->Service<AudioSystem>().AttachDevice()) Log::Warning("no audio device: the game plays silently");
+    // The video decoder and its libraries load on a worker from here on, so neither the first frame
+    // nor the menu's banner waits for them.
+    VideoFile::ReleaseDecoder();
 }
 
 int Player::Finish() {

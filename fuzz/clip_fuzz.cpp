@@ -1,4 +1,4 @@
-// WAV and Ogg bytes: a clip with at least one frame of finite samples in range, or one error naming
+// WAV, FLAC and Ogg bytes: a clip with at least one frame of finite samples in range, or one error naming
 // the source.
 #include <cmath>
 

@@ -37,6 +37,8 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 # engine/io's HTTP uses the page's fetch (HttpFetch.cpp); there is no video decoder in this build.
 add_library(PkgConfig::CURL INTERFACE IMPORTED)
 add_library(PkgConfig::FFMPEG INTERFACE IMPORTED)
+# Nor a FLAC decoder: the page ships its sounds as Ogg Vorbis (engine/audio/FlacDecoderWeb.cpp).
+add_library(PkgConfig::FLAC INTERFACE IMPORTED)
 
 # <coroutine> and floating-point <charconv> for this toolchain's standard library.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/compat)

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioFormat.h"
 #include "engine/audio/ClipLoaderWeb.h"
+#include "engine/audio/FlacDecoder.h"
 #include "engine/audio/OggDecoder.h"
 #include "engine/audio/WavDecoder.h"
 #include "engine/io/AtomicFile.h"
@@ -28,8 +29,9 @@ std::string CheckClipLength(size_t frames, int rate) {
 ClipResult DecodeClip(std::span<const uint8_t> bytes, const std::string& source, int targetRate) {
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return DecodeOgg(bytes, source, targetRate);
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) return DecodeWav(bytes, source, targetRate);
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "fLaC", 4) == 0) return DecodeFlac(bytes, source, targetRate);
     if (bytes.empty()) return Error::In(ErrorKind::Format, source, "empty file");
-    return Error::In(ErrorKind::Unsupported, source, "not a WAV or Ogg Vorbis file");
+    return Error::In(ErrorKind::Unsupported, source, "not a WAV or Ogg Vorbis file, nor FLAC");
 }
 
 ClipResult LoadClip(const std::string& path, int targetRate) {

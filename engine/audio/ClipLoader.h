@@ -3,12 +3,12 @@
 #include <span>
 #include <string>
 
-#include "engine/audio/AudioFormat.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioFormat.h"
 
 namespace bs {
 
-// Decodes WAV or Ogg Vorbis by the file's leading bytes (not its extension). Safe on any thread.
+// Decodes WAV, FLAC or Ogg Vorbis by the file's leading bytes (not its extension). Safe on any thread.
 ClipResult DecodeClip(std::span<const uint8_t> bytes, const std::string& source, int targetRate = MIXER_RATE);
 
 // Reads and decodes a file; errors carry the path.

@@ -64,7 +64,7 @@ std::vector<std::string> DefaultRoots() {
         roots.push_back(std::move(root));
     };
     if (const char* env = std::getenv("BS_ASSETS_DIR")) add(env);
-    // An installed player keeps its assets beside it: <prefix>/bin/bandstage, <prefix>/share/bandstage/assets.
+    // An installed player keeps its assets beside it: <prefix>/games/bandstage, <prefix>/share/bandstage/assets.
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {

@@ -51,8 +51,11 @@ void RegisterEngineTypes() {
         });
         Resources::RegisterLoader<Sprite>(
             [](const std::string& path) { return Sprite::Read(path, Resources::LoadingAssetPath()); }, {".png"});
-        Resources::RegisterLoader<AudioClip>([](const std::string& path) { return LoadClip(path); }, {".wav", ".ogg"});
-        // The browser build ships its sounds as Ogg Vorbis under the names the scenes give as WAV.
+        Resources::RegisterLoader<AudioClip>([](const std::string& path) { return LoadClip(path); },
+                                             {".wav", ".flac", ".ogg"});
+        // The scenes name their sounds as WAV; the installed game ships them as FLAC, the browser build as
+        // Ogg Vorbis, under the same names.
+        Resources::AllowStandIn(".wav", ".flac");
         Resources::AllowStandIn(".wav", ".ogg");
         Resources::RegisterLoader<TextAsset>(
             [](const std::string& path) -> Result<TextAssetPtr> {

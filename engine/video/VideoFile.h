@@ -42,7 +42,8 @@ public:
     // file cut short, empty, of zeros or of text is refused). False with the reason.
     static bool Inspect(const std::string& path, VideoInfo& info, std::string& error);
 
-    // Opens the file and its picture decoder; `cancel` (may be null) aborts a slow open or read.
+    // Opens the file and its picture decoder; `cancel` (may be null) aborts a slow open or read. Waits
+    // while the decoder's loading is deferred (DeferDecoder): call it on a worker thread.
     bool Open(const std::string& location, const std::atomic<bool>* cancel, std::string& error);
     const VideoInfo& Info() const { return _info; }
 
@@ -62,9 +63,24 @@ public:
     // Every thread that has called into this file's decoding (tests check the frame thread never does).
     const std::vector<std::thread::id>& Threads() const { return _threads; }
 
-    // How FFmpeg is asked to open `location`: "file:<path>" for a path or file:// address, the
+    // How the decoder is asked to open `location`: "file:<path>" for a path or file:// address, the
     // address itself for http(s).
     static std::string OpenName(const std::string& location);
+
+    // --- the decoder (on the desktop a module loaded apart from the player, VideoModule.h) ---
+    // Whether this build can decode video; waits while the decoder loads. False in the browser build
+    // and when the module is missing (then every call here fails with a reason IsNoDecoder knows).
+    static bool HasDecoder();
+    // Starts loading the decoder on a worker thread (unless deferred); returns at once.
+    static void RequestDecoder();
+    // A windowed start: the decoder loads only once ReleaseDecoder is called (after the first frame);
+    // until then a clip's worker waits for it, and RequestDecoder does nothing.
+    static void DeferDecoder();
+    static void ReleaseDecoder();
+    // Whether HasDecoder would answer without waiting.
+    static bool DecoderSettled();
+    // Whether `error`, from a call here, says only that there is no decoder (which the log has said once).
+    static bool IsNoDecoder(const std::string& error);
 
 private:
     struct Impl;

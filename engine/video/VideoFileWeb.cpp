@@ -59,6 +59,14 @@ bool VideoFile::DecodeSound(const std::string&, int64_t, const std::atomic<bool>
 
 std::string VideoFile::OpenName(const std::string& location) { return location; }
 
+bool VideoFile::HasDecoder() { return false; }
+void VideoFile::RequestDecoder() {}
+void VideoFile::DeferDecoder() {}
+void VideoFile::ReleaseDecoder() {}
+bool VideoFile::DecoderSettled() { return true; }
+// The page's clips fail with NO_DECODER, each logged as before: no module load said it already.
+bool VideoFile::IsNoDecoder(const std::string&) { return false; }
+
 void VideoFile::NoteThread() {}
 
 }  // namespace bs

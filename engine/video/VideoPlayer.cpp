@@ -158,6 +158,17 @@ double VideoPlayer::Length() const {
     return info ? info->Length() : 0;
 }
 
+bool VideoPlayer::IsLengthKnown() const {
+    if (_impl->Known() || HasError() || (_source == VideoSource::VideoClip && _impl->probed)) return true;
+    if (g_waitForPictures) {
+        VideoFile::HasDecoder();  // waits for the loading
+        return true;
+    }
+    if (VideoFile::DecoderSettled()) return true;
+    VideoFile::RequestDecoder();
+    return false;
+}
+
 int64_t VideoPlayer::FrameCount() const {
     Length();
     const VideoInfo* info = _impl->Known();
@@ -295,7 +306,7 @@ void VideoPlayer::Fail(const std::string& reason) {
     Stop();
     const std::string name = SourceName();
     _error = "VideoPlayer: cannot play \"" + (name.empty() ? std::string("(nothing)") : name) + "\": " + reason;
-    Log::Error(_error, this);
+    if (!VideoFile::IsNoDecoder(reason)) Log::Error(_error, this);
     errorReceived.Invoke();
 }
 

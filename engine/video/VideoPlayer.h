@@ -39,7 +39,8 @@ struct VideoPlayerStats {
 // unscaled game time, so the clip plays at its own speed whatever the time scale.
 //
 // A file that cannot be opened or decoded logs one error naming the file and the reason, raises
-// errorReceived, and nothing plays; the game goes on.
+// errorReceived, and nothing plays; the game goes on. Without a decoder (its module missing) the clip
+// fails the same way but logs nothing more: the decoder's own warning said it once for every clip.
 class VideoPlayer : public Component {
 public:
     VideoPlayer();
@@ -96,6 +97,10 @@ public:
     // from the file's header on the first call (no decoding), so it is known before preparing; for
     // a URL it is 0 until prepared. 0 when the file cannot be opened.
     double Length() const;
+    // Whether Length() answers without waiting for the video decoder, which loads on a worker while the
+    // first frames show (VideoFile::RequestDecoder, asked here). Headless runs and tests that
+    // wait for pictures wait here too, so a fixed-step run is the same every time.
+    bool IsLengthKnown() const;
     int64_t FrameCount() const;
     double FrameRate() const;
     int Width() const;

@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/scenes/SceneLoader.h"
@@ -27,10 +28,14 @@ void Intro::OnPointerClick(PointerEventData&) {
 
 Routine Intro::PlayThenLoad() {
     SceneLoader::LastScene = "NewYork";
-    auto* video = GetComponent<VideoPlayer>();
+    Ref<VideoPlayer> video = GetComponent<VideoPlayer>();
+    // The video decoder loads on a worker while the first frames show; the length waits for it, and the
+    // hand-over stays the video's length after the intro began.
+    const double started = Time::TimeSinceStart();
+    if (video && !video->IsLengthKnown()) co_await WaitUntil([video] { return !video || video->IsLengthKnown(); });
     // A video that cannot be opened has no length: the intro hands over at once and the game goes on.
-    double length = video ? video->Length() : 0;
-    co_await WaitForSeconds(length);
+    const double length = video ? video->Length() : 0;
+    co_await WaitForSeconds(started + length - Time::TimeSinceStart());
     _sceneLoader->LoadScene();
 }
 

@@ -219,10 +219,11 @@ void BannerLoader::AdoptOldBufferLayout() const {
         Log::Error("Banner cache: cannot move " + DescriptorPath() + " beside the buffer: " + error);
 }
 
-// A cached video that does not open as video counts as missing and is fetched again.
+// A cached video that does not open as video counts as missing and is fetched again. Without a video
+// decoder nothing can be told about it: it is kept for a run that has one.
 void BannerLoader::ForgetDamagedVideo() {
     std::string why;
-    if (!FileExists(VideoPath()) || OpensAsVideo(VideoPath(), &why)) return;
+    if (!FileExists(VideoPath()) || !VideoFile::HasDecoder() || OpensAsVideo(VideoPath(), &why)) return;
     Log::Warning("Banner cache: " + VideoPath() + " does not open as video (" + why + "); removed");
     Remove(VideoPath());
 }
@@ -232,6 +233,7 @@ void BannerLoader::ForgetDamagedVideo() {
 // describes (the old layout, adopted at the next start), and a failed rename puts the old one back.
 bool BannerLoader::RewriteBanner() {
     std::string why;
+    if (!VideoFile::HasDecoder()) return false;  // left as it is until a run can check it
     if (!OpensAsVideo(BufferPath(), &why)) {
         Log::Warning("Banner cache: " + BufferPath() + " does not open as video (" + why + "); removed");
         DeleteBuffer();

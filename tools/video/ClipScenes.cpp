@@ -11,7 +11,7 @@
 #include "engine/rig/RigParser.h"
 #include "engine/rig/RigPose.h"
 #include "engine/rig/RigTessellator.h"
-#include "engine/video/VideoWriter.h"
+#include "engine/video/ffmpeg/VideoWriter.h"
 
 namespace bs::videogen {
 namespace {

@@ -1,6 +1,5 @@
-// FFmpeg's reader and writer; the browser build has no FFmpeg (VideoFileWeb.cpp stands in there).
-#ifndef __EMSCRIPTEN__
-#include "engine/video/FfmpegLog.h"
+// FFmpeg's log, quieted the same way in the decoder module and in the writer (each links its own copy).
+#include "engine/video/ffmpeg/FfmpegLog.h"
 
 #include <mutex>
 
@@ -16,4 +15,3 @@ void QuietFfmpegLog() {
 }
 
 }  // namespace bs
-#endif  // __EMSCRIPTEN__

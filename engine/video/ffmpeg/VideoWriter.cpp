@@ -1,6 +1,5 @@
-// FFmpeg's reader and writer; the browser build has no FFmpeg (VideoFileWeb.cpp stands in there).
-#ifndef __EMSCRIPTEN__
-#include "engine/video/VideoWriter.h"
+// The MP4 writer: linked into the build's clip generator and the tests, never into the player.
+#include "engine/video/ffmpeg/VideoWriter.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -8,7 +7,7 @@
 
 #include "engine/audio/AudioFormat.h"
 #include "engine/render/Bitmap.h"
-#include "engine/video/FfmpegLog.h"
+#include "engine/video/ffmpeg/FfmpegLog.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -253,4 +252,3 @@ bool VideoWriter::Finish(std::string& error) {
 }
 
 }  // namespace bs
-#endif  // __EMSCRIPTEN__
