@@ -1,8 +1,8 @@
 #include "app/Player.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -12,7 +12,6 @@
 #include "app/Script.h"
 #include "app/StageSummary.h"
 #include "app/StartupClock.h"
-#include "game/GameTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -24,6 +23,7 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ServiceSettings.h"
+#include "game/GameTypes.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/WebPlatform.h"
 #endif
@@ -35,6 +35,7 @@
 #include "engine/render/SdlBackend.h"
 #include "engine/runtime/EngineSetup.h"
 #include "engine/runtime/SceneRenderer.h"
+#include "engine/ui/Sprite.h"
 #include "engine/video/VideoPlayer.h"
 
 namespace bs {
@@ -61,7 +62,7 @@ struct Player::Loop {
     std::chrono::steady_clock::time_point last, frameStart;
     double elapsed = 0;  // game seconds so far
     long frame = 0;
-    long frames = 0;  // headless: the run's fixed number of frames
+    long frames = 0;       // headless: the run's fixed number of frames
     PointerLatch pointer;  // every press and release gets a frame of its own
 };
 
@@ -73,6 +74,7 @@ Player::~Player() {
     if (_engine) _engine->Service<SceneRenderer>().Attach(nullptr);
     _engine.reset();
     _backend.reset();
+    Sprite::SetDecodeWhenDrawn(false);
 }
 
 #ifndef __EMSCRIPTEN__
@@ -248,6 +250,8 @@ int Player::Start() {
 #ifndef __EMSCRIPTEN__
     if (!_options.headless && !HasDisplay()) FallBackToHeadless("neither DISPLAY nor WAYLAND_DISPLAY is set");
 #endif
+    // Headless, only captured frames are drawn: pictures wait as their files' bytes until then.
+    Sprite::SetDecodeWhenDrawn(_options.headless);
     // The first scene is read and decoded on worker threads while the window and the renderer open (a
     // window that fails to open changes the scene; LoadScene then drops this reading).
     _engine->Scenes().PreloadScene(_options.scene.empty() ? DEFAULT_SCENE : _options.scene);
@@ -342,11 +346,21 @@ bool Player::PollWindow() {
     bool quit = false;
     while (l.events->Poll(e)) {
         switch (e.type) {
-            case WindowEvent::Type::Quit: quit = true; break;
-            case WindowEvent::Type::Resized: _engine->SetScreenSize(e.size.width, e.size.height); break;
-            case WindowEvent::Type::PointerDown: l.pointer.Press(e.position); break;
-            case WindowEvent::Type::PointerUp: l.pointer.Release(e.position); break;
-            case WindowEvent::Type::PointerMove: l.pointer.Move(e.position); break;
+            case WindowEvent::Type::Quit:
+                quit = true;
+                break;
+            case WindowEvent::Type::Resized:
+                _engine->SetScreenSize(e.size.width, e.size.height);
+                break;
+            case WindowEvent::Type::PointerDown:
+                l.pointer.Press(e.position);
+                break;
+            case WindowEvent::Type::PointerUp:
+                l.pointer.Release(e.position);
+                break;
+            case WindowEvent::Type::PointerMove:
+                l.pointer.Move(e.position);
+                break;
             case WindowEvent::Type::KeyDown:
 #ifndef __EMSCRIPTEN__
                 if (e.key == WindowEvent::Key::Escape) quit = true;  // a page is closed by its tab, not a key
@@ -356,7 +370,8 @@ bool Player::PollWindow() {
                     SwitchFullscreen(_options.fullscreen);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     if (Application::SleepTimeout() != l.sleep) {

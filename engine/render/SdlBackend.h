@@ -15,9 +15,9 @@ struct SdlWindowOptions {
     bool resizable = true;
     bool fullscreen = false;  // fullscreen at the desktop's resolution
     bool vsync = true;
-    bool hidden = false;             // for capture runs and tests
-    bool forceSoftware = false;      // skip the accelerated renderer
-    std::string videoDriver;         // empty: SDL's choice (SDL_VIDEODRIVER); "offscreen" or "dummy" run headless
+    bool hidden = false;         // for capture runs and tests
+    bool forceSoftware = false;  // skip the accelerated renderer
+    std::string videoDriver;     // empty: SDL's choice (SDL_VIDEODRIVER); "offscreen" or "dummy" run headless
 };
 
 // A window drawn through SDL's 2D renderer (accelerated when the machine has it, software otherwise).
@@ -32,6 +32,7 @@ public:
 
     TextureId CreateTexture(const Bitmap& image) override;
     TextureId CreateTextureFromPixels(int width, int height, std::span<const uint8_t> rgba) override;
+    bool TexturesOutliveTheirPixels() const override { return true; }
     bool UpdateTexture(TextureId id, const Bitmap& image) override;
     void DestroyTexture(TextureId id) override;
     int TextureCount() const override;
