@@ -49,26 +49,39 @@ template <int CHANNELS, bool RAMP>
 int Voice::MixExact(float* out, int count) {
     const int n = static_cast<int>(std::min<int64_t>(count, frames - pos));
     const int16_t* __restrict src = data + pos * CHANNELS;
-    float* __restrict dst = out;
-    const float sc = scale;  // 16-bit samples become floats as they are read
     float gl = gain[0], gr = gain[1];
     const float dl = delta[0], dr = delta[1];
-    // Clip data and the output buffer never overlap; telling the compiler lets it vectorise.
+    // The 16-bit samples become floats a block at a time (a loop the compiler vectorises on its own),
+    // then mix as float clips did.
+    constexpr int BLOCK = 256;
+    float block[BLOCK * CHANNELS];
+    for (int done = 0; done < n; done += BLOCK) {
+        const int m = std::min(BLOCK, n - done);
+        const int16_t* __restrict from = src + done * CHANNELS;
+        float* __restrict samples = block;
+        const int count16 = m * CHANNELS;
+        int i = 0;
+        for (; i + 16 <= count16; i += 16)  // a fixed trip count: vectorised at -O2
+            for (int k = 0; k < 16; ++k) samples[i + k] = static_cast<float>(from[i + k]) * scale;
+        for (; i < count16; ++i) samples[i] = static_cast<float>(from[i]) * scale;
+        float* __restrict dst = out + 2 * done;
+        // Clip data and the output buffer never overlap; telling the compiler lets it vectorise.
 #if !defined(__clang__)
 #pragma GCC ivdep
 #endif
-    for (int i = 0; i < n; ++i) {
-        if constexpr (CHANNELS == 1) {
-            const float s = static_cast<float>(src[i]) * sc;
-            dst[2 * i] += gl * s;
-            dst[2 * i + 1] += gr * s;
-        } else {
-            dst[2 * i] += gl * (static_cast<float>(src[2 * i]) * sc);
-            dst[2 * i + 1] += gr * (static_cast<float>(src[2 * i + 1]) * sc);
-        }
-        if constexpr (RAMP) {
-            gl += dl;
-            gr += dr;
+        for (int i = 0; i < m; ++i) {
+            if constexpr (CHANNELS == 1) {
+                const float s = samples[i];
+                dst[2 * i] += gl * s;
+                dst[2 * i + 1] += gr * s;
+            } else {
+                dst[2 * i] += gl * samples[2 * i];
+                dst[2 * i + 1] += gr * samples[2 * i + 1];
+            }
+            if constexpr (RAMP) {
+                gl += dl;
+                gr += dr;
+            }
         }
     }
     gain[0] = gl;
