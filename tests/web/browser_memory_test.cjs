@@ -74,8 +74,8 @@ function check(ok, what) {
     const swipe = async (from, to) => {
       await page.mouse.move(from.x, from.y);
       await page.mouse.down();
-      for (let i = 1; i <= 8; ++i) {
-        await page.mouse.move(from.x + ((to.x - from.x) * i) / 8, from.y + ((to.y - from.y) * i) / 8);
+      for (let i = 1; i <= 12; ++i) {
+        await page.mouse.move(from.x + ((to.x - from.x) * i) / 12, from.y + ((to.y - from.y) * i) / 12);
         await frames(1);
       }
       await page.mouse.up();
@@ -94,19 +94,25 @@ function check(ok, what) {
         check(opened, `round ${round + 1}: the panel's tap opens ${STAGES[k]}`);
         if (!opened) throw new Error('the tour lost its way');
         await frames(90);  // the carousel comes in; the band's loops play
-        await tap({ x: 115 * scale, y: 115 * scale });
-        check(await waitFor('MainMenu'), `round ${round + 1}: ${STAGES[k]}'s back arrow leads to the menu`);
-        await frames(90);
+        // The back arrow answers once the stage's entrance is over: tap again until it has.
+        let back = false;
+        for (let tries = 0; tries < 5 && !back; ++tries) {
+          await tap({ x: 115 * scale, y: 115 * scale });
+          back = await waitFor('MainMenu', 240);
+        }
+        check(back, `round ${round + 1}: ${STAGES[k]}'s back arrow leads to the menu`);
+        if (!back) throw new Error('the tour lost its way');
+        await frames(240);  // the cover fades out; the menu takes taps again
         sizes.push(await memoryMb());
         if (k + 1 < STAGES.length) {
           await swipe(ui(250, 30), ui(-150, 30));
-          await frames(90);
+          await frames(150);
         }
       }
       // Back to the first panel for the next round: three swipes the other way.
       for (let k = 0; k + 1 < STAGES.length; ++k) {
         await swipe(ui(-150, 30), ui(250, 30));
-        await frames(90);
+        await frames(150);
       }
       rounds.push(sizes);
       console.log(`     round ${round + 1}: wasm memory after each stage ${sizes.map((s) => s.toFixed(0)).join(', ')} MB`);
