@@ -14,6 +14,6 @@ void UseCompactHeap();
 bool ReturnFreeHeapMemory();
 
 // Blocks at least this large get a mapping of their own, unmapped when they are freed.
-inline constexpr size_t OWN_MAPPING_BYTES = size_t(256) * 1024;
+inline constexpr size_t OWN_MAPPING_BYTES = size_t(64) * 1024;
 
 }  // namespace bs
