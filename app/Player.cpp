@@ -36,6 +36,7 @@
 #include "engine/runtime/EngineSetup.h"
 #include "engine/runtime/SceneRenderer.h"
 #include "engine/runtime/SongRecorder.h"
+#include "engine/ui/Sprite.h"
 #include "engine/video/VideoFile.h"
 #include "engine/video/VideoPlayer.h"
 
@@ -76,6 +77,7 @@ Player::~Player() {
     if (_engine) _engine->Service<SceneRenderer>().Attach(nullptr);
     _engine.reset();
     _backend.reset();
+    Sprite::SetDecodeWhenDrawn(false);
 }
 
 #ifndef __EMSCRIPTEN__
@@ -254,6 +256,8 @@ int Player::Start() {
 #ifndef __EMSCRIPTEN__
     if (!_options.headless && !HasDisplay()) FallBackToHeadless("neither DISPLAY nor WAYLAND_DISPLAY is set");
 #endif
+    // Headless, only captured frames are drawn: pictures wait as their files' bytes until then.
+    Sprite::SetDecodeWhenDrawn(_options.headless);
     // The first scene is read and decoded on worker threads while the window and the renderer open (a
     // window that fails to open changes the scene; LoadScene then drops this reading).
     _engine->Scenes().PreloadScene(_options.scene.empty() ? DEFAULT_SCENE : _options.scene);

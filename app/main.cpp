@@ -4,8 +4,10 @@
 
 #include "app/CommandLine.h"
 #include "app/Player.h"
+#include "engine/core/HeapPolicy.h"
 
 int main(int argc, char** argv) {
+    bs::UseCompactHeap();
     std::vector<std::string> args(argv + 1, argv + argc);
     auto options = bs::ParseCommandLine(args);
     if (!options) {

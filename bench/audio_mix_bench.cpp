@@ -51,7 +51,8 @@ const std::vector<ClipPtr>& Clips() {
             for (int i = 0; i < frames; ++i) {
                 const double t = static_cast<double>(i) / RATE;
                 s[2 * static_cast<size_t>(i)] = static_cast<float>(0.02 * std::sin(2 * std::numbers::pi * f * t));
-                s[2 * static_cast<size_t>(i) + 1] = static_cast<float>(0.02 * std::sin(2 * std::numbers::pi * f * 1.5 * t));
+                s[2 * static_cast<size_t>(i) + 1] =
+                    static_cast<float>(0.02 * std::sin(2 * std::numbers::pi * f * 1.5 * t));
             }
             out.push_back(AudioClip::Create("loop" + std::to_string(v), std::move(s), 2, RATE));
         }
@@ -66,7 +67,8 @@ float PitchOf(int v) { return 0.75f + 0.5f * static_cast<float>(v) / (VOICES - 1
 std::unique_ptr<Mixer> StartedMixer(bool pitched, int voices = VOICES) {
     auto mixer = std::make_unique<Mixer>();
     for (int v = 0; v < voices; ++v)
-        mixer->Play(Clips()[static_cast<size_t>(v)], {.loop = true, .pan = PanOf(v), .pitch = pitched ? PitchOf(v) : 1.0f});
+        mixer->Play(Clips()[static_cast<size_t>(v)],
+                    {.loop = true, .pan = PanOf(v), .pitch = pitched ? PitchOf(v) : 1.0f});
     mixer->EndFrame();
     return mixer;
 }
@@ -162,21 +164,23 @@ void CountFrames(void*, Uint8*, int bytes) {
 void BM_SdlMixer_DevicePanned(benchmark::State& state) {
     const int voices = static_cast<int>(state.range(0));
     UseDiskDriver();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-        Mix_OpenAudioDevice(RATE, AUDIO_F32SYS, 2, BLOCK, nullptr, 0) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudioDevice(RATE, AUDIO_F32SYS, 2, BLOCK, nullptr, 0) != 0) {
         state.SkipWithError(Mix_GetError());
         return;
     }
     Mix_AllocateChannels(VOICES);
     std::vector<Mix_Chunk*> chunks;
+    std::vector<std::vector<float>> floats;
+    for (int v = 0; v < voices; ++v) floats.push_back(Clips()[static_cast<size_t>(v)]->Floats());
     for (int v = 0; v < voices; ++v) {
-        const AudioClip& clip = *Clips()[static_cast<size_t>(v)];
-        // The same samples our mixer reads, already in the device format: no conversion on load.
-        Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<float*>(clip.Data().data())),
-                                         static_cast<Uint32>(clip.Data().size() * sizeof(float)));
+        // The same samples our mixer reads, given in the device format: no conversion while mixing.
+        std::vector<float>& samples = floats[static_cast<size_t>(v)];
+        Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples.data()),
+                                         static_cast<Uint32>(samples.size() * sizeof(float)));
         chunks.push_back(c);
         const PanGains g = StereoPanGains(PanOf(v));
-        Mix_SetPanning(v, static_cast<Uint8>(std::lround(g.left * 255)), static_cast<Uint8>(std::lround(g.right * 255)));
+        Mix_SetPanning(v, static_cast<Uint8>(std::lround(g.left * 255)),
+                       static_cast<Uint8>(std::lround(g.right * 255)));
     }
     Mix_SetPostMix(&CountFrames, nullptr);
     Mix_Pause(-1);

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(clip.Channels() == 1 || clip.Channels() == 2, "mono or stereo");
         FUZZ_CHECK(clip.Samples() >= 1, "an accepted clip has a frame");
         FUZZ_CHECK(rate == 0 || clip.Frequency() == rate, "resampled to the asked rate");
-        for (float s : clip.Data()) FUZZ_CHECK(std::isfinite(s) && std::fabs(s) <= bs::MAX_SAMPLE, "samples in range");
+        for (float s : clip.Floats())
+            FUZZ_CHECK(std::isfinite(s) && std::fabs(s) <= bs::MAX_SAMPLE, "samples in range");
     }
     return 0;
 }

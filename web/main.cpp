@@ -72,6 +72,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_dump() {
     return text.c_str();
 }
 
+// The active scene's name ("" before the game has one): cheap enough to ask every frame, unlike a dump.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_active_scene() {
+    static std::string name;
+    const bs::Scene* active = bs::Engine::HasCurrent() ? bs::Engine::Current().Scenes().ActiveScene() : nullptr;
+    name = active ? active->Name() : std::string();
+    return name.c_str();
+}
+
 // The mean main-thread time of one frame so far, in milliseconds.
 extern "C" EMSCRIPTEN_KEEPALIVE double bs_web_frame_ms() { return g_frames ? g_frameMs / double(g_frames) : 0; }
 // The longest frame so far, and how long the scene the address asked for took to open, in

@@ -255,7 +255,8 @@ void Mixer::Apply(const MixerCommand& c) {
     if (c.type == T::Play) {
         const AudioClip& clip = *c.clip;
         v = Voice{};
-        v.data = clip.Data().data();
+        v.data = clip.Pcm().data();
+        v.scale = clip.Scale();
         v.frames = clip.Samples();
         v.channels = clip.Channels();
         v.clipRate = clip.Frequency();
@@ -273,11 +274,21 @@ void Mixer::Apply(const MixerCommand& c) {
     }
     if (v.serial != c.serial || !v.active || v.stopping) return;
     switch (c.type) {
-        case T::Volume: v.volume = c.volume; break;
-        case T::Pan: v.pan = c.pan; break;
-        case T::Mute: v.mute = c.mute; break;
-        case T::Pitch: v.SetStep(c.pitch, _rate); return;
-        case T::Loop: v.loop = c.loop; return;
+        case T::Volume:
+            v.volume = c.volume;
+            break;
+        case T::Pan:
+            v.pan = c.pan;
+            break;
+        case T::Mute:
+            v.mute = c.mute;
+            break;
+        case T::Pitch:
+            v.SetStep(c.pitch, _rate);
+            return;
+        case T::Loop:
+            v.loop = c.loop;
+            return;
         case T::Stop: {
             const float zero[2] = {0, 0};
             // Nothing heard yet, or already silent: end at once instead of ramping nothing.
@@ -289,7 +300,8 @@ void Mixer::Apply(const MixerCommand& c) {
             v.RampTo(zero, _rampFrames);
             return;
         }
-        default: return;
+        default:
+            return;
     }
     v.RampToAuthored(_rampFrames);
 }

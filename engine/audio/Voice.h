@@ -11,8 +11,9 @@ class AudioClip;
 struct Voice {
     static constexpr uint64_t UNIT_STEP = uint64_t{1} << 32;
 
-    // Clip
-    const float* data = nullptr;
+    // Clip: 16-bit samples, scaled to floats as they are mixed
+    const int16_t* data = nullptr;
+    float scale = 0;  // what one step of data is worth
     int64_t frames = 0;
     int channels = 1;
     int clipRate = 0;

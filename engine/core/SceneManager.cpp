@@ -56,6 +56,8 @@ bool SceneManager::Replace(const std::string& name, PreparedScene* prepared) {
     } else {
         DestroyRoots(engine, *previous);
     }
+    previous.reset();
+    if (_source) _source->Opened(prepared);
     engine.GetTime().levelLoadTime = engine.GetTime().time;
     return true;
 }

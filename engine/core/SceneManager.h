@@ -26,6 +26,9 @@ public:
     virtual std::shared_ptr<PreparedScene> Prepare(const std::string& name) = 0;
     // Main thread: builds the prepared nodes as roots of the active scene. False (logged) on failure.
     virtual bool Build(PreparedScene& prepared, Scene& into) = 0;
+    // Main thread, once a scene has replaced the open one and the old one is gone: what it was built
+    // from, or null for an empty scene. The place to let go of what only the old scene used.
+    virtual void Opened(PreparedScene* prepared) { (void)prepared; }
 };
 
 class SceneManager {

@@ -1,6 +1,7 @@
 #include "engine/io/FileSceneSource.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/HeapPolicy.h"
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/io/SceneBuilder.h"
@@ -33,7 +34,8 @@ std::shared_ptr<PreparedScene> FileSceneSource::Prepare(const std::string& name)
     std::string error;
     std::string full = Resources::Find(assetPath, error);
     if (full.empty())
-        prepared->compiled = Error{ErrorKind::Io, "Scene '" + name + "' couldn't be loaded: " + error, assetPath, {}, error};
+        prepared->compiled =
+            Error{ErrorKind::Io, "Scene '" + name + "' couldn't be loaded: " + error, assetPath, {}, error};
     else
         prepared->compiled = detail::LoadSceneFile(assetPath, full, detail::FileKind::Scene);
     return prepared;
@@ -46,6 +48,12 @@ bool FileSceneSource::Build(PreparedScene& prepared, Scene&) {
         return false;
     }
     return detail::BuildFile(**file.compiled, nullptr, nullptr);
+}
+
+void FileSceneSource::Opened(PreparedScene* prepared) {
+    auto* file = static_cast<PreparedFile*>(prepared);
+    static const std::vector<std::string> none;
+    if (Resources::HoldOnly(file && file->compiled ? (*file->compiled)->assets : none) > 0) ReturnFreeHeapMemory();
 }
 
 void FileSceneSource::Install() { Engine::Current().Scenes().SetSource(std::make_unique<FileSceneSource>()); }

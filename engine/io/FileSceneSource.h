@@ -18,6 +18,8 @@ public:
     std::vector<std::string> SceneNames() const override;
     std::shared_ptr<PreparedScene> Prepare(const std::string& name) override;
     bool Build(PreparedScene& prepared, Scene& into) override;
+    // The asset cache keeps what the new scene's file names and lets go of the rest.
+    void Opened(PreparedScene* prepared) override;
 
     // Puts a FileSceneSource on the current engine's scene manager.
     static void Install();

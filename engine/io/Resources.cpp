@@ -27,7 +27,14 @@ struct State {
     bool rootsKnown = false;
     std::vector<std::string> roots;
     std::unordered_map<std::type_index, LoaderEntry> loaders;
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache;
+    // An entry is held (strong) while an open scene names it; after a scene change that no longer
+    // does, only weakly, so whoever still uses it (a sound fading out, a kept node) shares the same
+    // copy and the memory goes with the last user.
+    struct Entry {
+        std::shared_ptr<const void> strong;
+        std::weak_ptr<const void> weak;
+    };
+    std::map<std::pair<std::type_index, std::string>, Entry> cache;
     std::vector<std::pair<std::string, std::string>> standIns;  // extension, the one that may replace it
 
     State() {
@@ -45,6 +52,20 @@ struct State {
 State& GetState() {
     static State state;
     return state;
+}
+
+// The live asset of a cache entry; a weakly held one asked for again is held again. Under the lock.
+std::shared_ptr<const void> Live(State& s,
+                                 std::map<std::pair<std::type_index, std::string>, State::Entry>::iterator it) {
+    if (it == s.cache.end()) return nullptr;
+    if (!it->second.strong) {
+        it->second.strong = it->second.weak.lock();
+        if (!it->second.strong) {
+            s.cache.erase(it);
+            return nullptr;
+        }
+    }
+    return it->second.strong;
 }
 
 thread_local std::string t_loadingPath;
@@ -100,8 +121,7 @@ namespace detail {
 std::shared_ptr<const void> CachedAsset(std::type_index type, const std::string& normalizedPath) {
     State& s = GetState();
     std::lock_guard lock(s.mutex);
-    auto it = s.cache.find({type, normalizedPath});
-    return it == s.cache.end() ? nullptr : it->second;
+    return Live(s, s.cache.find({type, normalizedPath}));
 }
 
 std::shared_ptr<const void> LoadCached(std::type_index type, const std::string& normalizedPath,
@@ -110,8 +130,7 @@ std::shared_ptr<const void> LoadCached(std::type_index type, const std::string& 
     Resources::AnyLoader load;
     {
         std::lock_guard lock(s.mutex);
-        auto it = s.cache.find({type, normalizedPath});
-        if (it != s.cache.end()) return it->second;
+        if (auto cached = Live(s, s.cache.find({type, normalizedPath}))) return cached;
         auto loader = s.loaders.find(type);
         if (loader == s.loaders.end()) {
             error = "no loader is registered for this kind of asset";
@@ -140,7 +159,9 @@ std::shared_ptr<const void> LoadCached(std::type_index type, const std::string& 
         return nullptr;
     }
     std::lock_guard lock(s.mutex);
-    return s.cache.emplace(std::make_pair(type, normalizedPath), std::move(asset)).first->second;
+    if (auto raced = Live(s, s.cache.find({type, normalizedPath}))) return raced;
+    State::Entry entry{asset, asset};
+    return s.cache.insert_or_assign(std::make_pair(type, normalizedPath), std::move(entry)).first->second.strong;
 }
 
 }  // namespace detail
@@ -334,7 +355,7 @@ void PreloadKindsOf(std::string_view path, PreloadKinds kinds) {
                 (kinds == PreloadKinds::Others && type == templateType))
                 continue;
             for (auto& ext : entry.extensions)
-                if (EndsWith(normalized, ext) && !s.cache.count({type, normalized})) {
+                if (EndsWith(normalized, ext) && !Live(s, s.cache.find({type, normalized}))) {
                     types.push_back(type);
                     break;
                 }
@@ -368,13 +389,45 @@ const std::string& Resources::LoadingAssetPath() { return t_loadingPath; }
 bool Resources::IsCached(std::type_index type, std::string_view path) {
     std::string normalized, error;
     if (!CheckPath(path, normalized, error)) return false;
-    return detail::CachedAsset(type, normalized) != nullptr;
+    State& s = GetState();
+    std::lock_guard lock(s.mutex);
+    auto it = s.cache.find({type, normalized});
+    return it != s.cache.end() && (it->second.strong || !it->second.weak.expired());
 }
 
 size_t Resources::UnloadUnused() {
     State& s = GetState();
     std::lock_guard lock(s.mutex);
-    return std::erase_if(s.cache, [](auto& entry) { return entry.second.use_count() == 1; });
+    return std::erase_if(s.cache, [](auto& entry) {
+        const State::Entry& e = entry.second;
+        return e.strong ? e.strong.use_count() == 1 : e.weak.expired();
+    });
+}
+
+size_t Resources::HoldOnly(const std::vector<std::string>& paths) {
+    const std::set<std::string_view> keep(paths.begin(), paths.end());
+    State& s = GetState();
+    std::vector<std::shared_ptr<const void>> released;
+    {
+        std::lock_guard lock(s.mutex);
+        for (auto& [key, e] : s.cache)
+            if (e.strong && !keep.count(key.second)) released.push_back(std::move(e.strong));
+    }
+    // Freed outside the lock: an asset going away may hold others.
+    const size_t count = released.size();
+    released.clear();
+    std::lock_guard lock(s.mutex);
+    std::erase_if(s.cache, [](auto& entry) { return !entry.second.strong && entry.second.weak.expired(); });
+    return count;
+}
+
+bool Resources::IsHeld(std::type_index type, std::string_view path) {
+    std::string normalized, error;
+    if (!CheckPath(path, normalized, error)) return false;
+    State& s = GetState();
+    std::lock_guard lock(s.mutex);
+    auto it = s.cache.find({type, normalized});
+    return it != s.cache.end() && it->second.strong;
 }
 
 void Resources::ClearCache() {

@@ -86,7 +86,14 @@ public:
     // The relative path of the asset a loader is loading now (for the asset's AssetPath()); "" outside.
     static const std::string& LoadingAssetPath();
 
+    // Whether a load of the path would give a copy already in memory (held by the cache or a user).
     static bool IsCached(std::type_index type, std::string_view path);
+    // Whether the cache itself holds the asset (it is named by the open scenes, or loaded since).
+    static bool IsHeld(std::type_index type, std::string_view path);
+    // At a scene change: the cache lets go of every asset whose normalized path is not among paths.
+    // An asset someone else still holds stays shared (the next load of it gives that copy) and is
+    // freed with its last user. Returns how many the cache let go.
+    static size_t HoldOnly(const std::vector<std::string>& paths);
     // Drops the cached assets nobody else holds; returns how many went.
     static size_t UnloadUnused();
     static void ClearCache();

@@ -47,6 +47,9 @@ thread_local std::string t_reachError;
 // template. Null outside a load; nested loads on the same thread add to the outermost one's list.
 thread_local std::vector<std::string>* t_decodeLater = nullptr;
 
+// The asset paths the file being walked names, its templates' included. Null outside a walk.
+thread_local std::vector<std::string>* t_reached = nullptr;
+
 // Loads each path (but as a template) into the asset cache, on up to eight threads, the caller's among them.
 void PreloadSideBySide(std::vector<std::string>& paths) {
     if (paths.empty()) return;
@@ -89,9 +92,7 @@ public:
     }
 };
 
-const char* KindOf(const Json& j) {
-    return KindName(JsonSceneValue(nullptr, &j, "").GetKind());
-}
+const char* KindOf(const Json& j) { return KindName(JsonSceneValue(nullptr, &j, "").GetKind()); }
 
 void CollectChildren(const NodePlan& node, std::vector<const NodePlan*>& out) {
     if (node.templ) CollectChildren(node.templ->Compiled().roots[0], out);
@@ -182,7 +183,8 @@ private:
     TemplatePtr Template(const Json& j, const std::string& location) const {
         std::string path = String(j, location);
         std::string normalized, error;
-        if (!Resources::CheckPath(path, normalized, error)) Fail(location, "bad template path '" + path + "': " + error);
+        if (!Resources::CheckPath(path, normalized, error))
+            Fail(location, "bad template path '" + path + "': " + error);
         if (IsCompiling(normalized)) Fail(location, CycleText(normalized));
         if (auto cached = CachedAsset(typeid(SceneTemplate), normalized))
             return std::static_pointer_cast<const SceneTemplate>(cached);
@@ -195,7 +197,8 @@ private:
 
     NodePlan CompileNode(const Json& j, const std::string& location, int depth) {
         if (!j.is_object()) Fail(location, std::string("expected a node object, found ") + KindOf(j));
-        if (depth > MAX_NODE_DEPTH) Fail(location, "nodes nested deeper than " + std::to_string(MAX_NODE_DEPTH) + " levels");
+        if (depth > MAX_NODE_DEPTH)
+            Fail(location, "nodes nested deeper than " + std::to_string(MAX_NODE_DEPTH) + " levels");
         NodePlan plan;
         plan.location = location;
         // The template first: "set" is checked against it.
@@ -242,7 +245,8 @@ private:
                 plan.scale = Scale(v, loc);
             } else if (key == "components") {
                 if (!v.is_array()) Fail(loc, std::string("expected an array of components, found ") + KindOf(v));
-                for (size_t i = 0; i < v.size(); ++i) plan.components.push_back(CompileComponent(v[i], loc + "/" + std::to_string(i)));
+                for (size_t i = 0; i < v.size(); ++i)
+                    plan.components.push_back(CompileComponent(v[i], loc + "/" + std::to_string(i)));
             } else if (key == "children") {
                 if (!v.is_array()) Fail(loc, std::string("expected an array of nodes, found ") + KindOf(v));
                 for (size_t i = 0; i < v.size(); ++i)
@@ -260,7 +264,8 @@ private:
         if (overrides) {
             if (!plan.templ) Fail(overridesLocation, "\"set\" needs a \"template\" to override");
             if (!overrides->is_object())
-                Fail(overridesLocation, std::string("expected an object {\"Type.field\": value}, found ") + KindOf(*overrides));
+                Fail(overridesLocation,
+                     std::string("expected an object {\"Type.field\": value}, found ") + KindOf(*overrides));
             for (auto it = overrides->begin(); it != overrides->end(); ++it)
                 plan.overrides.push_back(Override(plan, it.key(), *it, Key(overridesLocation, it.key())));
         }
@@ -268,7 +273,8 @@ private:
     }
 
     ComponentPlan CompileComponent(const Json& j, const std::string& location) const {
-        if (!j.is_object()) Fail(location, std::string("expected a component object {\"type\": ...}, found ") + KindOf(j));
+        if (!j.is_object())
+            Fail(location, std::string("expected a component object {\"type\": ...}, found ") + KindOf(j));
         ComponentPlan plan;
         plan.location = location;
         auto typeIt = j.find("type");
@@ -309,7 +315,8 @@ private:
             std::string digits = typePart.substr(open + 1);
             bool ok = digits.size() >= 2 && digits.back() == ']' &&
                       std::all_of(digits.begin(), digits.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
-            if (!ok) typePart.clear();
+            if (!ok)
+                typePart.clear();
             else {
                 auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size() - 1, o.index);
                 if (ec != std::errc() || end != digits.data() + digits.size() - 1)
@@ -374,8 +381,14 @@ void PreloadValue(const CompiledFile& file, const Json& v, const std::string& lo
                                                       "the file reaches itself: " + Chain(*stack, normalized));
                 throw SceneLoadError(t_reachError);
             }
+        if (t_reached) t_reached->push_back(normalized);
         if (t_decodeLater) {
             Resources::PreloadTemplate(normalized);
+            if (t_reached)
+                if (auto held = CachedAsset(typeid(SceneTemplate), normalized)) {
+                    const auto& inner = static_cast<const SceneTemplate*>(held.get())->Compiled().assets;
+                    t_reached->insert(t_reached->end(), inner.begin(), inner.end());
+                }
             if (Resources::OtherKindsClaim(normalized)) t_decodeLater->push_back(std::move(normalized));
         } else {
             Resources::Preload(normalized);
@@ -384,11 +397,18 @@ void PreloadValue(const CompiledFile& file, const Json& v, const std::string& lo
     } else if (v.is_array()) {
         for (size_t i = 0; i < v.size(); ++i) PreloadValue(file, v[i], location + "/" + std::to_string(i));
     } else if (v.is_object()) {
-        for (auto it = v.begin(); it != v.end(); ++it) PreloadValue(file, *it, location + "/" + EscapePointerToken(it.key()));
+        for (auto it = v.begin(); it != v.end(); ++it)
+            PreloadValue(file, *it, location + "/" + EscapePointerToken(it.key()));
     }
 }
 
 void PreloadNode(const CompiledFile& file, const NodePlan& node) {
+    // A template node's template was loaded by the compiler; the file reaches it and all it reaches.
+    if (node.templ && t_reached) {
+        const auto& inner = node.templ->Compiled().assets;
+        t_reached->push_back(node.templ->AssetPath());
+        t_reached->insert(t_reached->end(), inner.begin(), inner.end());
+    }
     for (auto& c : node.components)
         for (auto& f : c.fields) PreloadValue(file, *f.value, f.location);
     for (auto& o : node.overrides) PreloadValue(file, *o.field.value, o.field.location);
@@ -423,29 +443,44 @@ std::shared_ptr<const CompiledFile> CompileFile(std::shared_ptr<const SourceFile
     return Compiler(std::move(source), kind).Run();
 }
 
-void PreloadAssets(const CompiledFile& file) {
+std::vector<std::string> PreloadAssets(const CompiledFile& file) {
     PathGuard guard(t_loading, file.source->assetPath);
+    std::vector<std::string> reached;
+    std::vector<std::string>* outer = std::exchange(t_reached, &reached);
+    auto walk = [&] {
+        try {
+            for (auto& root : file.roots) PreloadNode(file, root);
+        } catch (...) {
+            t_reached = outer;
+            throw;
+        }
+        t_reached = outer;
+        std::sort(reached.begin(), reached.end());
+        reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
+    };
     if (t_decodeLater) {
-        for (auto& root : file.roots) PreloadNode(file, root);
-        return;
+        walk();
+        return reached;
     }
     std::vector<std::string> later;
     t_decodeLater = &later;
     try {
-        for (auto& root : file.roots) PreloadNode(file, root);
+        walk();
     } catch (...) {
         t_decodeLater = nullptr;
         throw;
     }
     t_decodeLater = nullptr;
     PreloadSideBySide(later);
+    return reached;
 }
 
 Result<std::shared_ptr<const CompiledFile>> LoadSceneFile(const std::string& assetPath, const std::string& fullPath,
                                                           FileKind kind) {
     try {
         auto compiled = CompileFile(ReadSourceFile(assetPath, fullPath), kind);
-        PreloadAssets(*compiled);
+        // Made just now and not yet shared: the one place its list of assets is filled in.
+        std::const_pointer_cast<CompiledFile>(compiled)->assets = PreloadAssets(*compiled);
         return compiled;
     } catch (const SceneLoadError& e) {
         return e.ToError();

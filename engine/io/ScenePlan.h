@@ -70,6 +70,9 @@ struct CompiledFile {
     std::shared_ptr<const SourceFile> source;
     std::string sceneName;  // the "scene" member, "" when absent
     std::vector<NodePlan> roots;
+    // Every asset path the file's fields name, through its templates too (sorted, once each): what
+    // the asset cache keeps while the file's scene is open.
+    std::vector<std::string> assets;
 };
 
 enum class FileKind { Scene, Template };
@@ -79,8 +82,9 @@ std::shared_ptr<const SourceFile> ReadSourceFile(const std::string& assetPath, c
 // Checks the file's structure (keys, layers, component types, field names, templates) and reads the
 // node values. Field values wait for the build. Throws SceneLoadError.
 std::shared_ptr<const CompiledFile> CompileFile(std::shared_ptr<const SourceFile> source, FileKind kind);
-// Loads every string in the file's component fields that names a file of a registered asset kind.
-void PreloadAssets(const CompiledFile& file);
+// Loads every string in the file's component fields that names a file of a registered asset kind;
+// gives the paths it reached (CompiledFile::assets).
+std::vector<std::string> PreloadAssets(const CompiledFile& file);
 // All three, the edge of the scene compiler: the compiled file, or the Error (ErrorKind::Io when the file
 // cannot be read, Format for what it gets wrong) with the text SceneLoadError gives.
 Result<std::shared_ptr<const CompiledFile>> LoadSceneFile(const std::string& assetPath, const std::string& fullPath,

@@ -44,6 +44,10 @@ public:
     // The same from straight RGBA rows (width * 4 bytes each, no padding) the caller keeps: a sprite's
     // pixels. The default copies them into a Bitmap; a backend that uploads at once reads them in place.
     virtual TextureId CreateTextureFromPixels(int width, int height, std::span<const uint8_t> rgba);
+    // Whether a texture, once made, needs nothing more of the pixels it was made from (a window's
+    // renderer has uploaded them), so the caller may free its own copy. An image backend draws from
+    // them in memory and says no.
+    virtual bool TexturesOutliveTheirPixels() const { return false; }
     // Replaces the pixels; the size may change. False (and logged) for an unknown id.
     virtual bool UpdateTexture(TextureId id, const Bitmap& image) = 0;
     // Unknown ids and 0 are ignored. Ids are not reused soon, so a stale id draws nothing rather than a stranger.

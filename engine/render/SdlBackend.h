@@ -32,6 +32,7 @@ public:
 
     TextureId CreateTexture(const Bitmap& image) override;
     TextureId CreateTextureFromPixels(int width, int height, std::span<const uint8_t> rgba) override;
+    bool TexturesOutliveTheirPixels() const override { return true; }
     bool UpdateTexture(TextureId id, const Bitmap& image) override;
     void DestroyTexture(TextureId id) override;
     int TextureCount() const override;

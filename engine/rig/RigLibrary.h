@@ -15,7 +15,7 @@ class Sprite;
 
 // The engine's rigs by asset name: "Trambon" is the asset "rigs/Trambon.json", found through
 // Resources (its roots and its cache) unless a folder of its own is set. Each rig is read once and
-// shared; one that fails is logged once and then reads as missing. Main thread only.
+// shared while in use; one that fails is logged once and then reads as missing. Main thread only.
 class RigLibrary : public EngineService {
 public:
     // An assets folder to read from instead of the Resources roots (tests, tools); empty: Resources.
@@ -36,8 +36,17 @@ public:
 private:
     RigDataPtr LoadFromRoots(const std::string& assetPath, std::string& error) const;
 
+    // A rig read through Resources is held by the asset cache (which lets go of it with the scenes that
+    // used it), so only a weak hold here; one added or read from a folder of its own is held.
+    struct Entry {
+        RigDataPtr held;
+        std::weak_ptr<const RigData> shared;
+        bool failed = false;
+    };
+    bool ThroughResources() const;
+
     std::filesystem::path _root;
-    std::unordered_map<std::string, RigDataPtr> _rigs;
+    std::unordered_map<std::string, Entry> _rigs;
 };
 
 }  // namespace bs

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/HeapPolicy.h"
 #include "engine/core/Log.h"
 #include "engine/input/Camera.h"
 #include "engine/render/Bitmap.h"
@@ -19,7 +20,7 @@ SceneRenderer::~SceneRenderer() { DropTextures(); }
 void SceneRenderer::DropTextures() {
     _text.reset();
     if (_backend) {
-        for (auto& [sprite, id] : _sprites) _backend->DestroyTexture(id);
+        for (auto& [sprite, entry] : _sprites) _backend->DestroyTexture(entry.texture);
         for (auto& [stream, entry] : _streams) _backend->DestroyTexture(entry.texture);
     }
     _sprites.clear();
@@ -30,7 +31,13 @@ void SceneRenderer::Attach(RenderBackend* backend) {
     if (backend == _backend) return;
     DropTextures();
     _backend = backend;
-    if (!_backend) return;
+    _textTried = false;
+}
+
+// The font engine starts with the first label drawn: a run that draws none never loads it.
+TextCache* SceneRenderer::Text() {
+    if (_text || _textTried || !_backend) return _text.get();
+    _textTried = true;
     try {
         if (!_rasterizer) _rasterizer = std::make_unique<TextRasterizer>();
         _text = std::make_unique<TextCache>(*_backend, *_rasterizer);
@@ -39,6 +46,7 @@ void SceneRenderer::Attach(RenderBackend* backend) {
         Log::Error(std::string("text is not available: ") + e.what());
         _text.reset();
     }
+    return _text.get();
 }
 
 void SceneRenderer::OnFramePhase(FramePhase phase) {
@@ -52,6 +60,7 @@ void SceneRenderer::RenderFrame() {
     _list.Clear();
     ++_frame;
     if (_text) _text->NewFrame();
+    DropDeadSprites();
     _painter.Paint(_list, *this, camera);
     DropUnusedStreams();
     _backend->BeginFrame(clear);
@@ -59,13 +68,31 @@ void SceneRenderer::RenderFrame() {
 }
 
 TextureId SceneRenderer::SpriteTexture(const Sprite& sprite) {
-    if (!_backend || sprite.Pixels().empty()) return 0;
+    if (!_backend) return 0;
     auto it = _sprites.find(sprite.Id());
-    if (it != _sprites.end()) return it->second;
-    // Made from the sprite's own pixels: a window uploads them as they are, without a copy first.
+    if (it != _sprites.end()) return it->second.texture;
+    if (sprite.Pixels().empty()) return 0;
+    // Made from the sprite's own pixels: a window uploads them as they are, without a copy first,
+    // and then needs them no more.
     TextureId id = _backend->CreateTextureFromPixels(sprite.Width(), sprite.Height(), sprite.Pixels());
-    _sprites[sprite.Id()] = id;
+    _sprites[sprite.Id()] = {id, sprite.weak_from_this()};
+    if (id != 0 && _backend->TexturesOutliveTheirPixels()) sprite.ReleasePixels();
     return id;
+}
+
+void SceneRenderer::DropDeadSprites() {
+    size_t dropped = 0;
+    for (auto it = _sprites.begin(); it != _sprites.end();) {
+        if (!it->second.sprite.expired()) {
+            ++it;
+            continue;
+        }
+        _backend->DestroyTexture(it->second.texture);
+        it = _sprites.erase(it);
+        ++dropped;
+    }
+    // A left scene's pictures went: give their memory back (software renderers keep textures in it).
+    if (dropped > 0) ReturnFreeHeapMemory();
 }
 
 TextureId SceneRenderer::StreamTextureId(const StreamTexture& stream) {
@@ -96,7 +123,7 @@ void SceneRenderer::DropUnusedStreams() {
 }
 
 RenderedText SceneRenderer::RenderText(const TextRequest& request) {
-    if (!_text || request.text.empty()) return {};
+    if (request.text.empty() || !Text()) return {};
     int size = std::max(1, int(std::lround(request.pixelSize)));
     CachedText t = _text->Get(request.text, size);
     return {t.texture, Vector2{float(t.width), float(t.height)}};

@@ -40,8 +40,16 @@ public:
 
 private:
     void DropTextures();
+    TextCache* Text();
     // Frees the textures of streams that were not drawn this frame.
     void DropUnusedStreams();
+    // Frees the textures of sprites that no longer exist (the scene that used them is gone).
+    void DropDeadSprites();
+
+    struct SpriteEntry {
+        TextureId texture = 0;
+        std::weak_ptr<const Sprite> sprite;
+    };
 
     struct StreamEntry {
         TextureId texture = 0;
@@ -55,11 +63,12 @@ private:
     std::unique_ptr<TextRasterizer> _rasterizer;
     std::unique_ptr<TextCache> _text;
     // Keyed by the sprite's id, which no other sprite ever gets (an address could be reused).
-    std::unordered_map<uint64_t, TextureId> _sprites;
+    std::unordered_map<uint64_t, SpriteEntry> _sprites;
     // Keyed by the stream's id.
     std::unordered_map<uint64_t, StreamEntry> _streams;
     uint64_t _frame = 0;
     bool _onDemand = false;
+    bool _textTried = false;  // the font engine was asked for since the backend was attached
 };
 
 }  // namespace bs

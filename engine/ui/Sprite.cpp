@@ -27,6 +27,7 @@ SpriteStore& Store() {
 }
 
 std::atomic<uint64_t> g_nextId{1};
+std::atomic<bool> g_decodeWhenDrawn{false};
 
 const char* ShapeName(ShapeKind kind) {
     switch (kind) {
@@ -48,6 +49,32 @@ bool ParseInt(std::string_view s, int& out) {
 }  // namespace
 
 Sprite::Sprite() : _id(g_nextId++) {}
+
+void Sprite::SetDecodeWhenDrawn(bool later) { g_decodeWhenDrawn = later; }
+
+const std::vector<uint8_t>& Sprite::Pixels() const {
+    if (_encoded.empty()) return _pixels;
+    PngDecoder decoder;
+    {
+        std::lock_guard lock(Store().mutex);
+        decoder = Store().decoder;
+    }
+    DecodedImage image;
+    std::string reason;
+    if (decoder && decoder(AsBytes(_encoded), image, reason) && image.width == _width && image.height == _height &&
+        image.rgba.size() == size_t(_width) * size_t(_height) * 4)
+        _pixels = std::move(image.rgba);
+    else
+        Log::Error("Sprite '" + _assetPath + "': the picture decoded at load cannot be decoded again: " + reason);
+    std::string().swap(_encoded);
+    return _pixels;
+}
+
+void Sprite::ReleasePixels() const {
+    if (_pixels.empty()) return;
+    std::vector<uint8_t>().swap(_pixels);
+    _released = true;
+}
 
 void Sprite::SetPngDecoder(PngDecoder decoder) {
     std::lock_guard lock(Store().mutex);
@@ -75,11 +102,20 @@ Result<std::shared_ptr<const Sprite>> Sprite::Read(const std::string& filePath, 
     if (!bytes) return Error::In(ErrorKind::Io, "", "cannot open " + filePath);
     DecodedImage image;
     std::string reason;
+    // Pictures only checked now are checked one at a time, so that no more than one is ever decoded.
+    static std::mutex oneAtATime;
+    std::unique_lock checking(oneAtATime, std::defer_lock);
+    if (g_decodeWhenDrawn) checking.lock();
     if (!decoder(AsBytes(*bytes), image, reason))
         return Error::In(ErrorKind::Format, filePath, reason.empty() ? "not a readable image" : reason);
     if (image.width <= 0 || image.height <= 0 || image.rgba.size() != size_t(image.width) * image.height * 4)
         return Error::In(ErrorKind::Internal, filePath, "the decoder returned an image of inconsistent size");
     auto sprite = FromPixels(assetPath, image.width, image.height, std::move(image.rgba));
+    if (checking.owns_lock()) {
+        std::vector<uint8_t>().swap(sprite->_pixels);
+        sprite->_encoded = std::move(*bytes);
+        checking.unlock();
+    }
     std::lock_guard lock(Store().mutex);
     // Another thread may have loaded it meanwhile: keep the first so both callers share one.
     auto& slot = Store().loaded[assetPath];

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Result.h"
 #include "engine/core/EnumRange.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/Result.h"
 #include "engine/core/SceneValue.h"
 
 namespace bs {
@@ -29,12 +29,16 @@ struct DecodedImage {
 //
 // File decoding is not done here: the render layer installs the PNG decoder once at start-up
 // (SetPngDecoder), and Load reads the file and hands its bytes over.
-class Sprite {
+class Sprite : public std::enable_shared_from_this<Sprite> {
 public:
     // Decodes a PNG file's bytes; false with a reason when the bytes are not a usable image.
     using PngDecoder = std::function<bool(std::span<const uint8_t> bytes, DecodedImage& out, std::string& error)>;
     static void SetPngDecoder(PngDecoder decoder);
     static bool HasPngDecoder();
+    // A run that draws only the frames it captures (headless) need not hold every picture's pixels:
+    // with this on, a picture read from a file is checked by decoding it, keeps the file's bytes (a
+    // small part of the pixels' size) and is decoded again the first time its pixels are asked for.
+    static void SetDecodeWhenDrawn(bool later);
 
     // Reads and decodes an image file. assetPath is the name scene files use (relative to the assets
     // folder); filePath is where it is on disk. The same assetPath loaded again while the first
@@ -61,7 +65,15 @@ public:
     const std::string& AssetPath() const { return _assetPath; }
     int Width() const { return _width; }
     int Height() const { return _height; }
-    const std::vector<uint8_t>& Pixels() const { return _pixels; }
+    // Main thread (the renderer); decodes a picture kept as its file's bytes.
+    const std::vector<uint8_t>& Pixels() const;
+    // Whether the pixels wait, as the file's bytes, for their first use.
+    bool PixelsEncoded() const { return !_encoded.empty(); }
+    // A window's renderer, once it has uploaded the pixels to its texture, lets the CPU copy go (the
+    // only reader of a sprite's pixels is the one renderer that draws it). Pixels() is empty after;
+    // the size stays.
+    void ReleasePixels() const;
+    bool PixelsReleased() const { return _released; }
     bool IsShape() const { return _isShape; }
     ShapeKind Kind() const { return _shape; }
     float CornerRadius() const { return _cornerRadius; }
@@ -73,7 +85,9 @@ private:
     std::string _assetPath;
     int _width = 0;
     int _height = 0;
-    std::vector<uint8_t> _pixels;
+    mutable std::vector<uint8_t> _pixels;
+    mutable std::string _encoded;  // the PNG file, while the pixels wait for their first use
+    mutable bool _released = false;
     bool _isShape = false;
     ShapeKind _shape = ShapeKind::Rect;
     float _cornerRadius = 0;
@@ -88,8 +102,9 @@ struct FieldCodec<std::shared_ptr<const Sprite>> {
         if (v.IsString() && Sprite::IsShapePath(v.AsString())) {
             out = Sprite::ParseShapePath(v.AsString());
             if (!out)
-                ThrowFieldError(v, "expected a shape like \"shape:ellipse\", \"shape:rect:64x32\" or "
-                                   "\"shape:roundedrect:200x80:16\"");
+                ThrowFieldError(v,
+                                "expected a shape like \"shape:ellipse\", \"shape:rect:64x32\" or "
+                                "\"shape:roundedrect:200x80:16\"");
             return;
         }
         if (v.IsNull()) {

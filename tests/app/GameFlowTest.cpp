@@ -95,7 +95,7 @@ protected:
         if (!r) return {};
         rate = (*r)->Frequency();
         int ch = (*r)->Channels();
-        auto data = (*r)->Data();
+        auto data = (*r)->Floats();
         std::vector<float> mono(data.size() / size_t(ch));
         for (size_t i = 0; i < mono.size(); ++i) {
             float s = 0;
@@ -108,7 +108,7 @@ protected:
         ClipResult r = LoadClip(std::string(BS_SOUNDS_DIR) + "/audio/menu/" + stage + ".wav");
         EXPECT_TRUE(r) << r.error().message;
         if (!r) return {};
-        return {(*r)->Data().begin(), (*r)->Data().end()};
+        return (*r)->Floats();
     }
     // The first sample from `from` on where the sound rises out of silence.
     static size_t Onset(const std::vector<float>& s, size_t from) {

@@ -55,7 +55,7 @@ TEST_F(PlayerRunTest, WithoutADisplayTheRunPlacesABandAndPrintsAbsolutePaths) {
 
     ClipResult band = LoadClip(Path("bandstage-recording.wav"));
     ASSERT_TRUE(band) << band.error().message;
-    std::vector<float> s((*band)->Data().begin(), (*band)->Data().end());
+    std::vector<float> s((*band)->Floats());
     const size_t perSecond = size_t((*band)->Frequency()) * size_t((*band)->Channels());
     ASSERT_GE(s.size(), perSecond * 8) << "the band needs time to be placed and heard";
     EXPECT_GT(Rms(s, s.size() - perSecond * 2, s.size()), 0.02) << "the last two seconds are the band playing";

@@ -1,9 +1,8 @@
 #include <set>
 
-#include "tests/app/PlayerRunFixture.h"
-
 #include "engine/audio/ClipLoader.h"
 #include "engine/render/Bitmap.h"
+#include "tests/app/PlayerRunFixture.h"
 
 namespace bs {
 namespace {
@@ -20,7 +19,7 @@ TEST_F(PlayerRunTest, HeadlessRunWritesAPictureASoundAndADump) {
 
     // Second run, the same start: drag it up onto the spot and let the band play.
     std::ofstream(Path("drop.txt")) << "wait 2\npress " << cx << " " << cy << "\nmove " << cx << " " << (cy - 200)
-                                     << " 0.3\nmove " << sx << " " << sy << " 0.3\nrelease\nwait 2.5\n";
+                                    << " 0.3\nmove " << sx << " " << sy << " 0.3\nrelease\nwait 2.5\n";
     ASSERT_EQ(Run("--scene NewYork --script " + Path("drop.txt") + " --screenshot " + Path("shot.png") +
                   " --record-audio " + Path("band.wav") + " --dump " + Path("after.json")),
               0);
@@ -43,7 +42,7 @@ TEST_F(PlayerRunTest, HeadlessRunWritesAPictureASoundAndADump) {
 
     ClipResult band = LoadClip(Path("band.wav"));
     ASSERT_TRUE(band) << band.error().message;
-    std::vector<float> s((*band)->Data().begin(), (*band)->Data().end());
+    std::vector<float> s((*band)->Floats());
     size_t rate = size_t((*band)->Frequency()) * size_t((*band)->Channels());
     EXPECT_LT(Rms(s, 0, rate * 2), 0.002) << "silent while every musician waits in the carousel";
     EXPECT_GT(Rms(s, rate * 3, rate * 5), 0.01) << "the placed musician plays";
@@ -52,9 +51,9 @@ TEST_F(PlayerRunTest, HeadlessRunWritesAPictureASoundAndADump) {
 TEST_F(PlayerRunTest, ScriptedSwipesEndOnTheExpectedPanel) {
     // The demo list: 700-wide panels, a swipe to the left moves on one panel, a swipe back returns.
     std::ofstream(Path("swipe.txt")) << "wait 0.5\npress 1100 370\nmove 700 370 0.15\nrelease\nwait 1.5\ndump "
-                                      << Path("one.json") << "\npress 1100 370\nmove 700 370 0.15\nrelease\nwait 1.5\n"
-                                      << "press 700 370\nmove 1100 370 0.15\nrelease\nwait 1.5\ndump " << Path("two.json")
-                                      << "\n";
+                                     << Path("one.json") << "\npress 1100 370\nmove 700 370 0.15\nrelease\nwait 1.5\n"
+                                     << "press 700 370\nmove 1100 370 0.15\nrelease\nwait 1.5\ndump "
+                                     << Path("two.json") << "\n";
     ASSERT_EQ(Run("--scene ScrollerDemo --script " + Path("swipe.txt")), 0);
     auto target = [&](const char* file) {
         nlohmann::json d = ReadJson(Path(file));

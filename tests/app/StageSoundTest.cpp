@@ -19,7 +19,7 @@ Recording Load(const std::string& path) {
     EXPECT_TRUE(clip) << clip.error().message;
     if (!clip) return r;
     EXPECT_EQ((*clip)->Channels(), 2);
-    r.samples.assign((*clip)->Data().begin(), (*clip)->Data().end());
+    r.samples = (*clip)->Floats();
     r.rate = size_t((*clip)->Frequency());
     return r;
 }
@@ -83,8 +83,7 @@ TEST_F(PlayerRunTest, AMusicianIsHeardOnTheSideOfTheStageItStandsOn) {
 // audible on its own. Full: every spot but the one that opens the stage's mini-game (a drop there opens
 // the game and turns the band down).
 TEST_F(PlayerRunTest, AFullBandIsLoudWithoutClippingAndOneMusicianIsClearlyHeard) {
-    WriteScript("band.txt",
-                "wait 2\nplace 4\nplace 7\nplace 2\nplace 0\nplace 3\nplace 5\nplace 6\nwait 10\n");
+    WriteScript("band.txt", "wait 2\nplace 4\nplace 7\nplace 2\nplace 0\nplace 3\nplace 5\nplace 6\nwait 10\n");
     ASSERT_EQ(Run("--scene NewYork --script " + Path("band.txt") + " --record-audio " + Path("band.wav") + " --dump " +
                   Path("band.json")),
               0)

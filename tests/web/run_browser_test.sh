@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs tests/web/browser_test.cjs against the built page (folder given, e.g. build-web/app), on a local
+# Runs tests/web/browser_test.cjs, then tests/web/browser_memory_test.cjs, against the built page (folder given, e.g. build-web/app), on a local
 # server on a free port. Installs Debian's Chromium and puppeteer-core (npm, cached outside the clone)
 # when missing.
 set -euo pipefail
@@ -41,6 +41,8 @@ done
 [ -n "$url" ] || { cat "$log"; echo "the page server did not start" >&2; exit 1; }
 BS_WEB_SITE_LINK="$work/current" BS_WEB_NEXT_SITE="$work/next" BS_WEB_VERSIONS="$versions" \
   NODE_PATH="$modules/node_modules" node tests/web/browser_test.cjs "$url" "$(dirname "$site")/browser-test.png"
+# The page's memory over two rounds of the four stages (prints the figure; fails over its limit).
+NODE_PATH="$modules/node_modules" node tests/web/browser_memory_test.cjs "$url"
 NODE_PATH="$modules/node_modules" node tests/web/browser_recording_test.cjs "$url"
 
 # The media test: the same page server and Chromium, and the native build's local promotion server

@@ -32,7 +32,8 @@ TEST_F(AudioSystemTest, OfflineRenderingFollowsGameTimeExactly) {
         float dt;
         int frames;
     };
-    const Case cases[] = {{"60 fps", 1.0f / 60, 120}, {"30 fps", 1.0f / 30, 45}, {"odd dt", 0.0123f, 333}, {"tiny dt", 1e-5f, 50}};
+    const Case cases[] = {
+        {"60 fps", 1.0f / 60, 120}, {"30 fps", 1.0f / 30, 45}, {"odd dt", 0.0123f, 333}, {"tiny dt", 1e-5f, 50}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Engine local;
@@ -147,7 +148,7 @@ TEST_F(AudioSystemTest, RecordsToAWavFileThatDecodesBack) {
     ASSERT_TRUE(r) << r.error().message;
     EXPECT_EQ((*r)->Channels(), 2);
     EXPECT_EQ((*r)->Samples(), 48000);
-    const std::vector<float> all((*r)->Data().begin(), (*r)->Data().end());
+    const std::vector<float> all((*r)->Floats());
     EXPECT_NEAR(ZeroCrossingHz(Channel(all, 0), 48000), 1000.0, 0.5);
     EXPECT_EQ(Peak(Channel(all, 1)), 0.0f);
 }

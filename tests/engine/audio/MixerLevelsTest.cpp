@@ -141,13 +141,14 @@ TEST(MixerLevels, MasterVolumeScalesTheMix) {
 }
 
 TEST(MixerLevels, VoicesSum) {
+    // Levels a 16-bit clip holds exactly (multiples of 1/1024), so the sums are exact too.
     auto mixer = std::make_unique<Mixer>();
-    mixer->Play(ConstantClip(4000, 0.1f), {.pan = -1});
-    mixer->Play(ConstantClip(4000, 0.2f), {.pan = -1});
-    mixer->Play(ConstantClip(4000, 0.3f), {.volume = 0.5f, .pan = 1});
+    mixer->Play(ConstantClip(4000, 0.125f), {.pan = -1});
+    mixer->Play(ConstantClip(4000, 0.25f), {.pan = -1});
+    mixer->Play(ConstantClip(4000, 0.3125f), {.volume = 0.5f, .pan = 1});
     const std::vector<float> out = Step(*mixer, 1000);
-    EXPECT_NEAR(out[0], 0.3f, 1e-6);
-    EXPECT_NEAR(out[1], 0.15f, 1e-6);
+    EXPECT_NEAR(out[0], 0.375f, 1e-6);
+    EXPECT_NEAR(out[1], 0.15625f, 1e-6);
 }
 
 }  // namespace

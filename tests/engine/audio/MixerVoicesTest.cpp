@@ -40,13 +40,14 @@ TEST(MixerVoices, StaleHandlesDoNothing) {
     Step(*mixer, 1);  // reclaimed
     // Fill every slot so the old one is certainly reused.
     std::vector<VoiceHandle> all;
-    for (int i = 0; i < Mixer::MAX_VOICES; ++i) all.push_back(mixer->Play(ConstantClip(48000, 0.001f), {.loop = true, .pan = -1}));
+    // 1/1024: a level a 16-bit clip holds exactly.
+    for (int i = 0; i < Mixer::MAX_VOICES; ++i) all.push_back(mixer->Play(ConstantClip(48000, 1.0f / 1024), {.loop = true, .pan = -1}));
     EXPECT_EQ(mixer->BusyVoices(), Mixer::MAX_VOICES);
     mixer->SetVolume(old, 0);
     mixer->Stop(old);
     EXPECT_FALSE(mixer->IsPlaying(old));
     const std::vector<float> out = Step(*mixer, 800);
-    EXPECT_NEAR(out[2 * 799], 0.001f * Mixer::MAX_VOICES, 1e-5);
+    EXPECT_NEAR(out[2 * 799], Mixer::MAX_VOICES / 1024.0f, 1e-5);
     for (VoiceHandle h : all) EXPECT_TRUE(mixer->IsPlaying(h));
     EXPECT_FALSE(VoiceHandle{}.Valid());
 }

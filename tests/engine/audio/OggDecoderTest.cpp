@@ -32,7 +32,7 @@ TEST_F(OggDecoderTest, DecodesAMonoSineAtItsPitchAndLength) {
     EXPECT_EQ((*r)->Channels(), 1);
     EXPECT_EQ((*r)->Frequency(), 48000);
     EXPECT_EQ((*r)->Samples(), 48000);
-    const std::vector<float> s((*r)->Data().begin(), (*r)->Data().end());
+    const std::vector<float> s((*r)->Floats());
     EXPECT_NEAR(ZeroCrossingHz(s, 48000, 1000), 1000.0, 0.5);
     EXPECT_NEAR(Rms(s, 1000), 0.5 / std::sqrt(2.0), 0.02);
 }
@@ -43,7 +43,7 @@ TEST_F(OggDecoderTest, ResamplesStereoFrom44100) {
     EXPECT_EQ((*r)->Channels(), 2);
     EXPECT_EQ((*r)->Frequency(), 48000);
     EXPECT_EQ((*r)->Samples(), 24000);  // 22050 frames at 44.1 kHz
-    const std::vector<float> all((*r)->Data().begin(), (*r)->Data().end());
+    const std::vector<float> all((*r)->Floats());
     EXPECT_NEAR(ZeroCrossingHz(Channel(all, 0), 48000, 500), 500.0, 0.5);
     EXPECT_NEAR(ZeroCrossingHz(Channel(all, 1), 48000, 500), 500.0, 0.5);
 
@@ -74,7 +74,8 @@ TEST_F(OggDecoderTest, BrokenInputsGiveAClearErrorWithThePath) {
         {"garbage", garbage, "no 'OggS' page"},
         {"oggs_then_garbage", oggsGarbage, "cut short"},
         {"header_cut", std::vector<uint8_t>(good.begin(), good.begin() + 40), "cut short"},
-        {"body_cut", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)), "cut short"},
+        {"body_cut", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)),
+         "cut short"},
         {"bad_vorbis_header", badVorbis, "not an Ogg Vorbis stream"},
         {"junk_between_pages", junkBetween, "corrupt Ogg data"},
     };
@@ -130,8 +131,10 @@ TEST_F(OggDecoderTest, SurvivesTruncationAndCorruptionAnywhere) {
         std::vector<uint8_t> bytes = good;
         bytes[rng() % bytes.size()] = static_cast<uint8_t>(rng());
         const ClipResult r = DecodeOgg(bytes, "flipped.ogg");
-        if (r) EXPECT_GT((*r)->Samples(), 0);
-        else EXPECT_FALSE(r.error().message.empty());
+        if (r)
+            EXPECT_GT((*r)->Samples(), 0);
+        else
+            EXPECT_FALSE(r.error().message.empty());
     }
 }
 

@@ -218,8 +218,8 @@ TEST(Resample, The44kFixtureLoadsAtTheMixersRate) {
     EXPECT_EQ((*r)->Frequency(), MIXER_RATE);
     EXPECT_EQ((*r)->Channels(), 2);
     EXPECT_EQ((*r)->Samples(), ResampledFrames((*native)->Samples(), 44100, MIXER_RATE));
-    const std::vector<float> all((*r)->Data().begin(), (*r)->Data().end());
-    const std::vector<float> allNative((*native)->Data().begin(), (*native)->Data().end());
+    const std::vector<float> all((*r)->Floats());
+    const std::vector<float> allNative((*native)->Floats());
     // The step from the last frame back to the first, against the largest step inside the tone.
     const auto seamRatio = [](const std::vector<float>& s) { return MaxStep({s.back(), s.front()}) / MaxStep(s); };
     for (int channel : {0, 1}) {

@@ -67,7 +67,7 @@ TEST(WavDecoder, DecodesEverySupportedLayout) {
         EXPECT_EQ((*r)->Frequency(), 48000);
         EXPECT_EQ((*r)->Samples(), static_cast<int64_t>(RAMP.size()) / c.channels);
         EXPECT_EQ((*r)->Name(), c.name);
-        const auto data = (*r)->Data();
+        const auto data = (*r)->Floats();
         ASSERT_EQ(data.size(), RAMP.size());
         for (size_t i = 0; i < RAMP.size(); ++i) EXPECT_NEAR(data[i], RAMP[i], c.tolerance) << "sample " << i;
     }
@@ -81,7 +81,7 @@ TEST(WavDecoder, ResamplesToTheRequestedRate) {
     EXPECT_EQ((*r)->Frequency(), 48000);
     EXPECT_EQ((*r)->Samples(), 48000);
     EXPECT_NEAR((*r)->Length(), 1.0, 1e-9);
-    const std::vector<float> samples((*r)->Data().begin(), (*r)->Data().end());
+    const std::vector<float> samples((*r)->Floats());
     EXPECT_NEAR(ZeroCrossingHz(samples, 48000), 1000.0, 0.5);
 }
 
@@ -90,8 +90,10 @@ TEST(WavDecoder, NonFiniteFloatSamplesBecomeSilenceAndHugeOnesAreClamped) {
     const ClipResult r = DecodeWav(Make(3, 1, 32, Float32(bad)).Build(), "nan.wav", 0);
     ASSERT_TRUE(r) << r.error().message;
     const std::vector<float> want = {0.5f, 0.0f, 0.0f, -0.25f, MAX_SAMPLE, -MAX_SAMPLE, 1.5f};
-    ASSERT_EQ((*r)->Data().size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ((*r)->Data()[i], want[i]) << "sample " << i;
+    // Kept at 16 bits, on a step wide enough for the clip's peak.
+    const std::vector<float> got = (*r)->Floats();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], MAX_SAMPLE / 32768) << "sample " << i;
 }
 
 struct BrokenCase {
@@ -170,7 +172,8 @@ std::vector<BrokenCase> BrokenCases() {
     // 8 bits at 1 kHz: 601 kB of file would decode to 601 s, 115 MB once at the mixer's rate.
     w = Make(1, 1, 8, std::vector<uint8_t>(601000, 0x80));
     w.rate = 1000;
-    cases.push_back({"longer_than_ten_minutes", w.Build(), "the clip is 601 s long; the game takes clips of up to 600 s"});
+    cases.push_back(
+        {"longer_than_ten_minutes", w.Build(), "the clip is 601 s long; the game takes clips of up to 600 s"});
     return cases;
 }
 
@@ -203,8 +206,10 @@ TEST(WavDecoder, SurvivesEveryTruncationAndRandomCorruption) {
     for (size_t n = 0; n < good.size(); ++n) {
         const std::vector<uint8_t> prefix(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
         const ClipResult r = DecodeWav(prefix, "cut.wav", 0);
-        if (r) ++decoded;
-        else EXPECT_FALSE(r.error().message.empty());
+        if (r)
+            ++decoded;
+        else
+            EXPECT_FALSE(r.error().message.empty());
     }
     EXPECT_EQ(decoded, 0u) << "a cut data chunk must be reported";
 

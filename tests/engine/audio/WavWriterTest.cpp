@@ -21,7 +21,7 @@ TEST(WavWriter, StreamedFilesDecodeBackToTheSameSound) {
         WavSampleFormat format;
         float tolerance;
     };
-    const Case cases[] = {{"pcm16", WavSampleFormat::Pcm16, 2.0f / 32768}, {"float32", WavSampleFormat::Float32, 0.0f}};
+    const Case cases[] = {{"pcm16", WavSampleFormat::Pcm16, 2.0f / 32768}, {"float32", WavSampleFormat::Float32, 0.5f * 4 / 32768}};  // a clip keeps 16 bits, on a step fitting its peak (3)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = TempPath(std::string("writer_") + c.name + ".wav");
@@ -42,7 +42,7 @@ TEST(WavWriter, StreamedFilesDecodeBackToTheSameSound) {
         EXPECT_EQ((*r)->Channels(), 2);
         EXPECT_EQ((*r)->Frequency(), 48000);
         ASSERT_EQ((*r)->Samples(), frames);
-        const auto data = (*r)->Data();
+        const auto data = (*r)->Floats();
         for (size_t i = 0; i < sound.size(); ++i) {
             const float expected = c.format == WavSampleFormat::Pcm16 ? std::clamp(sound[i], -1.0f, 1.0f) : sound[i];
             ASSERT_NEAR(data[i], expected, c.tolerance) << "sample " << i;
@@ -55,7 +55,9 @@ TEST(WavWriter, InMemoryEncodingMatchesTheDecoder) {
     const ClipResult r = DecodeWav(EncodeWav(mono, 1, 22050, WavSampleFormat::Float32), "mem.wav", 0);
     ASSERT_TRUE(r) << r.error().message;
     EXPECT_EQ((*r)->Frequency(), 22050);
-    EXPECT_EQ(std::vector<float>((*r)->Data().begin(), (*r)->Data().end()), mono);
+    const std::vector<float> got = (*r)->Floats();  // kept at 16 bits
+    ASSERT_EQ(got.size(), mono.size());
+    for (size_t i = 0; i < mono.size(); ++i) EXPECT_NEAR(got[i], mono[i], 1.0f / 32768) << "sample " << i;
 }
 
 TEST(WavWriter, ErrorsNameThePathAndStopFurtherWrites) {

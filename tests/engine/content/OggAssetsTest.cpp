@@ -60,7 +60,7 @@ TEST(OggAssets, EveryLengthDecodesToExactlyItsFrames) {
         EXPECT_EQ((*r)->Frequency(), 48000);
         if (frames >= 2048) {  // long enough to line up: the middle frame matches the tone's
             const size_t mid = frames / 2;
-            EXPECT_NEAR((*r)->Data()[mid], tone[mid], 0.02) << frames;
+            EXPECT_NEAR((*r)->Floats()[mid], tone[mid], 0.02) << frames;
         }
     }
     // Coded as loops: the context around each is trimmed off again, on the same samples.
@@ -74,8 +74,9 @@ TEST(OggAssets, EveryLengthDecodesToExactlyItsFrames) {
         ASSERT_TRUE(r) << frames << ": " << r.error().message;
         EXPECT_EQ((*r)->Samples(), int64_t(frames)) << "loop of " << frames;
         if (frames < 2048) continue;
+        const std::vector<float> got = (*r)->Floats();
         for (size_t i : {size_t(0), frames / 2, frames - 1})
-            EXPECT_NEAR((*r)->Data()[i], tone[i], 0.02) << "loop of " << frames << " at " << i;
+            EXPECT_NEAR(got[i], tone[i], 0.02) << "loop of " << frames << " at " << i;
     }
     const std::vector<float> stereo(2 * 1000, 0.25f);
     ClipResult r = DecodeClip(EncodeVorbis(stereo, 2, 44100, VorbisOptions{}), "stereo.ogg", 0);
@@ -125,8 +126,9 @@ TEST(OggAssets, TheTreeIsMirroredWithOneFormOfEachSound) {
     ASSERT_TRUE(loop) << loop.error().message;
     ASSERT_EQ((*loop)->Samples(), 96000);
     const std::vector<float> tone = Tone(96000, 250);
+    const std::vector<float> got = (*loop)->Floats();
     for (size_t i : {size_t(0), size_t(1), size_t(100), size_t(48000), size_t(95998), size_t(95999)})
-        EXPECT_NEAR((*loop)->Data()[i], tone[i], 0.01) << "frame " << i;
+        EXPECT_NEAR(got[i], tone[i], 0.01) << "frame " << i;
 
     // The same sources give the same bytes, whatever the number of workers.
     TempTree again;

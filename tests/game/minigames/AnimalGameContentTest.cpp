@@ -16,7 +16,7 @@ namespace {
 // The fundamental of a stretch of a clip, by normalised autocorrelation: the shortest lag whose
 // correlation comes close to the best one (so a strong second harmonic does not read as an octave).
 double Fundamental(const AudioClip& clip, double from, double to) {
-    auto data = clip.Data();
+    auto data = clip.Floats();
     const int ch = clip.Channels();
     const size_t a = size_t(from * clip.Frequency()),
                  b = std::min(size_t(to * clip.Frequency()), size_t(clip.Samples()));

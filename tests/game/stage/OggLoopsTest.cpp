@@ -152,8 +152,8 @@ TEST_F(OggLoopsTest, EveryLoopDecodesToTheWavsFramesOnTheSameSamples) {
         ASSERT_EQ((*ogg)->Frequency(), RATE) << name;
         // Exactly the loop's length: no encoder delay in front, no padding behind.
         ASSERT_EQ((*ogg)->Samples(), (*wav)->Samples()) << name;
-        const std::vector<float> w((*wav)->Data().begin(), (*wav)->Data().end());
-        const std::vector<float> o((*ogg)->Data().begin(), (*ogg)->Data().end());
+        const std::vector<float> w((*wav)->Floats());
+        const std::vector<float> o((*ogg)->Floats());
         const size_t n = w.size();
 
         // On the same samples (over the whole loop, so a steady tone cannot line up a period off), and
