@@ -125,8 +125,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_compare_decoding(const char* 
     bs::ClipResult engine = bs::DecodeClip(span, path);
     if (!browser || !engine) return browser ? "engine failed" : "none";
     float most = 0;
-    const size_t n = std::min(browser->Data().size(), (*engine)->Data().size());
-    for (size_t i = 0; i < n; ++i) most = std::max(most, std::abs(browser->Data()[i] - (*engine)->Data()[i]));
+    const std::vector<float> fromBrowser = browser->Floats(), fromEngine = (*engine)->Floats();
+    const size_t n = std::min(fromBrowser.size(), fromEngine.size());
+    for (size_t i = 0; i < n; ++i) most = std::max(most, std::abs(fromBrowser[i] - fromEngine[i]));
     text = std::to_string(browser->Samples()) + " " + std::to_string((*engine)->Samples()) + " " + std::to_string(most);
     return text.c_str();
 }

@@ -26,7 +26,7 @@ std::vector<float> Samples(const std::string& path) {
     EXPECT_TRUE(clip) << (clip ? "" : clip.error().message);
     if (!clip) return {};
     EXPECT_EQ((*clip)->Channels(), 2);
-    return {(*clip)->Data().begin(), (*clip)->Data().end()};
+    return (*clip)->Floats();
 }
 
 // "recordings: kept <path> (<seconds> s from mixer frame <n>)" lines, in order.

@@ -76,7 +76,8 @@ TEST(FlacDecoderTest, EveryLayoutDecodesToTheClipItsWavGives) {
             EXPECT_EQ((*fromFlac)->Channels(), c.channels);
             EXPECT_EQ((*fromFlac)->Frequency(), target ? target : c.rate);
             ASSERT_EQ((*fromFlac)->Samples(), (*fromWav)->Samples());
-            const auto f = (*fromFlac)->Data(), w = (*fromWav)->Data();
+            EXPECT_EQ((*fromFlac)->Scale(), (*fromWav)->Scale());
+            const auto f = (*fromFlac)->Pcm(), w = (*fromWav)->Pcm();
             size_t differ = 0;
             for (size_t i = 0; i < f.size(); ++i) differ += f[i] != w[i];
             EXPECT_EQ(differ, 0u) << "lossless: every sample as the WAV's";

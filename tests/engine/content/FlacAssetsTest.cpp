@@ -41,7 +41,8 @@ TEST(FlacAssets, TheBuildsFlacSoundsAreItsWavsToTheSample) {
         ASSERT_TRUE(b) << b.error().message;
         ASSERT_EQ((*b)->Channels(), (*a)->Channels()) << sound;
         ASSERT_EQ((*b)->Samples(), (*a)->Samples()) << sound;
-        EXPECT_TRUE(std::equal((*a)->Data().begin(), (*a)->Data().end(), (*b)->Data().begin())) << sound;
+        EXPECT_EQ((*a)->Scale(), (*b)->Scale()) << sound;
+        EXPECT_TRUE(std::equal((*a)->Pcm().begin(), (*a)->Pcm().end(), (*b)->Pcm().begin())) << sound;
         wavBytes += fs::file_size(wav);
         flacBytes += fs::file_size(flac);
     }
