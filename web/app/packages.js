@@ -100,6 +100,8 @@
         store(p.data, data, 'application/octet-stream');
         (waiters[name] || []).forEach(function (f) { f(); });
         delete waiters[name];
+        // The browser's decoding ahead of need takes up the sounds this package has brought.
+        if (window.Module && Module.bandstageSoundsArrived) Module.bandstageSoundsArrived();
         next();
       })
       .catch(function (e) {
