@@ -10,6 +10,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/tween/Tween.h"
 #include "game/stage/CharacterType.h"
+#include "game/stage/StageContext.h"
 
 namespace bs {
 
@@ -25,6 +26,9 @@ class RigRenderer;
 // start; the character is heard because its volume goes up on a spot.
 class CharacterBase : public Component {
 public:
+    // The stage this component belongs to (its scene's), taken when it wakes.
+    StageContext& Stage() const { return _stage.Of(*this); }
+
     // --- fields, in declared order ---
     bs::CharacterType CharacterType = bs::CharacterType::Trambon;
     Node* RectTransform() const { return _rectTransform; }
@@ -140,6 +144,7 @@ private:
     unsigned _missingAnimationsLogged = 0;
     unsigned _placeChanges = 0;
     unsigned _volumeCommands = 0;
+    mutable StageLink _stage;
 };
 
 }  // namespace bs
