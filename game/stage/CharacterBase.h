@@ -77,6 +77,8 @@ public:
     // Pan of each spot channel (0..7); other channels change nothing.
     static std::optional<float> ChannelPan(int channel);
 
+    // Takes its scene's stage now: a musician kept across a load still plays on the stage it woke on.
+    void Awake() override { Stage(); }
     void Start() override;
     void CheckSceneData(std::vector<std::string>& problems) const override;
     static void Describe(ComponentTypeBuilder<CharacterBase>& t);

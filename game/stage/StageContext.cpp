@@ -17,8 +17,8 @@ namespace bs {
 
 namespace {
 // One entry per scene with a live context. A scene's components go with it, so an entry expires with
-// its scene. The root that first asked guards against a scene whose nodes moved to another scene
-// (kept across loads) while a new scene took the old one's memory: that root now answers another scene.
+// its scene. The root that first asked keeps a stage moved to another scene (kept across loads) whole,
+// and guards against a new scene that took the old one's memory: that root now answers another scene.
 struct Entry {
     const Scene* scene;
     Ref<Node> root;
@@ -34,6 +34,11 @@ std::shared_ptr<StageContext> StageContext::Of(const Node* node) {
     const Scene* scene = node ? node->GetScene() : nullptr;
     auto& contexts = Contexts();
     std::erase_if(contexts, [](const Entry& e) { return e.context.expired(); });
+    // A node under the root that made a context belongs to it, wherever that root has moved since
+    // (a stage kept across a load spawns its game's pieces there).
+    const Node* nodeRoot = node ? node->Root() : nullptr;
+    for (Entry& e : contexts)
+        if (nodeRoot && e.root.Get() == nodeRoot) return e.context.lock();
     for (Entry& e : contexts) {
         const Node* root = e.root.Get();
         if (e.scene == scene && (!root || root->GetScene() == scene)) return e.context.lock();
