@@ -12,7 +12,6 @@
 #include "game/stage/CharactersCarousel.h"
 #include "game/stage/DragNDropController.h"
 #include "game/stage/DragNDropSpot.h"
-#include "game/stage/SpotMiniGame.h"
 
 namespace bs {
 
@@ -46,7 +45,7 @@ std::string WhyNoDragNow() {
     if (!Camera::Main()) return "the scene has no camera";
     CharactersCarousel* carousel = CharactersCarousel::Instance;
     if (!carousel || !DragNDropController::Instance) return "the scene has no musicians' carousel";
-    if (SpotMiniGame::AnyOpen()) return "a mini-game is open over the stage";
+    if (carousel->Stage().MiniGameOpen()) return "a mini-game is open over the stage";
     if (carousel->IsAnimating()) return "the carousel is still moving in or closing a gap";
     if (!carousel->IsInteractive() || DragNDropController::Instance->IsDrag())
         return "the carousel is switched off (a drag or an unlock under way)";
@@ -75,10 +74,12 @@ PlannedDrag BandPlacer::Plan(const ScriptAction& place) const {
         Vector3 s = camera->WorldToScreenPoint(n.Position());
         return Vector2{s.x, height - s.y};
     };
-    if (place.spot >= int(DragNDropSpot::Spots.size()))
+    // The spots of the stage being played (its carousel's), never another open scene's.
+    const std::vector<DragNDropSpot*>& spots = CharactersCarousel::Instance->Stage().Spots();
+    if (place.spot >= int(spots.size()))
         return Refused("there is no spot " + std::to_string(place.spot) + " (the stage has " +
-                       std::to_string(DragNDropSpot::Spots.size()) + ")");
-    DragNDropSpot* spot = DragNDropSpot::Spots[size_t(place.spot)];
+                       std::to_string(spots.size()) + ")");
+    DragNDropSpot* spot = spots[size_t(place.spot)];
     CharacterBase* chosen = nullptr;
     float chosenX = 0;
     bool waitingOutOfView = false;  // one that would do stands in the row, outside the window for now

@@ -9,7 +9,7 @@
 namespace bs {
 
 void FourthMiniGameAnimal::Start() {
-    _miniGame = dynamic_cast<FourthMiniGame*>(MiniGameBase::Instance);
+    _miniGame = dynamic_cast<FourthMiniGame*>(MiniGameBase::Of(GetNode()));
     _image = GetComponent<Image>();
     _audioSource = GetComponent<AudioSource>();
     _button = GetComponent<Button>();

@@ -9,7 +9,7 @@
 namespace bs {
 
 void MiniGameAnimal::Start() {
-    _miniGame = dynamic_cast<ThirdMiniGame*>(MiniGameBase::Instance);
+    _miniGame = dynamic_cast<ThirdMiniGame*>(MiniGameBase::Of(GetNode()));
     _initialScale = GetNode()->LocalScale();
     _image = GetComponent<Image>();
     _audioSource = GetComponent<AudioSource>();

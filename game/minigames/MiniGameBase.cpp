@@ -15,6 +15,10 @@ namespace bs {
 
 MiniGameBase* MiniGameBase::Instance = nullptr;
 
+MiniGameBase* MiniGameBase::Of(const Node* node) {
+    return dynamic_cast<MiniGameBase*>(StageContext::Of(node)->MiniGame());
+}
+
 namespace {
 constexpr float HAND_PULSE = 1.01f;
 constexpr float HAND_PULSE_DURATION = 1.5f;
@@ -27,11 +31,13 @@ BoxCollider2D* SpotCollider(DragNDropSpot* spot) { return spot->GetNode()->GetCo
 void MiniGameBase::Awake() {
     Instance = this;
     BecomeCurrent();
+    Stage().SetMiniGame(this, this);
 }
 
 void MiniGameBase::OnDestroy() {
     if (Instance == this) Instance = nullptr;
     StopBeingCurrent();
+    Stage().LeaveMiniGame(this);
 }
 
 void MiniGameBase::Start() {
@@ -58,13 +64,14 @@ void MiniGameBase::ActivateMiniGame(DragNDropSpot* spot) {
     _spot = spot;
     CharacterBase* opener = spot ? spot->Character() : nullptr;
     if (opener) opener->MuteAudio(true);
-    for (DragNDropSpot* s : DragNDropSpot::Spots) {
+    StageContext& stage = Stage();
+    for (DragNDropSpot* s : stage.Spots()) {
         // The opener is muted already: ducking it again would be a second volume command in the frame.
         if (CharacterBase* c = s->Character(); c && c != opener) c->MuteAudio(false);
         if (BoxCollider2D* box = SpotCollider(s)) box->SetTrigger(true);
     }
-    CharactersCarousel::Instance->HideCarousel(CAROUSEL_SLIDE_DURATION, EaseIn);
-    Location::Instance->ZoomIn(MiniGameActivationDuration, EaseIn);
+    stage.Carousel()->HideCarousel(CAROUSEL_SLIDE_DURATION, EaseIn);
+    stage.GetLocation()->ZoomIn(MiniGameActivationDuration, EaseIn);
     Vector2 size = _targetMiniGameSize;
     Ref<MiniGameBase> self(this);
     Tweens::LocalScale(GetNode(), {size.x, size.y, 1}, MiniGameActivationDuration).SetEase(EaseIn).OnComplete([self] {
@@ -85,12 +92,13 @@ void MiniGameBase::OpeningComplete() {
 }
 
 void MiniGameBase::DeactivateMiniGame() {
-    for (DragNDropSpot* s : DragNDropSpot::Spots) {
+    StageContext& stage = Stage();
+    for (DragNDropSpot* s : stage.Spots()) {
         if (CharacterBase* c = s->Character()) c->UnmuteAudio();
         if (BoxCollider2D* box = SpotCollider(s)) box->SetTrigger(false);
     }
-    CharactersCarousel::Instance->ShowCarousel(CAROUSEL_SLIDE_DURATION, EaseOut);
-    Location::Instance->ZoomOut(MiniGameActivationDuration, EaseOut);
+    stage.Carousel()->ShowCarousel(CAROUSEL_SLIDE_DURATION, EaseOut);
+    stage.GetLocation()->ZoomOut(MiniGameActivationDuration, EaseOut);
     Ref<MiniGameBase> self(this);
     Tweens::LocalScale(GetNode(), {0, 0, 1}, MiniGameActivationDuration).SetEase(EaseOut).OnComplete([self] {
         if (MiniGameBase* game = self.Get()) game->ClosingComplete();

@@ -7,6 +7,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 #include "game/stage/SpotMiniGame.h"
+#include "game/stage/StageContext.h"
 
 namespace bs {
 
@@ -23,6 +24,8 @@ class Image;
 class MiniGameBase : public Component, public SpotMiniGame {
 public:
     static MiniGameBase* Instance;
+    // The mini-game of the stage the node is on (its scene's), or null: what the game's pieces read.
+    static MiniGameBase* Of(const Node* node);
     static constexpr float MiniGameActivationDuration = 0.5f;  // panel scale and location zoom, both ways
     static constexpr float CAROUSEL_SLIDE_DURATION = 0.25f;
     static constexpr float BAND_VOLUME = 0.05f;  // what the placed characters play at while a game is open
@@ -47,6 +50,9 @@ public:
     void ActivateMiniGame(DragNDropSpot* spot) override;
     // Closes it (the back button, or a game that ends by itself).
     virtual void DeactivateMiniGame();
+
+    // The stage this game opens over (its scene's), taken when it wakes.
+    StageContext& Stage() const { return _stage.Of(*this); }
 
     void Awake() override;
     // The start-up step: hooks the back button. Games that override it run this first.
@@ -77,6 +83,7 @@ protected:
     Ref<Image> _handGuide;
     Ref<DragNDropSpot> _spot;
     TweenHandle _handGuideTween;
+    mutable StageLink _stage;
 
 private:
     void OpeningComplete();

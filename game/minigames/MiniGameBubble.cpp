@@ -52,7 +52,7 @@ void MiniGameBubble::Init(const std::vector<ClipPtr>& audioClips, CharacterType 
 }
 
 void MiniGameBubble::Start() {
-    _miniGame = dynamic_cast<SecondMiniGame*>(MiniGameBase::Instance);
+    _miniGame = dynamic_cast<SecondMiniGame*>(MiniGameBase::Of(GetNode()));
     _rb = GetComponent<Rigidbody2D>();
     const float r = RangeInclusive(0.9f, 1.3f);
     const Vector2 size = _miniGame ? _miniGame->TargetMiniGameSize() : DEFAULT_PANEL_SIZE;

@@ -18,7 +18,7 @@ void MiniGameNote::Awake() {
     }
     _audioSource = GetComponent<AudioSource>();
     _rect = GetNode();
-    _miniGameInstance = dynamic_cast<FirstMiniGame*>(MiniGameBase::Instance);
+    _miniGameInstance = dynamic_cast<FirstMiniGame*>(MiniGameBase::Of(GetNode()));
 }
 
 void MiniGameNote::OnDestroy() {

@@ -1,5 +1,7 @@
 #include "game/scenes/MainMenuSFX.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -12,14 +14,23 @@ namespace bs {
 
 MainMenuSFX* MainMenuSFX::Instance = nullptr;
 
+MainMenuSFX* MainMenuSFX::Of(const Node* node) {
+    const Scene* scene = node ? node->GetScene() : nullptr;
+    for (auto it = s_live.rbegin(); it != s_live.rend(); ++it)
+        if ((*it)->GetNode()->GetScene() == scene) return *it;
+    return nullptr;
+}
+
 void MainMenuSFX::Awake() {
     Instance = this;
+    if (std::find(s_live.begin(), s_live.end(), this) == s_live.end()) s_live.push_back(this);
     _audioSource = GetComponent<AudioSource>();
     Application::SetSleepTimeout(SleepTimeout::NeverSleep);
 }
 
 void MainMenuSFX::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    std::erase(s_live, this);
 }
 
 void MainMenuSFX::OnPanelSelected(int) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -14,7 +15,11 @@ class PanelGlider;
 // While a menu lives the screen does not dim or sleep.
 class MainMenuSFX : public Component {
 public:
+    // The most recently woken menu's player, or null. The menu's own pieces use Of(node) instead, so a
+    // menu in another open scene (one being replaced, one kept across loads) never plays for them.
     static MainMenuSFX* Instance;
+    // The live player of the node's scene, or null.
+    static MainMenuSFX* Of(const Node* node);
 
     Ref<PanelGlider> scroll;
 
@@ -31,6 +36,7 @@ public:
 
 private:
     Ref<AudioSource> _audioSource;
+    inline static std::vector<MainMenuSFX*> s_live;  // one per open menu scene, woken ones only
 };
 
 }  // namespace bs

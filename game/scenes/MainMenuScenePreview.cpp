@@ -7,7 +7,8 @@
 namespace bs {
 
 void MainMenuScenePreview::Start() {
-    if (Default && MainMenuSFX::Instance) MainMenuSFX::Instance->OnPanelSelected(0);
+    if (!Default) return;
+    if (MainMenuSFX* sfx = MainMenuSFX::Of(GetNode())) sfx->OnPanelSelected(0);
 }
 
 void MainMenuScenePreview::Describe(ComponentTypeBuilder<MainMenuScenePreview>& t) {

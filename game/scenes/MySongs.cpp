@@ -170,7 +170,7 @@ void MySongs::PlaySong(int slot) {
         return;
     }
     // The menu's own sounds wait while the song plays.
-    if (MainMenuSFX::Instance && MainMenuSFX::Instance->Source()) MainMenuSFX::Instance->Source()->Stop();
+    if (MainMenuSFX* sfx = MainMenuSFX::Of(GetNode()); sfx && sfx->Source()) sfx->Source()->Stop();
     if (Playing && Playing != this) Playing->StopSong();
     _voice = TheMixer().Play(*clip);
     if (!_voice.Valid()) return;

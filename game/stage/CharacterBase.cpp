@@ -108,7 +108,7 @@ void CharacterBase::ApplySound(int spotChannel) {
 
 void CharacterBase::OnTap() {
     if (_place != CharacterPlace::InCarousel) return;
-    if (CharactersCarousel::Instance) CharactersCarousel::Instance->Interacted();
+    if (CharactersCarousel* carousel = Stage().Carousel()) carousel->Interacted();
     SendVolume(TAP_VOLUME);
     if (!(_scaleTween.IsActive() && _scaleTween.IsPlaying()))
         _scaleTween = Tweens::LocalScale(GetNode(), _initialScale * TAP_SCALE, TAP_DURATION);
@@ -129,7 +129,7 @@ void CharacterBase::ResetScale() {
 }
 
 void CharacterBase::StartDrag() {
-    if (CharactersCarousel::Instance) CharactersCarousel::Instance->Interacted();
+    if (CharactersCarousel* carousel = Stage().Carousel()) carousel->Interacted();
     // A character dragged from a spot keeps the record of its earlier exit from the carousel.
     if (_place == CharacterPlace::InCarousel && !CurrentSpot) RecordDragStart();
 }

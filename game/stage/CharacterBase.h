@@ -10,6 +10,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/tween/Tween.h"
 #include "game/stage/CharacterType.h"
+#include "game/stage/StageContext.h"
 
 namespace bs {
 
@@ -25,6 +26,9 @@ class RigRenderer;
 // start; the character is heard because its volume goes up on a spot.
 class CharacterBase : public Component {
 public:
+    // The stage this component belongs to (its scene's), taken when it wakes.
+    StageContext& Stage() const { return _stage.Of(*this); }
+
     // --- fields, in declared order ---
     bs::CharacterType CharacterType = bs::CharacterType::Trambon;
     Node* RectTransform() const { return _rectTransform; }
@@ -73,6 +77,8 @@ public:
     // Pan of each spot channel (0..7); other channels change nothing.
     static std::optional<float> ChannelPan(int channel);
 
+    // Takes its scene's stage now: a musician kept across a load still plays on the stage it woke on.
+    void Awake() override { Stage(); }
     void Start() override;
     void CheckSceneData(std::vector<std::string>& problems) const override;
     static void Describe(ComponentTypeBuilder<CharacterBase>& t);
@@ -140,6 +146,7 @@ private:
     unsigned _missingAnimationsLogged = 0;
     unsigned _placeChanges = 0;
     unsigned _volumeCommands = 0;
+    mutable StageLink _stage;
 };
 
 }  // namespace bs

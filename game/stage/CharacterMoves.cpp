@@ -43,7 +43,7 @@ void CharacterBase::ForceBackToCarousel() {
     to.where = Landing::Where::RowEnd;
     to.slideIn = true;
     Land(to);
-    CharactersCarousel::Instance->ForceRealign(GetNode());
+    Stage().Carousel()->ForceRealign(GetNode());
     ResetScale();
 }
 
@@ -71,7 +71,7 @@ CharacterBase::Landing CharacterBase::RowLanding(std::optional<Vector3> dragEndP
 }
 
 void CharacterBase::Land(const Landing& to) {
-    CharactersCarousel* carousel = CharactersCarousel::Instance;
+    CharactersCarousel* carousel = Stage().Carousel();
     Node* node = GetNode();
     const bool onSpot = to.where == Landing::Where::Spot;
 
@@ -133,11 +133,11 @@ void CharacterBase::TakeSlot(const CarouselSlot& slot) {
     node->SetAnchorMax(slot.anchorMax);
     node->SetAnchoredPosition({slot.position.x, slot.position.y});
     node->SetSiblingIndex(slot.siblingIndex);
-    CharactersCarousel::Instance->InitDragNDrop(node);
+    Stage().Carousel()->InitDragNDrop(node);
 }
 
 int CharacterBase::GlideIntoRow(Vector3 dragEndPos) {
-    CharactersCarousel* carousel = CharactersCarousel::Instance;
+    CharactersCarousel* carousel = Stage().Carousel();
     Node* node = GetNode();
     PanelGlider::SiblingHit hit = carousel->GetSiblingIndex(dragEndPos);
     if (hit.panel) {

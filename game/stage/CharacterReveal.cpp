@@ -39,7 +39,7 @@ void CharacterBase::OnUnlock() { StartRoutine(Reveal()); }
 Routine CharacterBase::Reveal() {
     const double start = Time::UnscaledTimeSinceStart();
     Node* node = GetNode();
-    if (CharactersCarousel::Instance) CharactersCarousel::Instance->SetInteractive(false);
+    if (CharactersCarousel* carousel = Stage().Carousel()) carousel->SetInteractive(false);
     _revealing = true;
 
     Camera* camera = Camera::Main();
@@ -106,12 +106,11 @@ Routine CharacterBase::Reveal() {
         node->SetParent(parent, true);
         node->SetSiblingIndex(_dragStart.siblingIndex);
         // Back among the row's panels: the row re-reads itself with the character in it.
-        if (CharactersCarousel* carousel = CharactersCarousel::Instance;
-            carousel && parent == carousel->Glider()->Content())
+        if (CharactersCarousel* carousel = Stage().Carousel(); carousel && parent == carousel->Glider()->Content())
             carousel->InitDragNDrop(node);
     }
     _revealing = false;
-    if (CharactersCarousel::Instance) CharactersCarousel::Instance->SetInteractive(true);
+    if (CharactersCarousel* carousel = Stage().Carousel()) carousel->SetInteractive(true);
 }
 
 }  // namespace bs

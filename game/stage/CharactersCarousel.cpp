@@ -24,6 +24,7 @@ constexpr float APPEAR_END_DELAY = 0.5f;
 
 void CharactersCarousel::Awake() {
     Instance = this;
+    Stage().SetCarousel(this);
     if (Image* hand = _handGuide.Get()) {
         Node* handNode = hand->GetNode();
         _handGuideTween = Tweens::PunchLocalScale(handNode, handNode->LocalScale() * 1.01f, HAND_PULSE_DURATION, 1, 1)
@@ -39,6 +40,7 @@ void CharactersCarousel::Awake() {
 
 void CharactersCarousel::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    Stage().LeaveCarousel(this);
     if (_handGuideTween.IsActive()) _handGuideTween.Kill(false);
 }
 
@@ -64,7 +66,7 @@ void CharactersCarousel::Update() {
     if (Image* vp = _viewport.Get()) vp->SetRaycastTarget(!animating);
     // Only while interactive: a switched-off scroll view neither moves nor slows down, so drift added
     // during a long drag or an unlock reveal would pile up and fling the row once it is back.
-    if (!animating && !_handGuide && !SpotMiniGame::AnyOpen() && _moveCarousel && _isInteractive)
+    if (!animating && !_handGuide && !Stage().MiniGameOpen() && _moveCarousel && _isInteractive)
         _panelGlider->AddVelocity({DRIFT_SPEED * Time::DeltaTime(), 0});
 }
 

@@ -7,6 +7,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 #include "game/scroller/PanelGlider.h"
+#include "game/stage/StageContext.h"
 
 namespace bs {
 
@@ -18,10 +19,13 @@ class ScrollRect;
 // used by the mini-games.
 class CharactersCarousel : public Component {
 public:
+    // The stage this component belongs to (its scene's), taken when it wakes.
+    StageContext& Stage() const { return _stage.Of(*this); }
+
     static CharactersCarousel* Instance;
 
-    static constexpr float DRIFT_SPEED = 500;         // UI units per second
-    static constexpr float DRIFT_PAUSE = 3;           // seconds after each touch
+    static constexpr float DRIFT_SPEED = 500;  // UI units per second
+    static constexpr float DRIFT_PAUSE = 3;    // seconds after each touch
     static constexpr float SHOWN_Y = 70;
     static constexpr float HIDDEN_Y = -500;
 
@@ -61,6 +65,7 @@ private:
     bool _appearAnimation = false;
     TweenHandle _handGuideTween;
     bool _isInteractive = true;
+    mutable StageLink _stage;
 };
 
 }  // namespace bs

@@ -18,16 +18,18 @@ DragNDropController* DragNDropController::Instance = nullptr;
 
 void DragNDropController::Awake() {
     Instance = this;
+    Stage().SetController(this);
     _camera = Camera::Main();
     _charactersLayer = Layers::NameToLayer("Characters");
     _spotLayer = Layers::NameToLayer("DragNDropSpot");
     _carouselLayer = Layers::NameToLayer("Carousel");
 }
 
-void DragNDropController::Start() { DragNDropSpot::UnhighlightSpots(); }
+void DragNDropController::Start() { Stage().UnhighlightSpots(); }
 
 void DragNDropController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    Stage().LeaveController(this);
 }
 
 Vector3 DragNDropController::PointerWorldPoint() const {
@@ -55,8 +57,9 @@ bool DragNDropController::PassedDragDistance(const CharacterBase& c, float d) co
 }
 
 void DragNDropController::Update() {
-    CharactersCarousel* carousel = CharactersCarousel::Instance;
-    if (SpotMiniGame::AnyOpen()) return;
+    StageContext& stage = Stage();
+    CharactersCarousel* carousel = stage.Carousel();
+    if (stage.MiniGameOpen()) return;
     if (!carousel || carousel->IsAnimating()) return;
     if (Input::GetMouseButtonDown(0) && carousel->IsInteractive()) OnPress();
     if (Input::GetMouseButton(0)) OnHold(*carousel);
@@ -76,7 +79,7 @@ void DragNDropController::OnPress() {
     if (!c) return;  // a press on nothing keeps an earlier, unreleased press
     _potentialDrag = c;
     if (!c->IsLocked()) {
-        if (!c->CurrentSpot) DragNDropSpot::HighlightSpots();
+        if (!c->CurrentSpot) Stage().HighlightSpots();
         c->OnTap();
     }
     _potentialDragStartPos = PointerWorldPoint();
@@ -106,7 +109,7 @@ void DragNDropController::OnHold(CharactersCarousel& carousel) {
 
 void DragNDropController::OnRelease(CharactersCarousel& carousel) {
     // Every release fades the glows; first, so that no move below can skip it.
-    DragNDropSpot::UnhighlightSpots();
+    Stage().UnhighlightSpots();
     if (CharacterBase* c = _potentialDrag.Get()) {
         if (c->IsLocked() && !_dragChar && !_isDrag &&
             !PassedDragDistance(*c, Vector3::Distance(_potentialDragStartPos, PointerWorldPoint())))
@@ -135,7 +138,7 @@ void DragNDropController::InitDragNDrop(Node* characterNode) {
     c->StartDrag();
     characterNode->SetParent(characterNode->Root(), true);
     characterNode->SetAsLastSibling();
-    CharactersCarousel::Instance->InitDragNDrop(characterNode);
+    Stage().Carousel()->InitDragNDrop(characterNode);
     c->SetOpacity(true);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/Physics2D.h"
+#include "game/stage/StageContext.h"
 
 namespace bs {
 
@@ -15,6 +16,9 @@ class CharactersCarousel;
 // the spots, a short press on a locked one to unlock it, press-and-move to drag, release to drop.
 class DragNDropController : public Component {
 public:
+    // The stage this component belongs to (its scene's), taken when it wakes.
+    StageContext& Stage() const { return _stage.Of(*this); }
+
     static DragNDropController* Instance;
     static constexpr float WORLD_TO_SCREEN_Z = 0;
     static constexpr float CAROUSEL_DRAG_DISTANCE = 0.85f;  // world units, vertical only
@@ -53,6 +57,7 @@ private:
     Ref<CharacterBase> _potentialDrag;
     Vector3 _potentialDragStartPos{};
     bool _isDrag = false;
+    mutable StageLink _stage;
 };
 
 }  // namespace bs

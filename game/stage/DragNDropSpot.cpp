@@ -5,7 +5,6 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/UiTweens.h"
 #include "game/stage/CharacterBase.h"
 #include "game/stage/SceneSearch.h"
 #include "game/stage/SpotMiniGame.h"
@@ -14,16 +13,15 @@
 namespace bs {
 
 std::vector<DragNDropSpot*> DragNDropSpot::Spots;
-TweenHandle DragNDropSpot::HideGlowTween;
 
 void DragNDropSpot::Awake() {
     if (!_spot) _spot = GetNode()->Child(0);
     if (std::find(Spots.begin(), Spots.end(), this) == Spots.end()) Spots.push_back(this);
+    Stage().AddSpot(this);
 }
 
 void DragNDropSpot::OnDestroy() {
-    // The shared tween is forgotten, not stopped.
-    if (HideGlowTween.IsActive()) HideGlowTween = TweenHandle();
+    Stage().RemoveSpot(this);
     auto it = std::find(Spots.begin(), Spots.end(), this);
     if (it != Spots.end()) Spots.erase(it);
 }
@@ -32,20 +30,7 @@ void DragNDropSpot::SetCharacter(CharacterBase* character) { _character = charac
 
 void DragNDropSpot::CharacterArrived() {
     if (_character && _triggersMiniGame)
-        if (SpotMiniGame* game = SpotMiniGame::Current()) game->ActivateMiniGame(this);
-}
-
-void DragNDropSpot::HighlightSpots() {
-    for (DragNDropSpot* spot : Spots)
-        if (Image* glow = spot->Glow()) Tweens::Color(glow, Color(1, 1, 1, 1), GLOW_DURATION).SetEase(Ease::InBounce);
-}
-
-// Every call fades every glow, even while an earlier fade still runs: skipping it then would leave
-// the glows that a press lit in between shining for good.
-void DragNDropSpot::UnhighlightSpots() {
-    for (DragNDropSpot* spot : Spots)
-        if (Image* glow = spot->Glow())
-            HideGlowTween = Tweens::Color(glow, Color(1, 1, 1, 0), GLOW_DURATION).SetEase(Ease::OutBounce);
+        if (SpotMiniGame* game = Stage().MiniGame()) game->ActivateMiniGame(this);
 }
 
 void DragNDropSpot::CheckSceneData(std::vector<std::string>& problems) const {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/tween/Tween.h"
+#include "game/stage/StageContext.h"
 
 namespace bs {
 
@@ -14,10 +14,10 @@ class Image;
 // A spot marked to trigger the mini-game opens it when a character has arrived on it.
 class DragNDropSpot : public Component {
 public:
-    // Every live spot, in registration order. Lives for the whole process.
+    // Every live spot of every open stage, in registration order, for the player's tools and the
+    // tests. The stage itself reads its own scene's list (StageContext::Spots), so a second scene's
+    // spots never join the first one's glows or mini-game.
     static std::vector<DragNDropSpot*> Spots;
-    // The most recently started glow-hiding tween, shared by all spots.
-    static TweenHandle HideGlowTween;
 
     static constexpr float GLOW_DURATION = 0.11f;
 
@@ -34,8 +34,8 @@ public:
     // triggers the mini-game opens it now, on a finished move.
     void CharacterArrived();
 
-    static void HighlightSpots();
-    static void UnhighlightSpots();
+    // The stage this spot belongs to (its scene's), taken when it wakes.
+    StageContext& Stage() const { return _stage.Of(*this); }
 
     void Awake() override;
     void OnDestroy() override;
@@ -48,6 +48,7 @@ private:
     bool _triggersMiniGame = false;
     Ref<Image> _glow;
     Ref<CharacterBase> _character;
+    mutable StageLink _stage;
 };
 
 }  // namespace bs

@@ -3,12 +3,11 @@
 #include "engine/core/Node.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "game/stage/SpotMiniGame.h"
 
 namespace bs {
 
 void HiddenWhileMiniGameShows::Apply() {
-    const bool hide = SpotMiniGame::AnyShown();
+    const bool hide = _stage.Of(*this).MiniGameShown();
     if (hide == _hidden) return;
     _hidden = hide;
     // A graphic that is not enabled is neither drawn nor hit, so the button behind it hears nothing.

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "game/stage/StageContext.h"
 
 namespace bs {
 
@@ -18,6 +19,7 @@ public:
 private:
     void Apply();
     bool _hidden = false;
+    StageLink _stage;
 };
 
 }  // namespace bs

@@ -11,6 +11,7 @@ Location* Location::Instance = nullptr;
 
 void Location::Awake() {
     Instance = this;
+    Stage().SetLocation(this);
     _rT = GetNode();
     // Every loop starts in this one frame, so the mixer starts them on the same sample.
     for (size_t i = 0; i < _characters.size(); ++i) {
@@ -25,6 +26,7 @@ void Location::Awake() {
 
 void Location::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    Stage().LeaveLocation(this);
 }
 
 void Location::ZoomIn(float duration, Ease ease) {
@@ -42,8 +44,8 @@ void Location::CheckSceneData(std::vector<std::string>& problems) const {
         problems.push_back("location '" + GetNode()->Name() + "' lists " + std::to_string(_characters.size()) +
                            " characters but only " + std::to_string(_audioClips.size()) + " audio clips");
     for (size_t i = 0; i < _characters.size(); ++i)
-        if (!_characters[i]) problems.push_back("location '" + GetNode()->Name() + "': character " +
-                                                std::to_string(i) + " is missing");
+        if (!_characters[i])
+            problems.push_back("location '" + GetNode()->Name() + "': character " + std::to_string(i) + " is missing");
 }
 
 void Location::Describe(ComponentTypeBuilder<Location>& t) {

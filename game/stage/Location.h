@@ -8,6 +8,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
+#include "game/stage/StageContext.h"
 
 namespace bs {
 
@@ -18,6 +19,9 @@ class CharacterBase;
 // loops in the same frame (which keeps the band in step); it zooms in and out for the mini-games.
 class Location : public Component {
 public:
+    // The stage this component belongs to (its scene's), taken when it wakes.
+    StageContext& Stage() const { return _stage.Of(*this); }
+
     static Location* Instance;
 
     Vector2 TargetAnchor() const { return _targetAnchor; }
@@ -38,6 +42,7 @@ private:
     std::vector<Ref<CharacterBase>> _characters;
     std::vector<std::shared_ptr<const AudioClip>> _audioClips;
     Node* _rT = nullptr;
+    mutable StageLink _stage;
 };
 
 }  // namespace bs

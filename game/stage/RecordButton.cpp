@@ -9,7 +9,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
-#include "game/stage/SpotMiniGame.h"
 
 namespace bs {
 namespace {
@@ -36,7 +35,7 @@ void RecordButton::Describe(ComponentTypeBuilder<RecordButton>& t) {
 bool RecordButton::Recording() const { return _mine && Engine::Current().Service<SongRecorder>().Recording(); }
 
 void RecordButton::Awake() {
-    ApplyHidden(SpotMiniGame::AnyShown());
+    ApplyHidden(_stageLink.Of(*this).MiniGameShown());
     ShowProgress();
 }
 
@@ -52,7 +51,7 @@ void RecordButton::Toggle() {
 }
 
 void RecordButton::LateUpdate() {
-    const bool hide = SpotMiniGame::AnyShown();
+    const bool hide = _stageLink.Of(*this).MiniGameShown();
     // A game opening over the stage ends the song there; it is kept.
     if (hide && Recording()) Recorder().Stop();
     ApplyHidden(hide);

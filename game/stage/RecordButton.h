@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/stage/StageContext.h"
 
 namespace bs {
 
@@ -34,6 +35,7 @@ private:
     void ShowProgress();
 
     std::string _stage;
+    StageLink _stageLink;  // its scene's stage, for the mini-game it hides under
     float _seconds = DEFAULT_SECONDS;
     Ref<Node> _ring;
     Ref<Node> _stopMark;

@@ -6,11 +6,12 @@ class DragNDropSpot;
 
 // The mini-game a spot opens, as the stage sees it. The mini-game framework (game/minigames) builds on
 // the stage's characters, spots, carousel and location, so the stage knows the running game only
-// through this: MiniGameBase is the one implementation, and it is the current one from its Awake to
-// its OnDestroy (the same span as MiniGameBase::Instance).
+// through this: MiniGameBase is the one implementation. Each stage reaches its own scene's game
+// through its StageContext; the statics below name the most recently woken game (from its Awake to
+// its OnDestroy, the same span as MiniGameBase::Instance), for the player's tools.
 class SpotMiniGame {
 public:
-    // The scene's mini-game, or null when the scene has none.
+    // The most recently woken mini-game, or null.
     static SpotMiniGame* Current() { return s_current; }
     // Whether a mini-game is open over the stage (the stage's pointer and carousel then wait).
     static bool AnyOpen() { return s_current && s_current->MiniGameOpen(); }

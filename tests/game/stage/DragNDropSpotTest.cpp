@@ -14,6 +14,8 @@ protected:
         BuildStage(Options{});
         StepSeconds(0.2f);  // the controller's first unhighlight has run out
     }
+    // The stage the spots belong to (the one scene's).
+    StageContext& Stage() const { return spots[3]->Stage(); }
     size_t Listed(const DragNDropSpot* s) const {
         return size_t(std::count(DragNDropSpot::Spots.begin(), DragNDropSpot::Spots.end(), s));
     }
@@ -40,6 +42,7 @@ TEST_F(DragNDropSpotTest, TheRegistryListsEachLiveSpotOnceInCreationOrder) {
     EXPECT_EQ(DragNDropSpot::Spots.size(), spots.size() - 1);
     EXPECT_EQ(Listed(spots[1]), 0u) << "a destroyed spot leaves the registry";
     EXPECT_EQ(DragNDropSpot::Spots, (std::vector<DragNDropSpot*>{spots[0], spots[2], spots[3]}));
+    EXPECT_EQ(Stage().Spots(), DragNDropSpot::Spots) << "the scene's own list, with its one stage, agrees";
 }
 
 TEST_F(DragNDropSpotTest, TheAnchorDefaultsToTheFirstChild) {
@@ -66,9 +69,9 @@ TEST_F(DragNDropSpotTest, AnUnhighlightAfterTheHideEndedIsNotSkipped) {
 
 TEST_F(DragNDropSpotTest, AnUnhighlightLeavesRunningHighlightTweensAlone) {
     int before = Tweens::ActiveCount();
-    DragNDropSpot::HighlightSpots();
+    Stage().HighlightSpots();
     ASSERT_EQ(Tweens::ActiveCount(), before + int(spots.size()));
-    DragNDropSpot::UnhighlightSpots();
+    Stage().UnhighlightSpots();
     EXPECT_EQ(Tweens::ActiveCount(), before + 2 * int(spots.size())) << "highlights still alive beside the hides";
     Step(2);
     EXPECT_EQ(Tweens::ActiveCount(), before + 2 * int(spots.size()));
@@ -78,13 +81,13 @@ TEST_F(DragNDropSpotTest, AnUnhighlightLeavesRunningHighlightTweensAlone) {
 }
 
 TEST_F(DragNDropSpotTest, DestroyingASpotDuringTheHideNoLongerBlocksTheNextUnhighlight) {
-    DragNDropSpot::HighlightSpots();
+    Stage().HighlightSpots();
     StepSeconds(0.2f);
-    DragNDropSpot::UnhighlightSpots();
+    Stage().UnhighlightSpots();
     Step();
     Object::Destroy(spots[0]->GetNode());
     Step();
-    EXPECT_FALSE(DragNDropSpot::HideGlowTween.IsActive()) << "the shared hide tween is forgotten";
+    EXPECT_FALSE(Stage().HideGlowTween().IsActive()) << "the shared hide tween is forgotten";
     float mid = GlowAlpha(3);
     EXPECT_GT(mid, 0);
     EXPECT_LT(mid, 1);
@@ -92,9 +95,9 @@ TEST_F(DragNDropSpotTest, DestroyingASpotDuringTheHideNoLongerBlocksTheNextUnhig
     EXPECT_LT(GlowAlpha(3), mid) << "yet the hide keeps running";
 
     // Within 0.11 s of the first hide: not skipped any more.
-    DragNDropSpot::HighlightSpots();
+    Stage().HighlightSpots();
     Step();
-    DragNDropSpot::UnhighlightSpots();
+    Stage().UnhighlightSpots();
     StepSeconds(0.2f);
     for (size_t i = 1; i < spots.size(); ++i) EXPECT_FLOAT_EQ(GlowAlpha(i), 0) << "glow " << i;
 }

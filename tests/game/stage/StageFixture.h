@@ -70,6 +70,7 @@ protected:
         bool listCharactersInLocation = true;  // false: the location's character list stays empty
         std::function<ClipPtr(int)> loop;      // each character's instrument loop; MakeLoop when empty
         bool stepAfterBuild = true;            // false: the caller runs the scene's first frame
+        bool keptScene = false;                // true: the canvas is built in the scene kept across loads
     };
 
     static std::shared_ptr<const RigData> MakeRig(int animations) {
@@ -111,6 +112,7 @@ protected:
         cam->AddComponent<Camera>();
         engine->BeginBuild();
         canvas = MakeNode("Canvas");
+        if (o.keptScene) engine->Scenes().DontDestroyOnLoad(canvas);  // before anything wakes
         canvas->AddComponent<Canvas>();
 
         location = MakeNode("Location", canvas);
