@@ -184,8 +184,9 @@ TEST_F(RecordingRunTest, MySongsPlaysAndStopsAndTheGrownUpsDeleteOne) {
     auto window = [&](double from, double to) {
         return std::pair{size_t(from * 48000) * 2, std::min(heard.size(), size_t(to * 48000) * 2)};
     };
-    auto [playFrom, playTo] = window(3.2, 3.9);
-    auto [stopFrom, stopTo] = window(4.3, 4.9);
+    // Plain names, not a structured binding: the lambda below reads them (clang 14 cannot capture one).
+    const auto play = window(3.2, 3.9), stop = window(4.3, 4.9);
+    const size_t playFrom = play.first, playTo = play.second, stopFrom = stop.first, stopTo = stop.second;
     ASSERT_GT(heard.size(), stopTo);
     EXPECT_GT(Rms(heard, playFrom, playTo), 0.1) << "the song plays";
     EXPECT_LT(Rms(heard, stopFrom, stopTo), 0.005) << "stopped, and the menu's sounds stay quiet";
