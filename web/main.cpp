@@ -129,14 +129,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_pref(const char* key, const c
     return text.c_str();
 }
 
-// And the active scene's name, cheap enough to ask every few milliseconds ("" before the game runs).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_active_scene() {
-    static std::string text;
-    const bs::Scene* active = bs::Engine::HasCurrent() ? bs::Engine::Current().Scenes().ActiveScene() : nullptr;
-    text = active ? active->Name() : std::string();
-    return text.c_str();
-}
-
 // And a stage opened as the menu's play buttons open one: through the scene loader and its cover
 // (0 when no scene loader is open).
 extern "C" EMSCRIPTEN_KEEPALIVE int bs_web_open_scene(const char* name) {
