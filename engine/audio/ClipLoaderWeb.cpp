@@ -114,6 +114,10 @@ ClipPtr TakeBrowserDecoded(const std::string& path, std::span<const uint8_t> byt
 
 }  // namespace bs
 
+// A package of the page's files has come in (web/app/packages.js): the browser decodes ahead the sounds
+// it brought too (the ones asked for already are not asked again).
+extern "C" EMSCRIPTEN_KEEPALIVE void bs_web_sounds_arrived() { bs::PrefetchBrowserDecodedSounds(); }
+
 // The page's tests: the browser's decoding of a file against the engine's own, as
 // "FRAMES_BROWSER FRAMES_ENGINE MAX_DIFFERENCE", or "none" when the browser has not decoded it.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_compare_decoding(const char* path) {

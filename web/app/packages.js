@@ -101,7 +101,7 @@
         (waiters[name] || []).forEach(function (f) { f(); });
         delete waiters[name];
         // The browser's decoding ahead of need takes up the sounds this package has brought.
-        if (window.Module && Module.bandstageSoundsArrived) Module.bandstageSoundsArrived();
+        if (window.Module && Module._bs_web_sounds_arrived) Module._bs_web_sounds_arrived();
         next();
       })
       .catch(function (e) {

@@ -6,16 +6,13 @@ var LibraryBandstageSound = {
   // What the page's tests read: the files asked for, and those decoded so far.
   $BandstageSound__postset: 'Module.bandstageSounds = function () { return { asked: BandstageSound.asked.slice(),' +
     ' decoded: Object.keys(BandstageSound.decoded), taken: BandstageSound.taken.slice(),' +
-    ' keep: function (on) { BandstageSound.keep = on; } }; };' +
-    // A package that has just come in (web/app/packages.js) may hold files asked for before it.
-    ' Module.bandstageSoundsArrived = function () { var S = BandstageSound; S.queue = S.queue.concat(S.later); S.later = []; S.next(); };',
+    ' keep: function (on) { BandstageSound.keep = on; } }; };',
   $BandstageSound: {
     asked: [],
     taken: [],
     keep: false,
     decoded: {},   // full path -> AudioBuffer
     queue: [],
-    later: [],     // asked for before their package was in the file system
     busy: false,
     context: null,
     next: function () {
@@ -24,7 +21,7 @@ var LibraryBandstageSound = {
       var path = S.queue.shift();
       if (S.decoded[path]) { S.next(); return; }
       var bytes;
-      try { bytes = FS.readFile(path); } catch (e) { S.later.push(path); S.next(); return; }
+      try { bytes = FS.readFile(path); } catch (e) { S.next(); return; }
       var Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
       if (!Offline) return;
       if (!S.context) S.context = new Offline(2, 1, 48000);
@@ -40,6 +37,8 @@ var LibraryBandstageSound = {
   bs_sound_prefetch__deps: ['$BandstageSound'],
   bs_sound_prefetch: function (pathPtr) {
     var path = UTF8ToString(pathPtr);
+    // Asked again when a package brings more sounds (web/app/packages.js): each file once.
+    if (BandstageSound.asked.indexOf(path) >= 0) return;
     BandstageSound.asked.push(path);
     BandstageSound.queue.push(path);
     BandstageSound.next();
