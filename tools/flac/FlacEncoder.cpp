@@ -5,16 +5,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "engine/content/WavFile.h"
 #include "engine/io/AtomicFile.h"
+#include "tools/EachSound.h"
 
 namespace bs::flac {
 namespace fs = std::filesystem;
@@ -125,33 +123,15 @@ ConversionReport ConvertAssets(const fs::path& from, const fs::path& to, int thr
     }
 
     ConversionReport report;
-    std::atomic<size_t> next{0};
     std::atomic<uint64_t> wavBytes{0}, flacBytes{0};
-    std::mutex failureMutex;
-    std::exception_ptr failure;
-    auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < sounds.size();) {
-            try {
-                const fs::path& relative = sounds[i];
-                const std::vector<uint8_t> flac = EncodeWavFile(from / relative);
-                const fs::path target = to / fs::path(relative).replace_extension(".flac");
-                fs::create_directories(target.parent_path());
-                OrThrow(AtomicFile::Save(target.string(), flac));
-                wavBytes += fs::file_size(from / relative);
-                flacBytes += flac.size();
-            } catch (const std::exception& e) {
-                std::lock_guard lock(failureMutex);
-                if (!failure)
-                    failure = std::make_exception_ptr(std::runtime_error(sounds[i].string() + ": " + e.what()));
-                next = sounds.size();
-            }
-        }
-    };
-    std::vector<std::thread> workers;
-    for (int t = 1; t < std::max(1, threads); ++t) workers.emplace_back(work);
-    work();
-    for (auto& w : workers) w.join();
-    if (failure) std::rethrow_exception(failure);
+    tools::ConvertEachSound(sounds, threads, [&](const fs::path& relative) {
+        const std::vector<uint8_t> flac = EncodeWavFile(from / relative);
+        const fs::path target = to / fs::path(relative).replace_extension(".flac");
+        fs::create_directories(target.parent_path());
+        OrThrow(AtomicFile::Save(target.string(), flac));
+        wavBytes += fs::file_size(from / relative);
+        flacBytes += flac.size();
+    });
     report.sounds = sounds.size();
     report.wavBytes = wavBytes;
     report.flacBytes = flacBytes;

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
-#include <mutex>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "engine/content/WavFile.h"
 #include "engine/io/AtomicFile.h"
+#include "tools/EachSound.h"
 
 namespace bs::ogg {
 namespace fs = std::filesystem;
@@ -44,37 +42,19 @@ ConversionReport ConvertAssets(const fs::path& from, const fs::path& to, const V
     }
     std::sort(sounds.begin(), sounds.end());
 
-    std::atomic<size_t> next{0};
     std::atomic<uint64_t> wavBytes{0}, oggBytes{0};
-    std::mutex failureMutex;
-    std::exception_ptr failure;
-    auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < sounds.size();) {
-            try {
-                const fs::path& relative = sounds[i];
-                VorbisOptions mine = options;
-                mine.loop = IsLoop(relative);
-                const std::vector<uint8_t> ogg = EncodeWavFile(from / relative, mine);
-                fs::path target = to / relative;
-                target.replace_extension(".ogg");
-                OrThrow(AtomicFile::Save(target.string(), ogg));
-                std::error_code ec;
-                fs::remove(to / relative, ec);
-                wavBytes += fs::file_size(from / relative);
-                oggBytes += ogg.size();
-            } catch (const std::exception& e) {
-                std::lock_guard lock(failureMutex);
-                if (!failure)
-                    failure = std::make_exception_ptr(std::runtime_error(sounds[i].string() + ": " + e.what()));
-                next = sounds.size();
-            }
-        }
-    };
-    std::vector<std::thread> workers;
-    for (int t = 1; t < std::max(1, threads); ++t) workers.emplace_back(work);
-    work();
-    for (auto& w : workers) w.join();
-    if (failure) std::rethrow_exception(failure);
+    tools::ConvertEachSound(sounds, threads, [&](const fs::path& relative) {
+        VorbisOptions mine = options;
+        mine.loop = IsLoop(relative);
+        const std::vector<uint8_t> ogg = EncodeWavFile(from / relative, mine);
+        fs::path target = to / relative;
+        target.replace_extension(".ogg");
+        OrThrow(AtomicFile::Save(target.string(), ogg));
+        std::error_code ec;
+        fs::remove(to / relative, ec);
+        wavBytes += fs::file_size(from / relative);
+        oggBytes += ogg.size();
+    });
     report.sounds = sounds.size();
     report.wavBytes = wavBytes;
     report.oggBytes = oggBytes;
