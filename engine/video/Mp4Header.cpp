@@ -207,23 +207,7 @@ bool Mp4Header::Read(const std::string& path, bool checkIndex, VideoInfo& info, 
     info.frameCount = video->samples;
     if (video->timescale > 0 && video->duration > 0)
         info.frameRate = double(video->samples) * video->timescale / double(video->duration);
-    if (info.width <= 0 || info.height <= 0) {
-        error = "the file gives no picture size";
-        return false;
-    }
-    if (info.width > MAX_SIDE || info.height > MAX_SIDE) {
-        error = "the picture is " + std::to_string(info.width) + " x " + std::to_string(info.height) +
-                ", larger than " + std::to_string(MAX_SIDE) + " on a side";
-        return false;
-    }
-    if (!(info.frameRate > 0 && info.frameRate <= MAX_FRAME_RATE)) {
-        error = "the file gives no usable frame rate";
-        return false;
-    }
-    if (info.frameCount <= 0) {
-        error = "the file holds no pictures";
-        return false;
-    }
+    if (!info.Playable(error)) return false;
     if (!checkIndex) return true;
     for (const Track& t : tracks) {
         if (!t.indexOk) {

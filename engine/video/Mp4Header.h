@@ -11,8 +11,8 @@ namespace bs {
 // the numbers agree with what FFmpeg's reader reports for the clips the game makes.
 class Mp4Header {
 public:
-    static constexpr int MAX_SIDE = 4096;
-    static constexpr double MAX_FRAME_RATE = 240;
+    static constexpr int MAX_SIDE = VideoInfo::MAX_SIDE;
+    static constexpr double MAX_FRAME_RATE = VideoInfo::MAX_FRAME_RATE;
 
     // False with the reason for a file that is missing, not an MP4, or whose header is damaged or says
     // too little. With `checkIndex` a file whose index reaches past its end (cut short) is refused too.

@@ -18,7 +18,32 @@ struct VideoInfo {
     int64_t frameCount = 0;  // pictures in the clip
     bool hasAudio = false;
 
+    // What the game plays at most: a larger picture is refused from the header, before any decoding.
+    static constexpr int MAX_SIDE = 4096;
+    static constexpr double MAX_FRAME_RATE = 240;
+
     double Length() const { return frameRate > 0 ? double(frameCount) / frameRate : 0; }
+    // Whether a header's figures describe a clip the game plays; else false with the reason.
+    bool Playable(std::string& error) const {
+        if (width <= 0 || height <= 0) {
+            error = "the file gives no picture size";
+            return false;
+        }
+        if (width > MAX_SIDE || height > MAX_SIDE) {
+            error = "the picture is " + std::to_string(width) + " x " + std::to_string(height) + ", larger than " +
+                    std::to_string(MAX_SIDE) + " on a side";
+            return false;
+        }
+        if (!(frameRate > 0 && frameRate <= MAX_FRAME_RATE)) {
+            error = "the file gives no usable frame rate";
+            return false;
+        }
+        if (frameCount <= 0) {
+            error = "the file holds no pictures";
+            return false;
+        }
+        return true;
+    }
 };
 
 // Reads one video file: its pictures one at a time as RGBA, and its whole sound track at the mixer's

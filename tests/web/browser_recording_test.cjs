@@ -6,21 +6,9 @@ const puppeteer = require('puppeteer-core');
 
 const [url] = process.argv.slice(2);
 const WIDTH = 1280, HEIGHT = 720;
-const PIXELS_PER_UNIT = HEIGHT / 10;
-const failures = [];
-function check(ok, what) {
-  console.log((ok ? 'ok   ' : 'FAIL ') + what);
-  if (!ok) failures.push(what);
-}
-const DUMP_WHEN_READY = '(() => { try { return window.Module && Module._bs_web_dump ? window.bandstage.dump() : null; } catch (e) { return null; } })()';
-function nodes(dump) { return (dump.scenes || []).flatMap((s) => s.nodes); }
-function findPath(dump, path) { return nodes(dump).find((n) => n.path === path); }
-function findCharacter(dump, type) {
-  return nodes(dump).find((n) => n.components.some((c) => c.type === 'CharacterBase' && c.fields.CharacterType === type));
-}
-function toWindow(node) {
-  return { x: node.position[0] * PIXELS_PER_UNIT + WIDTH / 2, y: HEIGHT / 2 - node.position[1] * PIXELS_PER_UNIT };
-}
+const support = require('./browser_support.cjs');
+const { failures, check, DUMP_WHEN_READY, findPath, findCharacter, LISTEN_TO_SOUND } = support;
+const toWindow = (node) => support.toWindow(node, WIDTH, HEIGHT);
 
 (async () => {
   const browser = await puppeteer.launch({
@@ -38,27 +26,7 @@ function toWindow(node) {
       logLines.push(m.text());
       if (process.env.BS_WEB_LOG) console.log('page: ' + m.text());
     });
-    await page.evaluateOnNewDocument(() => {
-      const connect = AudioNode.prototype.connect;
-      AudioNode.prototype.connect = function (target, ...rest) {
-        if (target instanceof AudioDestinationNode && !(this instanceof AnalyserNode)) {
-          const analyser = this.context.createAnalyser();
-          analyser.fftSize = 8192;
-          connect.call(this, analyser);
-          window.__bandstageAnalyser = analyser;
-        }
-        return connect.call(this, target, ...rest);
-      };
-      window.__bandstageLoudness = () => {
-        const a = window.__bandstageAnalyser;
-        if (!a) return -1;
-        const samples = new Float32Array(a.fftSize);
-        a.getFloatTimeDomainData(samples);
-        let sum = 0;
-        for (const v of samples) sum += v * v;
-        return Math.sqrt(sum / samples.length);
-      };
-    });
+    await page.evaluateOnNewDocument(LISTEN_TO_SOUND);
     const cdp = await page.createCDPSession();
     const read = async (expression) => {
       const r = await cdp.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });

@@ -30,8 +30,7 @@ constexpr const char* FORMATS = "mov,mp4,m4a,3gp,3g2,mj2";
 constexpr const char* LOCAL_PROTOCOLS = "file";
 constexpr const char* NETWORK_PROTOCOLS = "http,https,tcp,tls";
 // Larger pictures are a broken or hostile header rather than a clip this game plays.
-constexpr int MAX_SIDE = 4096;
-constexpr double MAX_FRAME_RATE = 240;
+constexpr int MAX_SIDE = VideoInfo::MAX_SIDE;
 // Packets in a row the decoder may refuse before the clip counts as undecodable.
 constexpr int MAX_BAD_PACKETS = 64;
 
@@ -107,23 +106,7 @@ bool ReadInfo(const AVFormatContext* c, int videoStream, VideoInfo& info, std::s
     }
     info.hasAudio =
         av_find_best_stream(const_cast<AVFormatContext*>(c), AVMEDIA_TYPE_AUDIO, -1, videoStream, nullptr, 0) >= 0;
-    if (info.width <= 0 || info.height <= 0) {
-        error = "the file gives no picture size";
-        return false;
-    }
-    if (info.width > MAX_SIDE || info.height > MAX_SIDE) {
-        error = "the picture is " + std::to_string(info.width) + " x " + std::to_string(info.height) +
-                ", larger than " + std::to_string(MAX_SIDE) + " on a side";
-        return false;
-    }
-    if (!(info.frameRate > 0 && info.frameRate <= MAX_FRAME_RATE)) {
-        error = "the file gives no usable frame rate";
-        return false;
-    }
-    if (info.frameCount <= 0) {
-        error = "the file holds no pictures";
-        return false;
-    }
+    if (!info.Playable(error)) return false;
     return true;
 }
 
